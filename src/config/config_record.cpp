@@ -1,0 +1,50 @@
+#include "config/config_record.h"
+
+#include <cstring>
+
+ConfigRecord makeDefaultConfig() {
+  ConfigRecord r{};  // capacity, reserved and spare bytes are zero
+  std::memcpy(r.signature, "PLKINST103", 10);
+  r.quoteLineChar = 0xC4;
+  const std::uint8_t frame[6] = {0xDA, 0xC0, 0xBF, 0xD9, 0xC4, 0xB3};
+  std::memcpy(r.frameChars, frame, sizeof frame);
+  r.localDisplay = 1;
+  r.highChars = 0;
+  r.autoLoadLocalEditor = 0;
+  r.localEditorPath = "EDIT.EXE";
+  r.localEditorCmdLine = "MSGTMP.";
+  r.colorTitle = "0;1;36";
+  r.colorStatus = "0;1;4";
+  r.colorTimeWarning = "0;1;5;4";
+  r.colorPositionMarker = "0;1;5";
+  r.colorMessage = "0";
+  r.colorLocalStatus = "0;7";
+  r.quietMode = 0;
+  r.localIdleCheck = 1;
+  r.uploadAllowed = UPLOAD_ALL_USERS;
+  r.zmodemAutoUpload = UPLOAD_ALL_USERS;
+  r.xmodemPath = "DSZ.EXE";
+  r.xmodemCmdLine = "port *P speed *S rx *F";
+  r.ymodemPath = "DSZ.EXE";
+  r.ymodemCmdLine = "port *P speed *S ry *F";
+  r.zmodemPath = "DSZ.EXE";
+  r.zmodemCmdLine = "port *P speed *S rz *F";
+  r.swapDrive = ' ';
+  r.reserved2 = 0;
+  r.reserved3 = 1;
+  r.closeFossil = 1;
+  r.logFilePath = "SYSTEM.LOG";
+  return r;
+}
+
+const ConfigRecord defaultConfig = makeDefaultConfig();
+
+const ColourString& colors(const ConfigRecord& record, int k) {
+  const ColourString* first = &record.colorTitle;
+  return first[k - 1];
+}
+
+ColourString& colors(ConfigRecord& record, int k) {
+  ColourString* first = &record.colorTitle;
+  return first[k - 1];
+}

@@ -1,0 +1,121 @@
+// The configuration record: the one 532-byte block of PENLARK.CFG, the whole contract
+// between plkinst (which writes it) and penlark (which reads it at start-up). The
+// struct is the file layout byte for byte, so it is read and written as one block.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/pstring.h"
+
+constexpr std::size_t CONFIG_SIZE = 532;
+constexpr char CONFIG_VERSION[] = "103";
+constexpr char CONFIG_TAG[] = "PLKINST";  // the signature is the tag and three version digits
+
+// Who may upload message text by external protocol; any other value refuses.
+enum UploadPermission : std::uint8_t {
+  UPLOAD_ALL_USERS = 0,
+  UPLOAD_PRIVILEGED_ONLY = 1,
+  UPLOAD_NONE = 2,
+};
+
+// Colour indexes into the six SGR strings, in record order.
+enum ColourIndex : std::uint8_t {
+  COLOUR_TITLE = 1,
+  COLOUR_STATUS = 2,
+  COLOUR_TIME_WARNING = 3,
+  COLOUR_MARKER = 4,
+  COLOUR_MESSAGE = 5,
+  COLOUR_LOCAL_STATUS = 6,
+};
+
+using ColourString = PString<11>;
+
+struct ConfigRecord {
+  char signature[10];
+  std::uint8_t reserved1[4];
+  PString<50> bbsName;
+  PString<15> netAddress;
+  std::uint8_t quoteLineChar;
+  std::uint8_t frameChars[6];  // upper-left, lower-left, upper-right, lower-right, horizontal, vertical
+  std::uint8_t localDisplay;
+  std::uint8_t highChars;
+  std::uint8_t autoLoadLocalEditor;
+  PString<32> localEditorPath;
+  PString<32> localEditorCmdLine;
+  ColourString colorTitle;
+  ColourString colorStatus;
+  ColourString colorTimeWarning;
+  ColourString colorPositionMarker;
+  ColourString colorMessage;
+  ColourString colorLocalStatus;
+  std::uint8_t quietMode;
+  std::uint8_t localIdleCheck;
+  std::uint8_t uploadAllowed;     // UploadPermission
+  std::uint8_t zmodemAutoUpload;  // UploadPermission
+  PString<32> xmodemPath;
+  PString<32> xmodemCmdLine;
+  PString<32> ymodemPath;
+  PString<32> ymodemCmdLine;
+  PString<32> zmodemPath;
+  PString<32> zmodemCmdLine;
+  std::uint8_t swapDrive;
+  std::uint8_t reserved2;
+  std::uint8_t reserved3;
+  std::uint8_t closeFossil;
+  PString<32> logFilePath;
+  std::uint8_t spare[64];
+};
+
+static_assert(sizeof(ConfigRecord) == CONFIG_SIZE);
+static_assert(alignof(ConfigRecord) == 1);
+static_assert(offsetof(ConfigRecord, signature) == 0);
+static_assert(offsetof(ConfigRecord, reserved1) == 10);
+static_assert(offsetof(ConfigRecord, bbsName) == 14);
+static_assert(offsetof(ConfigRecord, netAddress) == 65);
+static_assert(offsetof(ConfigRecord, quoteLineChar) == 81);
+static_assert(offsetof(ConfigRecord, frameChars) == 82);
+static_assert(offsetof(ConfigRecord, localDisplay) == 88);
+static_assert(offsetof(ConfigRecord, highChars) == 89);
+static_assert(offsetof(ConfigRecord, autoLoadLocalEditor) == 90);
+static_assert(offsetof(ConfigRecord, localEditorPath) == 91);
+static_assert(offsetof(ConfigRecord, localEditorCmdLine) == 124);
+static_assert(offsetof(ConfigRecord, colorTitle) == 157);
+static_assert(offsetof(ConfigRecord, colorStatus) == 169);
+static_assert(offsetof(ConfigRecord, colorTimeWarning) == 181);
+static_assert(offsetof(ConfigRecord, colorPositionMarker) == 193);
+static_assert(offsetof(ConfigRecord, colorMessage) == 205);
+static_assert(offsetof(ConfigRecord, colorLocalStatus) == 217);
+static_assert(offsetof(ConfigRecord, quietMode) == 229);
+static_assert(offsetof(ConfigRecord, localIdleCheck) == 230);
+static_assert(offsetof(ConfigRecord, uploadAllowed) == 231);
+static_assert(offsetof(ConfigRecord, zmodemAutoUpload) == 232);
+static_assert(offsetof(ConfigRecord, xmodemPath) == 233);
+static_assert(offsetof(ConfigRecord, xmodemCmdLine) == 266);
+static_assert(offsetof(ConfigRecord, ymodemPath) == 299);
+static_assert(offsetof(ConfigRecord, ymodemCmdLine) == 332);
+static_assert(offsetof(ConfigRecord, zmodemPath) == 365);
+static_assert(offsetof(ConfigRecord, zmodemCmdLine) == 398);
+static_assert(offsetof(ConfigRecord, swapDrive) == 431);
+static_assert(offsetof(ConfigRecord, reserved2) == 432);
+static_assert(offsetof(ConfigRecord, reserved3) == 433);
+static_assert(offsetof(ConfigRecord, closeFossil) == 434);
+static_assert(offsetof(ConfigRecord, logFilePath) == 435);
+static_assert(offsetof(ConfigRecord, spare) == 468);
+// The editor addresses the six colours as one array: colour k lies at 145 + 12 k.
+static_assert(offsetof(ConfigRecord, colorTitle) == 145 + 12 * COLOUR_TITLE);
+static_assert(offsetof(ConfigRecord, colorLocalStatus) == 145 + 12 * COLOUR_LOCAL_STATUS);
+
+// The factory defaults: what plkinst creates and what "Restore defaults" starts from.
+ConfigRecord makeDefaultConfig();
+extern const ConfigRecord defaultConfig;
+
+// Colour string k, 1 <= k <= 6.
+const ColourString& colors(const ConfigRecord& record, int k);
+ColourString& colors(ConfigRecord& record, int k);
+
+// The record as raw bytes, for one-block reads and writes.
+inline std::uint8_t* recordBytes(ConfigRecord& r) { return reinterpret_cast<std::uint8_t*>(&r); }
+inline const std::uint8_t* recordBytes(const ConfigRecord& r) {
+  return reinterpret_cast<const std::uint8_t*>(&r);
+}

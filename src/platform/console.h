@@ -1,0 +1,49 @@
+// The local console: the PC's 80 x 25 text screen and keyboard, shown on the sysop's
+// terminal. Output goes through an ANSI interpreter into the screen array (as ANSI.SYS
+// does on a PC); the renderer sends only changed cells to the sysop's terminal, in
+// UTF-8. Keys come back in PC BIOS form: a byte, or 0 followed by the scan code.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+constexpr int CONSOLE_COLS = 80;
+constexpr int CONSOLE_ROWS = 25;
+constexpr int CONSOLE_BYTES = CONSOLE_COLS * CONSOLE_ROWS * 2;  // character, attribute
+
+// Finds the sysop's terminal (PLKCONSOLE, else the controlling terminal) and puts it in
+// raw mode; safe to call more than once. Until the first full-screen output (a clear
+// screen or a cursor address) text is written to the terminal as plain lines.
+void consoleOpen();
+// Back to the terminal's normal mode. Async-signal-safe: the fault path calls it.
+void consoleRestoreTerminal();
+// Leave the terminal to another program (normal mode), and take it back afterwards
+// (raw mode again, whole screen repainted).
+void consoleSuspend();
+void consoleResume();
+
+// DOS console output: one byte through the ANSI interpreter.
+void consoleWrite(std::uint8_t ch);
+void consoleWriteText(std::string_view text);
+
+// DOS keyboard status and read without echo. consoleReadKey waits (without spinning)
+// until a key is there.
+bool consoleKeyWaiting();
+std::uint8_t consoleReadKey();
+// The keyboard's descriptor, for waiting in poll(); -1 when there is no keyboard.
+int consoleInputDescriptor();
+
+// Video mode: 3 (colour) or 7 (monochrome, NO_COLOR or a terminal without colour).
+int consoleVideoMode();
+// The adapter's video-enable bit: while off, nothing is rendered.
+void consoleSetVideoEnabled(bool on);
+// The text screen as video memory: CONSOLE_BYTES bytes, row by row, character then
+// attribute. Writing here changes what the next render shows.
+std::uint8_t* consoleTextScreen();
+// The video BIOS cursor, 1-based.
+void consoleCursor(int& col, int& row);
+void consoleSetCursor(int col, int row);
+
+// Send what changed to the sysop's terminal in one write. Called by idleWait and
+// before the program ends; cheap when nothing changed.
+void consoleRender();

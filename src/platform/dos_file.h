@@ -1,0 +1,112 @@
+// DOS file services on the host: DOS names mapped to host paths, case-insensitive
+// lookup of existing files, and DOS error codes (0 = no error) instead of errno.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/pstring.h"
+
+// DOS error codes as the editor reports them ("I/O error #" shows these numbers).
+enum DosError : std::uint16_t {
+  DOS_OK = 0,
+  DOS_FILE_NOT_FOUND = 2,
+  DOS_PATH_NOT_FOUND = 3,
+  DOS_TOO_MANY_OPEN = 4,
+  DOS_ACCESS_DENIED = 5,
+  DOS_INVALID_HANDLE = 6,
+  DOS_NO_MEMORY = 8,
+  DOS_FILE_EXISTS = 80,
+  DOS_READ_FAULT = 100,   // EIO on read
+  DOS_WRITE_FAULT = 101,  // disk full, file too large
+};
+
+DosError dosErrorFromErrno(int err, bool reading = false);
+
+// The host path for a DOS name: "\" becomes "/", a trailing dot with no extension is
+// dropped (MSGTMP. is MSGTMP), a drive prefix X: becomes the drive's directory.
+std::string dosHostPath(std::string_view dosName);
+
+// The host path of an existing file: the exact name, else a case-insensitive match in
+// the same directory; empty when neither exists.
+std::string dosFindExisting(std::string_view dosName);
+
+// Directory search with the archive attribute: true for a regular file only.
+bool dosFileExists(std::string_view dosName);
+
+enum class DosOpenMode { Read, Write, ReadWrite };
+
+// An open file. Closed by dosClose (or its destructor, ignoring errors).
+class DosFile {
+ public:
+  DosFile() = default;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+  DosFile(DosFile&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+  DosFile& operator=(DosFile&& o) noexcept;
+  ~DosFile();
+
+  bool isOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  void adopt(int fd) { fd_ = fd; }
+  int release() { int f = fd_; fd_ = -1; return f; }
+
+ private:
+  int fd_ = -1;
+};
+
+DosError dosOpen(std::string_view dosName, DosOpenMode mode, DosFile& file);
+// Create or truncate; reuses an existing case-insensitive match of the name.
+DosError dosCreate(std::string_view dosName, DosFile& file);
+// Open for appending at the end; fails with DOS_FILE_NOT_FOUND when there is none.
+DosError dosOpenAppend(std::string_view dosName, DosFile& file);
+DosError dosRead(DosFile& file, void* buffer, std::size_t count, std::size_t& got);
+// A short write (disk full) is reported as DOS_WRITE_FAULT.
+DosError dosWrite(DosFile& file, const void* buffer, std::size_t count);
+DosError dosSeek(DosFile& file, std::int64_t position);
+DosError dosFileSize(DosFile& file, std::int64_t& size);
+DosError dosClose(DosFile& file);
+
+// Modification time at the host's full resolution (nanoseconds since the epoch), or
+// -1 when the file does not exist: a file saved again within one second still differs.
+std::int64_t dosFileTime(std::string_view dosName);
+
+DosError dosGetCurrentDirectory(std::string& dir);
+DosError dosSetCurrentDirectory(std::string_view dir);
+
+// A text file read line by line or byte by byte, as the editor reads PENLARK.PRV,
+// PENLARK.HLP, PENLARK.MAC, MSGTMP. and imports. Line ends are CR LF, a lone CR or a
+// lone LF; a line longer than the string is cut and the rest of that line skipped.
+// Buffered, so reading tens of thousands of lines costs little.
+class DosTextReader {
+ public:
+  DosError open(std::string_view dosName);
+  DosError close();
+  bool isOpen() const { return file_.isOpen(); }
+
+  // Reads the next line without its line end. False at the end of the file or on an
+  // error (error() tells which).
+  bool readLine(String255& line);
+
+  // Byte-level reading for macro playback: the next byte, 1Ah at the end of the file.
+  std::uint8_t readByte();
+  // The next byte without consuming it; 1Ah at the end.
+  std::uint8_t peekByte();
+  bool atEnd();
+  // At a line end: the next byte is CR (or LF), or the file is at its end.
+  bool atLineEnd();
+  void rewind();
+
+  DosError error() const { return error_; }
+  void clearError() { error_ = DOS_OK; }
+
+ private:
+  bool fill();
+  DosFile file_;
+  std::uint8_t buf_[16384];
+  std::size_t pos_ = 0, len_ = 0;
+  bool eof_ = false;
+  DosError error_ = DOS_OK;
+};

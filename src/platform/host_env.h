@@ -1,0 +1,16 @@
+// Clock, environment and the running program's path.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Seconds since local midnight, 0..86399. Replaceable for tests (nullptr restores).
+std::int32_t clockSeconds();
+void setClockSource(std::int32_t (*source)());
+
+// Empty when unset.
+std::string environmentValue(std::string_view name);
+
+// The full path of the running program (/proc/self/exe), empty when unknown.
+std::string programPath();
