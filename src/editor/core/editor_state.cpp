@@ -1,0 +1,3 @@
+#include "editor/core/editor_state.h"
+
+EditorState editor;

@@ -1,0 +1,33 @@
+// The editing position and modes shared by the main loop, the line editor, painting
+// and the tools. Reset by newMessage.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pstring.h"
+
+constexpr int LINE_WIDTH = 76;
+constexpr int MAX_LINES = 20000;
+constexpr int NO_MEMORY_RESERVE = 500;
+constexpr int TEXT_TOP_ROW = 3;
+
+enum LineEnd : std::uint8_t { hard = 0, soft = 1 };
+
+struct EditorState {
+  std::int32_t currentLine = 1;    // 1..MAX_LINES
+  std::int32_t currentColumn = 1;  // 1..77
+  std::int32_t topLine = 1;        // message line on screen row 3
+  std::int32_t textRows = 21;      // rows of message text (fewer with the quote window)
+  bool insertMode = true;
+  bool showSoftEnds = false;       // mark soft line ends with ">" in column 78
+
+  // The current line as it was when the cursor entered it, and the line most recently
+  // deleted; a number of -1 means there is none.
+  PString<80> savedLineText;
+  LineEnd savedLineKind = hard;
+  std::int32_t savedLineNumber = -1;
+  PString<80> priorLineText;
+  std::int32_t priorLineNumber = -1;
+};
+
+extern EditorState editor;

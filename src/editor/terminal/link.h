@@ -1,0 +1,30 @@
+// The caller's link through the FOSSIL driver: the one output primitive sendChar (to
+// the caller, mirrored locally), the caller's bytes, and the line-failure ends
+// (carrier lost, modem timeout). Console flags live in `session`.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+constexpr int MODEM_TIMEOUT_POLLS = 1000;
+
+struct LinkState {
+  std::uint16_t fossilPort = 0;  // command-line port - 1
+};
+extern LinkState serialLink;
+
+// Baud code 0..7 for a speed, as the line-parameter byte wants it (unknown: 0).
+int baudCode(std::uint16_t baudRate);
+
+bool openLink(std::int32_t port, std::int32_t baudRate);
+void closeLink();
+void sendChar(std::uint8_t ch);
+void sendLocalChar(std::uint8_t ch);
+void sendLocalString(std::string_view text);
+void sendLocalNewLine();
+bool readCallerChar(std::uint8_t& ch);
+bool callerCharWaiting();
+bool carrierLost();
+bool outputDrained();
+void purgeCallerInput();
+void watchCarrier();

@@ -1,0 +1,65 @@
+// The caller's screen model and its refresh. Everything drawn goes into desiredScreen;
+// only refreshStep (called from the key wait) sends the difference from sentScreen,
+// in bursts of refreshBudget changed cells, giving way when a key arrives.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+constexpr int SCREEN_ROWS = 24;
+constexpr int SCREEN_COLS = 80;
+constexpr int TIME_FIELD_FIRST = 48;
+constexpr int TIME_FIELD_LAST = 63;
+
+struct ScreenState {
+  // [row - 1][col - 1]; a 0 in sentScreen marks a cell that must be sent again.
+  std::uint8_t desiredScreen[SCREEN_ROWS][SCREEN_COLS];
+  std::uint8_t sentScreen[SCREEN_ROWS][SCREEN_COLS];
+  int termCol = 1, termRow = 1;      // where the caller's cursor is
+  int cursorCol = 1, cursorRow = 1;  // where it rests when the screen is up to date
+  int markerCol = 0, markerRow = 0;  // position marker; (0, 0) = none
+  std::uint8_t currentColour = 0;    // colour index last sent; 0 = none
+  std::uint8_t timeFieldColour = 2;  // COLOUR_STATUS or COLOUR_TIME_WARNING
+  int scanRow = 3;
+  bool restartScan = false;
+  int sentCells = 0;
+  bool waitDrain = false;
+
+  ScreenState();
+};
+extern ScreenState screen;
+
+// Output primitives (all through sendChar).
+void sendString(std::string_view text);
+void sendNumber(std::int32_t value);
+void sendLocalNumber(std::uint32_t value);
+void moveCursor(int col, int row);
+void moveCursorIfNeeded(int col, int row);
+void ringBell();
+void resetColour();
+void applyCellColour(int col, int row);
+void putTrackedChar(std::uint8_t ch);
+void writeAt(int col, int row, std::string_view text);
+void clearScreen();
+void clearToLineEnd();
+void paintFrame();
+
+// Building the picture (no output).
+void setScreenChar(int col, int row, std::uint8_t ch);
+void setScreenText(int col, int row, std::string_view text);
+void setCursorPosition(int col, int row);
+void setPositionMarker(int col, int row);
+void drawTextLine(std::int32_t lineNumber, int row);
+void drawQuoteHeader();
+void drawTextArea();
+void invalidateRow(int row);
+void invalidateScreen();
+
+// The background refresh.
+bool refreshRow(int row);
+void refreshStep();
+
+// Around the sysop shell.
+void saveLocalScreen();
+void restoreLocalScreen();
+void setVideoEnabled(bool on);

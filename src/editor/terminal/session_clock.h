@@ -1,0 +1,24 @@
+// The caller's time and inactivity limits, checked from the status update.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pstring.h"
+
+constexpr std::int32_t SECONDS_PER_DAY = 86400;
+constexpr std::int32_t IDLE_WARNING_SECONDS = 25;
+constexpr std::int32_t HURRY_MINUTES = 2;
+
+struct ClockState {
+  std::int32_t sessionDeadline = 0;
+  std::int32_t lastKeyTime = 0;
+  std::int32_t previousMinutesLeft = 0;
+  std::uint8_t timeCheckCounter = 0;
+  PString<21> timeLeftText;
+};
+extern ClockState sessionClock;
+
+// One check of both limits; may end the program.
+void checkTime(PString<21>& timeLeftText, bool& hurry, bool& idleWarning);
+// The throttled check and its warnings, run at the end of updateStatus.
+void checkLimitsAndWarn();

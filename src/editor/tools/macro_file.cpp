@@ -1,0 +1,3 @@
+#include "editor/tools/macro_file.h"
+
+MacroFileState macros;

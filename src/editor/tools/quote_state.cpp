@@ -1,0 +1,3 @@
+#include "editor/tools/quote_state.h"
+
+QuoteState quote;
