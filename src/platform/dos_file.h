@@ -27,6 +27,7 @@ DosError dosErrorFromErrno(int err, bool reading = false);
 
 // The host path for a DOS name: "\" becomes "/", a trailing dot with no extension is
 // dropped (MSGTMP. is MSGTMP), a drive prefix X: becomes the drive's directory.
+// Empty for a drive that is not mapped.
 std::string dosHostPath(std::string_view dosName);
 
 // The host path of an existing file: the exact name, else a case-insensitive match in

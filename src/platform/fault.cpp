@@ -1,0 +1,91 @@
+#include "platform/fault.h"
+
+#include <signal.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <exception>
+
+#include "platform/console.h"
+#include "platform/exit_chain.h"
+
+// The first byte of the program's image, placed by the linker: the load address.
+extern "C" char __executable_start;
+
+FaultState fault;
+
+namespace {
+
+constexpr int FAULT_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+volatile sig_atomic_t faultEntered = 0;
+alignas(16) char faultStack[64 * 1024];
+
+std::uint32_t relativeLocation(std::uintptr_t address) {
+  auto base = reinterpret_cast<std::uintptr_t>(&__executable_start);
+  return static_cast<std::uint32_t>(address >= base ? address - base : address);
+}
+
+std::uintptr_t interruptedAddress(const siginfo_t* info, void* context) {
+  auto* uc = static_cast<const ucontext_t*>(context);
+#if defined(__x86_64__)
+  if (uc) return static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__aarch64__)
+  if (uc) return static_cast<std::uintptr_t>(uc->uc_mcontext.pc);
+#else
+  (void)uc;
+#endif
+  return info ? reinterpret_cast<std::uintptr_t>(info->si_addr) : 0;
+}
+
+void onFaultSignal(int sig, siginfo_t* info, void* context) {
+  faultExit(static_cast<std::uint16_t>(200 + sig), interruptedAddress(info, context));
+}
+
+void onUncaughtException() {
+  faultExit(200 + SIGABRT, reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
+}
+
+}  // namespace
+
+int formatDecimal(std::uint32_t value, char* out) {
+  char tmp[10];
+  int n = 0;
+  do {
+    tmp[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  for (int i = 0; i < n; ++i) out[i] = tmp[n - 1 - i];
+  return n;
+}
+
+void faultExit(std::uint16_t errorNumber, std::uintptr_t address) {
+  // A fault inside the fault path ends at once rather than looping.
+  if (faultEntered) _exit(1);
+  faultEntered = 1;
+  fault.active = true;
+  fault.errorNumber = errorNumber;
+  fault.location = relativeLocation(address);
+  consoleRestoreTerminal();
+  runExitHandlers(ExitKind::Fault);
+  _exit(1);
+}
+
+void runtimeError(std::uint16_t code) {
+  faultExit(code, reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
+}
+
+void installFaultHandlers() {
+  stack_t ss{};
+  ss.ss_sp = faultStack;
+  ss.ss_size = sizeof faultStack;
+  sigaltstack(&ss, nullptr);
+  struct sigaction sa{};
+  sa.sa_sigaction = onFaultSignal;
+  sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&sa.sa_mask);
+  for (int s : FAULT_SIGNALS) sigaddset(&sa.sa_mask, s);
+  for (int s : FAULT_SIGNALS) sigaction(s, &sa, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+  std::set_terminate(onUncaughtException);
+}

@@ -1,0 +1,32 @@
+#include "platform/host_env.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+std::int32_t (*clockSource)() = nullptr;
+}
+
+std::int32_t clockSeconds() {
+  if (clockSource) return clockSource();
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+}
+
+void setClockSource(std::int32_t (*source)()) { clockSource = source; }
+
+std::string environmentValue(std::string_view name) {
+  const char* v = std::getenv(std::string(name).c_str());
+  return v ? std::string(v) : std::string();
+}
+
+std::string programPath() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf);
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buf) return {};
+  return std::string(buf, static_cast<std::size_t>(n));
+}
