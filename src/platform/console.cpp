@@ -1,0 +1,334 @@
+#include "platform/console.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/console_state.h"
+#include "platform/cp437.h"
+
+extern char** environ;
+
+ConsoleState consoleState;
+
+namespace {
+
+ConsoleState& con = consoleState;
+
+bool validDescriptor(int fd) { return fd >= 0 && fcntl(fd, F_GETFD) != -1; }
+
+bool parseDescriptor(const char* text, int& fd) {
+  if (std::strncmp(text, "fd:", 3) != 0 || text[3] == '\0') return false;
+  long n = 0;
+  for (const char* p = text + 3; *p; ++p) {
+    if (*p < '0' || *p > '9' || n > 100000) return false;
+    n = n * 10 + (*p - '0');
+  }
+  fd = static_cast<int>(n);
+  return true;
+}
+
+// The caller's link on standard input and output makes the controlling terminal the
+// caller's own; only PLKCONSOLE can then name the sysop's.
+bool linkOnStdio() {
+  for (char** e = environ; e && *e; ++e) {
+    const char* s = *e;
+    if (std::strncmp(s, "PLKPORT", 7) != 0) continue;
+    const char* p = s + 7;
+    if (*p < '0' || *p > '9') continue;
+    while (*p >= '0' && *p <= '9') ++p;
+    if (std::strcmp(p, "=stdio") == 0) return true;
+  }
+  return false;
+}
+
+bool terminalHasColour() {
+  const char* noColour = std::getenv("NO_COLOR");
+  if (noColour && *noColour) return false;
+  const char* term = std::getenv("TERM");
+  if (!term || !*term) return false;
+  static const char* const mono[] = {"dumb", "vt52", "vt100", "vt102", "vt220", "vt320"};
+  for (const char* m : mono) {
+    if (std::strcmp(term, m) == 0) return false;
+  }
+  return true;
+}
+
+void writeAll(int fd, const char* data, std::size_t size) {
+  int stalls = 0;
+  while (size > 0 && fd >= 0) {
+    ssize_t n = write(fd, data, size);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN && ++stalls < 50) {
+      struct pollfd p = {fd, POLLOUT, 0};
+      poll(&p, 1, 20);
+      continue;
+    }
+    // The sysop's terminal is gone: stop showing anything, the program goes on.
+    if (con.outFd == fd) con.outFd = -1;
+    if (con.inFd == fd) con.inFd = -1;
+    return;
+  }
+}
+
+void flushPlain() {
+  if (con.plain.empty()) return;
+  int fd = con.outFd >= 0 ? con.outFd : (con.plainToStdout ? STDOUT_FILENO : -1);
+  if (!con.suspended) writeAll(fd, con.plain.data(), con.plain.size());
+  con.plain.clear();
+}
+
+void appendPlain(std::uint8_t ch, AnsiEffect effect) {
+  if (effect == AnsiEffect::bell) {
+    con.plain += '\a';
+  } else if (effect == AnsiEffect::control) {
+    if (ch == 0x0A) {
+      con.plain += con.mode.raw ? "\r\n" : "\n";  // raw mode has no output processing
+    } else {
+      con.plain += static_cast<char>(ch);
+    }
+  } else if (effect == AnsiEffect::text) {
+    appendCp437Glyph(con.plain, ch);
+  }
+}
+
+void becomeFullScreen() {
+  if (con.fullScreen) return;
+  flushPlain();
+  con.fullScreen = true;
+}
+
+void restoreAtExit() {
+  consoleRender();
+  consoleRestoreTerminal();
+  con.exited = true;
+}
+
+void keyboardGone() {
+  con.inFd = -1;
+  con.decoder = KeyDecoder{};
+}
+
+}  // namespace
+
+long long consoleNowMillis() {
+  struct timespec ts {};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void consoleOpen() {
+  if (con.opened) return;
+  con.opened = true;
+  const char* setting = std::getenv("PLKCONSOLE");
+  if (setting && *setting) {
+    con.fromSetting = true;
+    int fd = -1;
+    if (std::strcmp(setting, "none") == 0) {
+      // no sysop's terminal
+    } else if (parseDescriptor(setting, fd)) {
+      if (validDescriptor(fd)) con.inFd = con.outFd = fd;
+    } else {
+      fd = open(setting, O_RDWR | O_NOCTTY | O_CLOEXEC);
+      if (fd >= 0) {
+        con.inFd = con.outFd = fd;
+        con.ownsFd = true;
+      }
+    }
+  } else if (!linkOnStdio()) {
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+      con.inFd = STDIN_FILENO;
+      con.outFd = STDOUT_FILENO;
+    } else {
+      int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+      if (fd >= 0) {
+        con.inFd = con.outFd = fd;
+        con.ownsFd = true;
+      } else {
+        con.plainToStdout = validDescriptor(STDOUT_FILENO);
+      }
+    }
+  }
+  con.videoMode = (con.outFd < 0 || terminalHasColour()) ? 3 : 7;
+  con.renderer.colour = con.videoMode == 3;
+  if (con.inFd >= 0) terminalEnterRaw(con.mode, con.inFd, false);
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    std::atexit(restoreAtExit);
+  }
+}
+
+void consoleRestoreTerminal() {
+  // Only tcsetattr and write: the fault path calls this from a signal handler.
+  if (con.mode.saved && con.outFd >= 0 && con.fullScreen) {
+    static const char reset[] = "\x1b[0m\x1b[?25h";
+    ssize_t ignored = write(con.outFd, reset, sizeof reset - 1);
+    (void)ignored;
+  }
+  terminalLeaveRaw(con.mode);
+}
+
+void consoleSuspend() {
+  if (!con.opened || con.suspended) return;
+  consoleRender();
+  if (con.fullScreen && con.outFd >= 0) writeAll(con.outFd, "\x1b[0m", 4);
+  terminalLeaveRaw(con.mode);
+  con.suspended = true;
+}
+
+void consoleResume() {
+  if (!con.opened || !con.suspended) return;
+  con.suspended = false;
+  terminalReenterRaw(con.mode);
+  con.decoder = KeyDecoder{};
+  rendererForget(con.renderer);  // someone else drew there: paint it all again
+  consoleRender();
+}
+
+void consoleWrite(std::uint8_t ch) {
+  consoleOpen();
+  AnsiEffect effect = ansiWrite(con.ansi, con.screen, ch);
+  if (effect == AnsiEffect::bell) con.bell = true;
+  if (!con.fullScreen) {
+    if (con.ansi.fullScreen) {
+      con.bell = false;
+      becomeFullScreen();
+    } else {
+      appendPlain(ch, effect);
+      con.bell = false;
+      if (ch == 0x0A || con.exited) flushPlain();
+    }
+  }
+  if (con.exited) consoleRender();
+}
+
+void consoleWriteText(std::string_view text) {
+  for (char c : text) consoleWrite(static_cast<std::uint8_t>(c));
+}
+
+void consolePumpInput() {
+  if (con.inFd >= 0 && !con.suspended) {
+    struct pollfd p = {con.inFd, POLLIN, 0};
+    while (poll(&p, 1, 0) > 0) {
+      if (!(p.revents & POLLIN)) {
+        keyboardGone();  // hung up or broken: never poll it again
+        break;
+      }
+      std::uint8_t buf[256];
+      ssize_t n = read(con.inFd, buf, sizeof buf);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) break;
+      if (n <= 0) {
+        keyboardGone();
+        break;
+      }
+      std::size_t before = con.keys.size();
+      for (ssize_t i = 0; i < n; ++i) decodeKeyByte(con.decoder, buf[i], con.keys);
+      con.keysArrived += con.keys.size() - before;
+      if (keyDecoderWaiting(con.decoder)) con.escapeDeadline = consoleNowMillis() + KEY_ESCAPE_WAIT_MS;
+      if (static_cast<std::size_t>(n) < sizeof buf) break;
+    }
+  }
+  if (keyDecoderWaiting(con.decoder) && consoleNowMillis() >= con.escapeDeadline) {
+    std::size_t before = con.keys.size();
+    keyDecoderTimeout(con.decoder, con.keys);
+    con.keysArrived += con.keys.size() - before;
+  }
+}
+
+int consoleEscapeWaitMillis() {
+  if (!keyDecoderWaiting(con.decoder)) return -1;
+  long long left = con.escapeDeadline - consoleNowMillis();
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+bool consoleKeyWaiting() {
+  consoleOpen();
+  if (con.keyHead < con.keys.size()) return true;
+  consolePumpInput();
+  return con.keyHead < con.keys.size();
+}
+
+std::uint8_t consoleReadKey() {
+  consoleOpen();
+  while (!consoleKeyWaiting()) {
+    consoleRender();
+    int wait = consoleEscapeWaitMillis();
+    if (con.inFd >= 0) {
+      struct pollfd p = {con.inFd, POLLIN, 0};
+      poll(&p, 1, wait);
+    } else {
+      // No keyboard: nothing can ever come, but the program must not spin.
+      poll(nullptr, 0, wait >= 0 ? wait : 1000);
+    }
+  }
+  std::uint8_t key = static_cast<std::uint8_t>(con.keys[con.keyHead++]);
+  if (con.keyHead == con.keys.size()) {
+    con.keys.clear();
+    con.keyHead = 0;
+  }
+  return key;
+}
+
+int consoleInputDescriptor() {
+  consoleOpen();
+  return con.suspended ? -1 : con.inFd;
+}
+
+int consoleVideoMode() {
+  consoleOpen();
+  return con.videoMode;
+}
+
+void consoleSetVideoEnabled(bool on) { con.videoEnabled = on; }
+
+std::uint8_t* consoleTextScreen() {
+  consoleOpen();
+  becomeFullScreen();  // whoever writes video memory draws full-screen
+  return con.screen.cells;
+}
+
+void consoleCursor(int& col, int& row) {
+  col = con.screen.col;
+  row = con.screen.row;
+}
+
+void consoleSetCursor(int col, int row) {
+  con.screen.col = col < 1 ? 1 : col > CONSOLE_COLS ? CONSOLE_COLS : col;
+  con.screen.row = row < 1 ? 1 : row > CONSOLE_ROWS ? CONSOLE_ROWS : row;
+  con.screen.pendingWrap = false;
+}
+
+void consoleRender() {
+  if (!con.opened) return;
+  if (!con.fullScreen) {
+    flushPlain();
+    return;
+  }
+  if (!con.videoEnabled || con.outFd < 0 || con.suspended) return;
+  std::string out;
+  if (con.bell) out += '\a';
+  con.bell = false;
+  renderScreen(con.renderer, con.screen, out);
+  if (!out.empty()) writeAll(con.outFd, out.data(), out.size());
+}
+
+void consoleReleaseStdio() {
+  if (!con.opened || con.fromSetting) return;
+  if (con.inFd == STDIN_FILENO || con.outFd == STDOUT_FILENO) {
+    terminalLeaveRaw(con.mode);
+    con.mode = TerminalMode{};
+    con.inFd = con.outFd = -1;
+  }
+  con.plainToStdout = false;
+}

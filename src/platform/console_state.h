@@ -1,0 +1,50 @@
+// The local console's state, for the modules beside it (idle wait, host driver) and
+// for tests, which put it back with `consoleState = ConsoleState{}`.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/ansi_interpreter.h"
+#include "platform/key_decoder.h"
+#include "platform/screen_render.h"
+#include "platform/terminal_mode.h"
+
+struct ConsoleState {
+  bool opened = false;
+  int inFd = -1;   // the sysop's keyboard
+  int outFd = -1;  // the sysop's screen
+  bool ownsFd = false;
+  bool fromSetting = false;  // named by PLKCONSOLE
+  // No terminal at all: the plain lines still go to standard output, so messages
+  // before the screen is drawn are not lost.
+  bool plainToStdout = false;
+  TerminalMode mode;
+  TextScreen screen;
+  AnsiInterpreter ansi;
+  ScreenRenderer renderer;
+  bool fullScreen = false;
+  bool videoEnabled = true;
+  bool suspended = false;
+  bool exited = false;  // the normal-exit restore ran: render what still comes at once
+  int videoMode = 3;
+  bool bell = false;
+  std::string plain;  // plain-line text not yet written
+  KeyDecoder decoder;
+  std::string keys;  // decoded keys, PC BIOS form, from keyHead on
+  std::size_t keyHead = 0;
+  std::size_t keysArrived = 0;  // bytes of keys decoded so far, for the idle wait
+  long long escapeDeadline = 0;  // monotonic ms when a waiting ESC becomes the Esc key
+};
+extern ConsoleState consoleState;
+
+// Reads what the keyboard has sent (without waiting) and turns a lone ESC into the Esc
+// key once its time is up.
+void consolePumpInput();
+// Milliseconds until a waiting ESC counts as the Esc key; -1 when none waits.
+int consoleEscapeWaitMillis();
+// The caller's link has taken standard input and output: the console gives them up
+// unless PLKCONSOLE named them.
+void consoleReleaseStdio();
+// Monotonic clock in milliseconds.
+long long consoleNowMillis();

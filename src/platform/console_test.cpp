@@ -1,0 +1,103 @@
+#include "platform/console.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/console_state.h"
+#include "platform/fossil_test_io.h"
+#include "platform/idle.h"
+
+namespace {
+
+
+// The sysop's terminal is a pty named by PLKCONSOLE; the test holds its master side.
+class ConsoleTest : public ::testing::Test {
+ protected:
+  int master = -1;
+  int slave = -1;
+  void SetUp() override {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    grantpt(master);
+    unlockpt(master);
+    slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    setenv("PLKCONSOLE", ("fd:" + std::to_string(slave)).c_str(), 1);
+    setenv("TERM", "xterm", 1);
+    unsetenv("NO_COLOR");
+    consoleState = ConsoleState{};
+    consoleOpen();
+  }
+  void TearDown() override {
+    consoleRestoreTerminal();
+    consoleState = ConsoleState{};
+    close(slave);
+    close(master);
+    unsetenv("PLKCONSOLE");
+  }
+};
+
+TEST_F(ConsoleTest, PlainLinesUntilTheFirstFullScreenOutput) {
+  struct termios t {};
+  ASSERT_EQ(tcgetattr(slave, &t), 0);
+  EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG)) << "raw while the program runs";
+  consoleWriteText("Penlark - demo mode.\r\n");
+  EXPECT_EQ(readAvailable(master), "Penlark - demo mode.\r\r\n");
+  consoleWriteText("\x1b[2J\x1b[1;1H\x1b[1;37;44mTitle");
+  consoleRender();
+  std::string drawn = readAvailable(master);
+  EXPECT_NE(drawn.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(drawn.find("Title"), std::string::npos);
+  EXPECT_EQ(drawn.find("\x1b[?1049"), std::string::npos) << "never the alternate screen";
+  EXPECT_EQ(consoleVideoMode(), 3);
+  consoleRestoreTerminal();
+  ASSERT_EQ(tcgetattr(slave, &t), 0);
+  EXPECT_TRUE(t.c_lflag & ICANON) << "normal mode again";
+  EXPECT_NE(readAvailable(master).find("\x1b[0m"), std::string::npos);
+}
+
+TEST_F(ConsoleTest, KeysArriveInPcForm) {
+  ASSERT_EQ(write(master, "a\x1b[1;5C\x7f", 8), 8);
+  std::string keys;
+  for (int i = 0; i < 100 && !consoleKeyWaiting(); ++i) idleWait(10);
+  while (consoleKeyWaiting()) keys += static_cast<char>(consoleReadKey());
+  EXPECT_EQ(keys, std::string("a\0\x74\x08", 4));
+}
+
+TEST_F(ConsoleTest, LoneEscapeBecomesTheEscKeyWithoutSpinning) {
+  ASSERT_EQ(write(master, "\x1b", 1), 1);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(consoleReadKey(), 0x1B);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(25));
+}
+
+TEST_F(ConsoleTest, VideoOffPausesRenderingAndScreenIsVideoMemory) {
+  consoleWriteText("\x1b[2J");
+  consoleRender();
+  readAvailable(master);
+  consoleSetVideoEnabled(false);
+  std::uint8_t* video = consoleTextScreen();
+  video[0] = 'Q';
+  video[1] = 0x1E;
+  consoleRender();
+  EXPECT_EQ(readAvailable(master, 50), "");
+  consoleSetVideoEnabled(true);
+  consoleRender();
+  EXPECT_NE(readAvailable(master).find('Q'), std::string::npos);
+}
+
+TEST_F(ConsoleTest, NoColourMeansMonochrome) {
+  consoleState = ConsoleState{};
+  setenv("NO_COLOR", "1", 1);
+  EXPECT_EQ(consoleVideoMode(), 7);
+  unsetenv("NO_COLOR");
+}
+
+}  // namespace

@@ -1,0 +1,334 @@
+#include "platform/fossil_host.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/console_state.h"
+
+HostFossilState hostFossil;
+
+namespace {
+
+HostFossilState& fs = hostFossil;
+volatile std::sig_atomic_t hangupSignalled = 0;
+
+constexpr long BAUD_CODE_RATE[8] = {19200, 38400, 300, 600, 1200, 2400, 4800, 9600};
+
+void onHangup(int) { hangupSignalled = 1; }
+
+void lineGone() {
+  fs.hungUp = true;
+  fs.tx.clear();  // nobody will read it
+}
+
+// Every byte between the device and the buffers passes these two functions: the place
+// for a telnet or UTF-8 translation of the line.
+void deviceRead() {
+  if (fs.inFd < 0 || fs.hungUp) return;
+  while (!fs.rx.full()) {
+    std::uint8_t buf[FOSSIL_BUFFER_SIZE];
+    ssize_t n = read(fs.inFd, buf, fs.rx.room());
+    if (n > 0) {
+      for (ssize_t i = 0; i < n; ++i) fs.rx.push(buf[i]);
+      fs.received += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    lineGone();  // end of file, or EIO from a pty whose other side closed
+    return;
+  }
+}
+
+void deviceWrite() {
+  while (fs.tx.size > 0 && fs.outFd >= 0 && !fs.hungUp) {
+    std::size_t run = FOSSIL_BUFFER_SIZE - fs.tx.head;
+    if (run > fs.tx.size) run = fs.tx.size;
+    ssize_t n = write(fs.outFd, fs.tx.data + fs.tx.head, run);
+    if (n > 0) {
+      fs.tx.head = (fs.tx.head + static_cast<std::size_t>(n)) % FOSSIL_BUFFER_SIZE;
+      fs.tx.size -= static_cast<std::size_t>(n);
+      if (fs.tx.size == 0) fs.tx.head = 0;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    lineGone();  // EPIPE, ECONNRESET, EIO: the other end has gone
+  }
+}
+
+bool waitFor(int fd, short events, int millis) {
+  if (fd < 0) return false;
+  struct pollfd p = {fd, events, 0};
+  int r = poll(&p, 1, millis);
+  return r > 0;
+}
+
+// Sends everything queued, waiting while the line takes it; gives up after `patience`
+// ms in which nothing moved.
+void drain(int patience) {
+  while (fs.tx.size > 0 && !fs.hungUp) {
+    std::size_t before = fs.tx.size;
+    deviceWrite();
+    if (fs.tx.size == 0 || fs.hungUp) break;
+    if (!waitFor(fs.outFd, POLLOUT, patience) && fs.tx.size == before) break;
+  }
+}
+
+void checkHangupSignal() {
+  if (hangupSignalled && fs.inFd >= 0) lineGone();
+}
+
+bool carrierPresent() {
+  if (fs.hungUp) return false;
+  if (!fs.serial) return true;
+  int bits = 0;
+  if (ioctl(fs.inFd, TIOCMGET, &bits) != 0) return true;
+  return (bits & TIOCM_CD) != 0;
+}
+
+bool deviceQueueEmpty() {
+  int queued = 0;
+  // TIOCOUTQ and SIOCOUTQ are the same request; anything else has no queue to ask.
+  if (ioctl(fs.outFd, TIOCOUTQ, &queued) != 0) return true;
+  return queued == 0;
+}
+
+bool parseDescriptor(const std::string& text, int& fd) {
+  if (text.size() < 4 || text.compare(0, 3, "fd:") != 0 || text.size() > 9) return false;
+  int n = 0;
+  for (std::size_t i = 3; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    n = n * 10 + (text[i] - '0');
+  }
+  fd = n;
+  return true;
+}
+
+void setNonBlocking() {
+  fs.savedInFlags = fcntl(fs.inFd, F_GETFL);
+  if (fs.savedInFlags != -1) fcntl(fs.inFd, F_SETFL, fs.savedInFlags | O_NONBLOCK);
+  if (fs.outFd != fs.inFd) {
+    fs.savedOutFlags = fcntl(fs.outFd, F_GETFL);
+    if (fs.savedOutFlags != -1) fcntl(fs.outFd, F_SETFL, fs.savedOutFlags | O_NONBLOCK);
+  }
+}
+
+void restoreFlags() {
+  if (fs.savedInFlags != -1) fcntl(fs.inFd, F_SETFL, fs.savedInFlags);
+  if (fs.savedOutFlags != -1) fcntl(fs.outFd, F_SETFL, fs.savedOutFlags);
+  fs.savedInFlags = fs.savedOutFlags = -1;
+}
+
+void installSignals() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  std::signal(SIGPIPE, SIG_IGN);  // a write to a closed line reports EPIPE instead
+  struct sigaction sa {};
+  sa.sa_handler = onHangup;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGHUP, &sa, nullptr);
+}
+
+void atExit() {
+  if (fs.inFd < 0) return;
+  if (fs.active) drain(2000);
+  restoreFlags();
+  terminalLeaveRaw(fs.mode);
+  fs.exiting = true;
+}
+
+// Finds and opens the device of a port; the descriptors are valid on success.
+bool openDevice(std::uint16_t port) {
+  const char* value = std::getenv(("PLKPORT" + std::to_string(port + 1)).c_str());
+  std::string name = value && *value ? value : "/dev/ttyS" + std::to_string(port);
+  int fd = -1;
+  if (name == "stdio") {
+    if (fcntl(STDIN_FILENO, F_GETFL) == -1 || fcntl(STDOUT_FILENO, F_GETFL) == -1) return false;
+    fs.inFd = STDIN_FILENO;
+    fs.outFd = STDOUT_FILENO;
+    consoleReleaseStdio();
+  } else if (parseDescriptor(name, fd)) {
+    if (fcntl(fd, F_GETFL) == -1) return false;
+    fs.inFd = fs.outFd = fd;
+  } else {
+    fd = open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    fs.inFd = fs.outFd = fd;
+    fs.ownsFd = true;
+  }
+  return true;
+}
+
+class HostFossil final : public FossilDriver {
+ public:
+  std::uint16_t initialise(std::uint16_t port) override {
+    if (fs.port != static_cast<int>(port) || fs.inFd < 0) {
+      if (fs.inFd >= 0) forget();
+      if (!openDevice(port)) return 0;
+      fs.port = port;
+      fs.hungUp = false;
+      hangupSignalled = 0;
+      fs.tx.clear();
+      fs.rx.clear();
+      if (isatty(fs.inFd)) {
+        terminalEnterRaw(fs.mode, fs.inFd, true);
+        int bits = 0;
+        fs.serial = ioctl(fs.inFd, TIOCMGET, &bits) == 0;  // a pty has no modem lines
+      }
+      installSignals();
+      static bool registered = false;
+      if (!registered) {
+        registered = true;
+        std::atexit(atExit);
+      }
+    } else {
+      terminalReenterRaw(fs.mode);
+    }
+    if (!fs.active) {
+      setNonBlocking();
+      fs.active = true;
+    }
+    return FOSSIL_SIGNATURE;
+  }
+
+  void setLine(std::uint16_t port, std::uint8_t parameters) override {
+    if (!mine(port)) return;
+    fs.lastCallWasStatus = false;
+    // Only a tty has a speed; the line is always 8N1.
+    if (fs.mode.saved) terminalSetSpeed(fs.mode, BAUD_CODE_RATE[parameters >> 5]);
+  }
+
+  void transmit(std::uint16_t port, std::uint8_t ch) override {
+    if (!mine(port)) return;
+    fs.lastCallWasStatus = false;
+    checkHangupSignal();
+    if (fs.hungUp) return;
+    if (fs.tx.full()) {
+      deviceWrite();
+      // "With wait", but a line that takes nothing for ten seconds loses the byte
+      // rather than the program.
+      for (int i = 0; i < 1000 && fs.tx.full() && !fs.hungUp; ++i) {
+        waitFor(fs.outFd, POLLOUT, 10);
+        deviceWrite();
+      }
+      if (fs.tx.full() || fs.hungUp) return;
+    }
+    fs.tx.push(ch);
+    if (fs.exiting) drain(2000);
+  }
+
+  std::uint8_t receive(std::uint16_t port) override {
+    if (!mine(port)) return 0;
+    fs.lastCallWasStatus = false;
+    if (fs.rx.size == 0) deviceRead();
+    while (fs.rx.size == 0 && !fs.hungUp) {
+      deviceWrite();
+      waitFor(fs.inFd, POLLIN, 100);
+      checkHangupSignal();
+      deviceRead();
+    }
+    return fs.rx.size > 0 ? fs.rx.pop() : 0;
+  }
+
+  std::uint16_t status(std::uint16_t port) override {
+    if (!mine(port)) return 0;
+    checkHangupSignal();
+    // A check right after a check means someone waits on the line: push the bytes
+    // out. A check between single transmits leaves them to the next idle pass, so a
+    // burst goes out in one write.
+    if (fs.tx.size > 0 && (fs.lastCallWasStatus || fs.tx.full())) deviceWrite();
+    if (fs.tx.full() && !fs.hungUp) {
+      waitFor(fs.outFd, POLLOUT, 10);
+      deviceWrite();
+    }
+    fs.lastCallWasStatus = true;
+    if (fs.rx.size == 0) deviceRead();
+    std::uint16_t bits = 0;
+    if (carrierPresent()) bits |= FOSSIL_CARRIER;
+    if (fs.rx.size > 0) bits |= FOSSIL_DATA_READY;
+    if (!fs.tx.full()) bits |= FOSSIL_TX_ROOM;
+    if (fs.tx.size == 0 && (fs.hungUp || deviceQueueEmpty())) bits |= FOSSIL_TX_EMPTY;
+    return bits;
+  }
+
+  void deinitialise(std::uint16_t port) override {
+    if (!mine(port)) return;
+    drain(10000);
+    // The descriptor stays open for a transfer program, which expects it blocking.
+    restoreFlags();
+    fs.active = false;
+  }
+
+  void purgeInput(std::uint16_t port) override {
+    if (!mine(port)) return;
+    fs.rx.clear();
+    if (fs.mode.saved) tcflush(fs.inFd, TCIFLUSH);
+    std::uint8_t buf[512];
+    for (int i = 0; i < 64 && !fs.hungUp; ++i) {  // what a socket holds already
+      ssize_t n = read(fs.inFd, buf, sizeof buf);
+      if (n <= 0) {
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) lineGone();
+        break;
+      }
+    }
+  }
+
+  void localWrite(std::uint8_t ch) override { consoleWrite(ch); }
+
+  int pollDescriptor() const override {
+    return fs.active && !fs.hungUp ? fs.inFd : -1;
+  }
+
+ private:
+  static bool mine(std::uint16_t port) { return fs.active && fs.port == static_cast<int>(port); }
+
+  // Another port is wanted: leave the old device as it was found.
+  static void forget() {
+    drain(2000);
+    restoreFlags();
+    terminalLeaveRaw(fs.mode);
+    if (fs.ownsFd) close(fs.inFd);
+    HostFossilState fresh;
+    fs.port = fresh.port;
+    fs.inFd = fs.outFd = -1;
+    fs.ownsFd = false;
+    fs.active = fs.serial = fs.hungUp = false;
+    fs.mode = TerminalMode{};
+  }
+};
+
+HostFossil hostDriver;
+FossilDriver* current = &hostDriver;
+
+}  // namespace
+
+FossilDriver& fossil() { return *current; }
+void setFossilDriver(FossilDriver* driver) { current = driver ? driver : &hostDriver; }
+FossilDriver& hostFossilDriver() { return hostDriver; }
+bool hostFossilInUse() { return current == &hostDriver; }
+
+void hostFossilPump() {
+  if (!fs.active) return;
+  checkHangupSignal();
+  deviceWrite();
+  deviceRead();
+}
+
+bool hostFossilOutputPending() { return fs.active && fs.tx.size > 0 && !fs.hungUp; }
+
+void hostFossilRestoreDevice() {
+  if (fs.savedInFlags != -1) fcntl(fs.inFd, F_SETFL, fs.savedInFlags);
+  if (fs.savedOutFlags != -1) fcntl(fs.outFd, F_SETFL, fs.savedOutFlags);
+  terminalLeaveRaw(fs.mode);
+}

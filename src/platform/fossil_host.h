@@ -1,0 +1,57 @@
+// The FOSSIL driver over host devices, and what the idle wait and the exit paths need
+// of it beyond the driver's own functions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/fossil.h"
+#include "platform/terminal_mode.h"
+
+constexpr std::size_t FOSSIL_BUFFER_SIZE = 4096;
+
+// A byte queue of fixed size: the driver's transmit and receive buffers.
+struct ByteRing {
+  std::uint8_t data[FOSSIL_BUFFER_SIZE];
+  std::size_t head = 0;  // index of the oldest byte
+  std::size_t size = 0;
+  bool full() const { return size == FOSSIL_BUFFER_SIZE; }
+  std::size_t room() const { return FOSSIL_BUFFER_SIZE - size; }
+  void push(std::uint8_t b) { data[(head + size++) % FOSSIL_BUFFER_SIZE] = b; }
+  std::uint8_t pop() {
+    std::uint8_t b = data[head];
+    head = (head + 1) % FOSSIL_BUFFER_SIZE;
+    --size;
+    return b;
+  }
+  void clear() { head = size = 0; }
+};
+
+struct HostFossilState {
+  int port = -1;    // the FOSSIL port of the device; -1 none
+  int inFd = -1;    // read side (standard input for stdio)
+  int outFd = -1;   // write side
+  bool ownsFd = false;  // opened from a path by the driver
+  bool active = false;  // initialised and not deinitialised
+  bool serial = false;  // a real serial port: carrier is its DCD line
+  bool hungUp = false;
+  bool exiting = false;  // the exit handler ran: write through at once
+  bool lastCallWasStatus = false;
+  int savedInFlags = -1;  // descriptor flags found, put back at deinitialise and exit
+  int savedOutFlags = -1;
+  TerminalMode mode;
+  ByteRing tx;
+  ByteRing rx;
+  std::size_t received = 0;  // bytes read from the device so far
+};
+extern HostFossilState hostFossil;
+
+// The host driver itself, and whether it is the one in use.
+FossilDriver& hostFossilDriver();
+bool hostFossilInUse();
+// Moves bytes between the device and the buffers without waiting.
+void hostFossilPump();
+bool hostFossilOutputPending();
+// Puts back the descriptor flags and line mode found. Async-signal-safe (fcntl and
+// tcsetattr only), for the fault path.
+void hostFossilRestoreDevice();
