@@ -1,2 +1,10 @@
 // penlark: the message editor a BBS starts as a door.
-int main() { return 1; }
+#include <string>
+#include <vector>
+
+#include "editor/session/startup.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  runPenlark(args);
+}

@@ -17,6 +17,9 @@ constexpr int CONSOLE_BYTES = CONSOLE_COLS * CONSOLE_ROWS * 2;  // character, at
 void consoleOpen();
 // Back to the terminal's normal mode. Async-signal-safe: the fault path calls it.
 void consoleRestoreTerminal();
+// The sysop's terminal's output descriptor, -1 when there is none: the fault path
+// writes its last lines there itself, after consoleRestoreTerminal.
+int consoleOutputDescriptor();
 // Leave the terminal to another program (normal mode), and take it back afterwards
 // (raw mode again, whole screen repainted).
 void consoleSuspend();

@@ -1,0 +1,113 @@
+#include "editor/session/startup.h"
+
+#include "config/config_file.h"
+#include "editor/session/command_line.h"
+#include "editor/session/exit_handler.h"
+#include "editor/session/exits.h"
+#include "editor/session/program_files.h"
+#include "editor/session/program_runner.h"
+#include "editor/session/session_state.h"
+#include "editor/terminal/link.h"
+#include "platform/console.h"
+#include "platform/fault.h"
+
+namespace {
+
+void trimTrailingBlanks(std::string& s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+}
+
+// Waits for one key at the local keyboard; an extended key (0 and a scan code) counts
+// as one. Without a keyboard there is nobody to wait for.
+void waitForLocalKey() {
+  if (consoleInputDescriptor() < 0) return;
+  if (consoleReadKey() == 0) consoleReadKey();
+}
+
+void startDemo() {
+  sendLocalString(PROGRAM_NAME);
+  sendLocalString(" - demo mode.\r\nPress any key.");
+  waitForLocalKey();
+  applyDemoValues(session);
+}
+
+// Step 4: configuration, command line, mode, console flags and the link.
+void setUpSession(const std::vector<std::string>& args) {
+  // 4a. (The refresh counter of the screen module is cleared here once it lands.)
+  session.demoMode = false;
+  session.localFileMode = false;
+
+  loadConfiguration();
+
+  ModeChoice choice = chooseMode(args);
+  if (choice.fileNameTooLong)
+    localFatalExit(1, "File name too long: at most 32 characters.");
+  applyModeChoice(choice, session);
+  if (session.demoMode) startDemo();
+
+  bool local = config.localDisplay || session.demoMode || session.localFileMode;
+  session.localKeyboard = local;
+  session.localEcho = local;
+
+  if (session.params.baudRate != 0) {
+    session.linkOpen = openLink(session.params.port, session.params.baudRate);
+    session.remoteInput = session.linkOpen;
+    session.remoteOutput = session.linkOpen;
+  }
+  // Nobody could type: no caller's link and no local keyboard. End rather than wait
+  // for the time limit with a session no one can reach.
+  if (!session.linkOpen && !session.localKeyboard)
+    localFatalExit(1, "Penlark : The caller's port could not be opened.");
+
+  // 4g. (The status line's help-prompt state is reset here once it lands.)
+}
+
+}  // namespace
+
+PString<80> buildTitleText(const ConfigRecord& record) {
+  std::string board(record.bbsName.view());
+  board.push_back(' ');
+  board.append(record.netAddress.view());
+  trimTrailingBlanks(board);
+  PString<80> title(TITLE_PREFIX);
+  title.append(board);
+  return title;
+}
+
+void loadConfiguration() {
+  String255 path;
+  if (!findProgramFile(CONFIG_FILE_NAME, path))
+    localFatalExit(1, "Configuration file not found. Run PLKINST.");
+  ConfigRecord record = makeDefaultConfig();
+  ConfigReadResult read = readConfigFile(path.view(), record);
+  if (!editorAcceptsConfig(read, record)) localFatalExit(1, "Bad configuration file. Run PLKINST.");
+  config = record;
+}
+
+void runPenlark(const std::vector<std::string>& args) {
+  // 1. The three line stores are constructed here once the line store lands.
+
+  // 2. The console first: its terminal restore must run after the exit chain. The
+  // video mode is the console's own (colour or monochrome). Wired later: the last
+  // activity time of the session clock, and the swapping launcher's initialisation
+  // (which installs its own exit handler before ours).
+  consoleOpen();
+
+  // 3.
+  installFaultHandlers();
+  installErrorLogHandler();
+
+  // 4.
+  setUpSession(args);
+
+  // 5.
+  bindRunProgram(config.swapDrive);
+
+  // 6.
+  session.titleText = buildTitleText(config);
+
+  // 7-13 come with their modules: caller name and privileged status, the session
+  // deadline, the banner, newMessage, the automatic local editor and editorLoop.
+  // Until then this build ends here and says so.
+  localFatalExit(1, "Penlark : The editor is not part of this build yet.");
+}

@@ -1,0 +1,97 @@
+#include "editor/terminal/link.h"
+
+#include <cstdlib>
+
+#include "editor/session/exits.h"
+#include "editor/session/session_state.h"
+#include "platform/console.h"
+#include "platform/exit_chain.h"
+#include "platform/fossil.h"
+
+LinkState serialLink;
+
+namespace {
+
+// Index = the baud code written to bits 7-5 of the line-parameter byte.
+constexpr std::uint16_t BAUD_CODE_TABLE[8] = {19200, 38400, 300, 600, 1200, 2400, 4800, 9600};
+constexpr std::uint8_t LINE_8N1 = 0x03;
+constexpr std::uint8_t BEL = 0x07;
+
+std::uint16_t linkStatus() { return fossil().status(serialLink.fossilPort); }
+
+}  // namespace
+
+int baudCode(std::uint16_t baudRate) {
+  for (int code = 7; code >= 0; --code)
+    if (BAUD_CODE_TABLE[code] == baudRate) return code;
+  return 0;
+}
+
+bool openLink(std::int32_t port, std::int32_t baudRate) {
+  serialLink.fossilPort = static_cast<std::uint16_t>(port - 1);
+  if (fossil().initialise(serialLink.fossilPort) != FOSSIL_SIGNATURE) return false;
+  int code = baudCode(static_cast<std::uint16_t>(baudRate));
+  fossil().setLine(serialLink.fossilPort, static_cast<std::uint8_t>(code * 32 + LINE_8N1));
+  return true;
+}
+
+void closeLink() { fossil().deinitialise(serialLink.fossilPort); }
+
+void sendChar(std::uint8_t ch) {
+  if (ch == BEL && config.quietMode) return;
+  if (!session.linkOpen) {
+    consoleWrite(ch);
+    return;
+  }
+  if (session.remoteOutput) {
+    // On the way out (the exit handlers' last bytes) a full buffer is not worth ten
+    // seconds, nor a second end of the program.
+    int polls = exitInProgress() ? 1 : MODEM_TIMEOUT_POLLS;
+    bool room = false;
+    for (int i = 0; i < polls && !room; ++i) room = (linkStatus() & FOSSIL_TX_ROOM) != 0;
+    if (room) {
+      fossil().transmit(serialLink.fossilPort, ch);
+    } else if (!exitInProgress()) {
+      sendLocalString("Penlark");
+      localFatalExit(1, " : Modem timeout.");
+    }
+  }
+  if (session.localEcho) fossil().localWrite(ch);
+}
+
+void sendLocalChar(std::uint8_t ch) {
+  if (session.linkOpen) fossil().localWrite(ch);
+  else consoleWrite(ch);
+}
+
+void sendLocalString(std::string_view text) {
+  for (char c : text) sendLocalChar(static_cast<std::uint8_t>(c));
+}
+
+void sendLocalNewLine() {
+  sendLocalChar('\r');
+  sendLocalChar('\n');
+}
+
+bool readCallerChar(std::uint8_t& ch) {
+  if (!session.linkOpen || !(linkStatus() & FOSSIL_DATA_READY)) return false;
+  ch = fossil().receive(serialLink.fossilPort);
+  return true;
+}
+
+bool callerCharWaiting() { return session.linkOpen && (linkStatus() & FOSSIL_DATA_READY) != 0; }
+
+bool carrierLost() { return session.linkOpen && !(linkStatus() & FOSSIL_CARRIER); }
+
+bool outputDrained() {
+  return !(session.linkOpen && session.remoteOutput && !(linkStatus() & FOSSIL_TX_EMPTY));
+}
+
+void purgeCallerInput() {
+  if (session.linkOpen) fossil().purgeInput(serialLink.fossilPort);
+}
+
+void watchCarrier() {
+  // The caller has gone: nothing to show anyone, and the BBS reads exit code 1.
+  if ((session.remoteInput || session.remoteOutput) && carrierLost()) std::exit(1);
+}

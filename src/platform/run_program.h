@@ -1,0 +1,35 @@
+// DOS exec on the host: run a program with an argument text and wait for it. The text
+// is split into words at blanks and passed as argv; no shell sees it, so no text can
+// change what runs. The result is DOS-shaped.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_file.h"
+
+struct ExecState {
+  DosError error = DOS_OK;  // the program could not be started: 2, 5 or 8
+  // How it ended in the high byte (0 normal, 1 ended by a signal), its exit code (or
+  // the signal) in the low byte.
+  std::uint16_t result = 0;
+};
+extern ExecState dosExec;
+
+// Standard input and output for the program; -1 keeps the editor's own.
+struct ExecStdio {
+  int input = -1;
+  int output = -1;
+};
+
+// The words of an argument text, split at blanks and tabs.
+std::vector<std::string> splitArguments(std::string_view arguments);
+
+// The host file a DOS program name runs: "\command.com" is the host's interpreter
+// ($SHELL, else /bin/sh); a name with a slash is that path; a bare name is looked up
+// in the current directory, then in PATH. Empty when there is none.
+std::string resolveProgram(std::string_view program);
+
+void dosExecute(std::string_view program, std::string_view arguments, ExecStdio io = {});

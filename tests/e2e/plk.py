@@ -1,0 +1,144 @@
+"""Shared helpers for the end-to-end tests: a node directory as a BBS keeps one, and
+penlark run there with a pty as the sysop's console, its screen read through pyte."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+import pexpect
+import pyte
+
+BIN = os.path.abspath(os.environ.get("PLK_BIN", os.path.join(os.path.dirname(__file__), "..", "..", "build", "bin")))
+SOURCE = os.path.abspath(os.environ.get("PLK_SOURCE", os.path.join(os.path.dirname(__file__), "..", "..")))
+PENLARK = os.path.join(BIN, "penlark")
+
+CONFIG_SIZE = 532
+
+
+def default_config():
+    """The factory-default PENLARK.CFG, as the project's own writer makes it."""
+    with tempfile.TemporaryDirectory() as d:
+        path = os.path.join(d, "PENLARK.CFG")
+        subprocess.run([os.path.join(BIN, "plk_default_config"), path], check=True)
+        with open(path, "rb") as f:
+            return f.read()
+
+
+def set_string(config, offset, capacity, text):
+    """A length-prefixed string field written into a configuration block."""
+    data = text.encode("cp437")[:capacity]
+    block = bytearray(config)
+    block[offset] = len(data)
+    block[offset + 1:offset + 1 + len(data)] = data
+    return bytes(block)
+
+
+class Node:
+    """A temporary node directory; removed on cleanup."""
+
+    def __init__(self, config=True, data_files=False):
+        self.path = tempfile.mkdtemp(prefix="plk-node-")
+        if config is True:
+            self.write("PENLARK.CFG", default_config())
+        elif config is not None:
+            self.write("PENLARK.CFG", config)
+        if data_files:
+            for name in os.listdir(os.path.join(SOURCE, "data")):
+                shutil.copy(os.path.join(SOURCE, "data", name), self.path)
+
+    def file(self, name):
+        return os.path.join(self.path, name)
+
+    def write(self, name, data):
+        with open(self.file(name), "wb") as f:
+            f.write(data if isinstance(data, bytes) else data.encode("cp437"))
+
+    def read(self, name):
+        with open(self.file(name), "rb") as f:
+            return f.read()
+
+    def cleanup(self):
+        for root, dirs, files in os.walk(self.path):
+            for d in dirs:
+                os.chmod(os.path.join(root, d), 0o700)
+            for f in files:
+                os.chmod(os.path.join(root, f), 0o600)
+        shutil.rmtree(self.path, ignore_errors=True)
+
+
+class Session:
+    """penlark (or a command line around it) on a pty that plays the sysop's terminal."""
+
+    def __init__(self, args=(), cwd=None, env=None, program=None, shell=None, rows=25, cols=80):
+        environment = {k: v for k, v in os.environ.items() if not k.startswith("PLK")}
+        environment.update({"TERM": "xterm", "LANG": "C.UTF-8"})
+        environment.update(env or {})
+        self.screen = pyte.Screen(cols, rows)
+        self.stream = pyte.ByteStream(self.screen)
+        self.raw = b""
+        if shell is not None:
+            self.child = pexpect.spawn("/bin/sh", ["-c", shell], cwd=cwd, env=environment,
+                                       dimensions=(rows, cols))
+        else:
+            self.child = pexpect.spawn(program or PENLARK, list(args), cwd=cwd, env=environment,
+                                       dimensions=(rows, cols))
+
+    def pump(self, timeout=0.05):
+        try:
+            data = self.child.read_nonblocking(65536, timeout=timeout)
+        except pexpect.TIMEOUT:
+            return False
+        except pexpect.EOF:
+            return None
+        self.raw += data
+        self.stream.feed(data)
+        return True
+
+    def text(self):
+        return "\n".join(line.rstrip() for line in self.screen.display)
+
+    def wait_for(self, needle, timeout=10):
+        """Reads until the screen shows needle; the screen text, or an AssertionError."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if needle in self.text():
+                return self.text()
+            if self.pump() is None:
+                break
+        if needle in self.text():
+            return self.text()
+        raise AssertionError("screen never showed %r; it shows:\n%s" % (needle, self.text()))
+
+    def send(self, data):
+        self.child.send(data)
+
+    def kill(self, sig):
+        os.kill(self.child.pid, sig)
+
+    def wait_exit(self, timeout=10):
+        """Reads to the end; the exit code (or 128 + signal) of the program."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.pump(0.1) is None:
+                break
+        else:
+            self.child.terminate(force=True)
+            raise AssertionError("program did not end; screen:\n" + self.text())
+        self.child.close()
+        if self.child.signalstatus is not None:
+            return 128 + self.child.signalstatus
+        return self.child.exitstatus
+
+
+def run(args=(), cwd=None, env=None, timeout=10, **kw):
+    """penlark run to its end; the session (for its screen) and the exit code."""
+    s = Session(args, cwd=cwd, env=env, **kw)
+    code = s.wait_exit(timeout)
+    return s, code
+
+
+__all__ = ["BIN", "SOURCE", "PENLARK", "CONFIG_SIZE", "Node", "Session", "run", "default_config",
+           "set_string", "signal"]
