@@ -1,6 +1,7 @@
 #include "editor/session/exit_handler.h"
 
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,8 +22,8 @@ char errorLogPath[4096] = "PENLARK.ERR";
 
 constexpr char ATTRIBUTES_OFF[] = "\x1b[0m";
 // The sysop's terminal is a real terminal here, where clearing does not home the cursor.
-constexpr char ABNORMAL_END[] =
-    "\x1b[0m\x1b[2J\x1b[HPenlark: Abnormal program termination.\r\nPlease inform the SysOp.\r\n";
+constexpr char CLEAR_TERMINAL[] = "\x1b[0m\x1b[2J\x1b[H";
+constexpr char ABNORMAL_END[] = "Penlark: Abnormal program termination.\r\nPlease inform the SysOp.\r\n";
 
 void writeAll(int fd, const char* p, std::size_t n) {
   while (n > 0) {
@@ -47,7 +48,12 @@ std::size_t putText(char* out, std::size_t at, std::size_t room, const char* tex
 // Async-signal-safe from here on: write, open and hand-made numbers only.
 void logFault() {
   int console = consoleOutputDescriptor();
-  if (console >= 0) writeAll(console, ABNORMAL_END, sizeof ABNORMAL_END - 1);
+  if (console >= 0) {
+    struct termios t;
+    // Escape sequences only for a terminal, not for a log the output may go to.
+    if (tcgetattr(console, &t) == 0) writeAll(console, CLEAR_TERMINAL, sizeof CLEAR_TERMINAL - 1);
+    writeAll(console, ABNORMAL_END, sizeof ABNORMAL_END - 1);
+  }
 
   char lines[512];
   std::size_t n = formatFaultLog(lines, sizeof lines, fault.errorNumber, fault.location,

@@ -109,5 +109,6 @@ void runPenlark(const std::vector<std::string>& args) {
   // 7-13 come with their modules: caller name and privileged status, the session
   // deadline, the banner, newMessage, the automatic local editor and editorLoop.
   // Until then this build ends here and says so.
+  sendLocalNewLine();
   localFatalExit(1, "Penlark : The editor is not part of this build yet.");
 }
