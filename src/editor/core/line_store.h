@@ -1,0 +1,55 @@
+// The message as numbered lines on the editor's heap: a chain of blocks of 40 line
+// slots, each non-empty line its own allocation in 16-byte size classes. Three stores
+// live for the whole run: the message, the deleted lines (newest first) and the quote
+// window's text. Message lines carry their LineEnd as a last byte.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "editor/core/editor_state.h"
+#include "platform/pstring.h"
+
+constexpr int LINES_PER_BLOCK = 40;
+constexpr int DELETED_LINES_KEPT = 29;
+
+// A slot points to an allocation of (length OR 15) + 1 bytes holding the length byte
+// and the text: only its first length bytes may be read, never the whole String255.
+struct LineBlock {
+  LineBlock* next;
+  String255* lines[LINES_PER_BLOCK];
+};
+using LineStore = LineBlock;
+
+extern LineStore messageStore;
+extern LineStore deletedLines;
+extern LineStore quoteStore;
+
+// Constructs the three stores in start-up order: quoteStore, messageStore, deletedLines.
+void initLineStores();
+
+// Bytes a line of this length takes on the heap (0 for an empty line).
+inline std::size_t lineAllocationSize(std::size_t length) { return length == 0 ? 0 : (length | 15) + 1; }
+
+void initStore(LineStore& store);
+void clearStore(LineStore& store);
+bool storeText(LineStore& store, std::int32_t n, std::string_view text);
+inline bool storeText(LineStore& store, std::int32_t n, const String255& text) {
+  return storeText(store, n, text.view());
+}
+String255 fetchText(const LineStore& store, std::int32_t n);
+// Line n as stored (with its LineEnd byte in messageStore); empty past the end.
+std::string_view peekText(const LineStore& store, std::int32_t n);
+std::int32_t lineCount(const LineStore& store);
+bool insertEmpty(LineStore& store, std::int32_t n);
+void deleteAt(LineStore& store, std::int32_t n);
+
+// Message operations on messageStore.
+bool storeLine(const String255& text, std::int32_t n, LineEnd kind);
+void fetchLine(std::int32_t n, String255& text, LineEnd& kind);
+void setLineEnd(std::int32_t n, LineEnd kind);
+bool insertLine(std::int32_t n);
+void deleteLine(std::int32_t n);
+bool copyToDeleted(std::int32_t n);
+void cutLine(std::int32_t n);
+bool undeleteLine(std::int32_t n);
