@@ -127,6 +127,16 @@ class Modes(NodeTest):
         self.assertFalse(os.path.exists(node.file(name)))
 
 
+    def test_caller_mode_with_no_port_and_no_local_display_ends(self):
+        config = bytearray(plk.default_config())
+        config[88] = 0  # localDisplay off
+        node = self.node(config=bytes(config))
+        s, code = plk.run(["1", "2400", "30", "60"], cwd=node.path,
+                          env={"PLKPORT1": os.path.join(node.path, "no-such-port")})
+        self.assertIn("could not be opened", s.text())
+        self.assertEqual(1, code)
+
+
 class Faults(NodeTest):
     def test_fault_signal_logs_and_restores_the_terminal(self):
         cases = [(signal.SIGSEGV, 211), (signal.SIGBUS, 207), (signal.SIGFPE, 208),

@@ -1,6 +1,7 @@
 #include "editor/session/startup.h"
 
 #include "config/config_file.h"
+#include "editor/core/line_store.h"
 #include "editor/session/command_line.h"
 #include "editor/session/exit_handler.h"
 #include "editor/session/exits.h"
@@ -10,6 +11,7 @@
 #include "editor/terminal/link.h"
 #include "platform/console.h"
 #include "platform/fault.h"
+#include "platform/heap.h"
 
 namespace {
 
@@ -85,7 +87,9 @@ void loadConfiguration() {
 }
 
 void runPenlark(const std::vector<std::string>& args) {
-  // 1. The three line stores are constructed here once the line store lands.
+  // 1.
+  heapInit(heapSizeFromEnvironment());
+  initLineStores();
 
   // 2. The console first: its terminal restore must run after the exit chain. The
   // video mode is the console's own (colour or monochrome). Wired later: the last
