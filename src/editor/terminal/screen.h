@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 constexpr int SCREEN_ROWS = 24;
@@ -25,6 +26,11 @@ struct ScreenState {
   int sentCells = 0;
   bool waitDrain = false;
 
+  // The sysop's picture kept across a shell (CONSOLE_BYTES on the heap, or none) and
+  // the directory to go back to.
+  std::uint8_t* savedScreen = nullptr;
+  std::string savedDirectory;
+
   ScreenState();
 };
 extern ScreenState screen;
@@ -40,6 +46,7 @@ void resetColour();
 void applyCellColour(int col, int row);
 void putTrackedChar(std::uint8_t ch);
 void writeAt(int col, int row, std::string_view text);
+// Also marks the local status line as not drawn: the clear erased row 25 as well.
 void clearScreen();
 void clearToLineEnd();
 void paintFrame();
@@ -55,9 +62,11 @@ void drawTextArea();
 void invalidateRow(int row);
 void invalidateScreen();
 
-// The background refresh.
+// The background refresh. refreshRow is true when it was interrupted (budget spent
+// or a key waiting); refreshStep is true when it compared the whole screen, so there
+// is nothing left to send.
 bool refreshRow(int row);
-void refreshStep();
+bool refreshStep();
 
 // Around the sysop shell.
 void saveLocalScreen();

@@ -18,6 +18,8 @@ struct ClockState {
 };
 extern ClockState sessionClock;
 
+// Fixes the deadline at start-up: minutesLeft from now.
+void startSessionClock();
 // One check of both limits; may end the program.
 void checkTime(PString<21>& timeLeftText, bool& hurry, bool& idleWarning);
 // The throttled check and its warnings, run at the end of updateStatus.

@@ -1,0 +1,347 @@
+#include "editor/terminal/screen.h"
+
+#include <cstring>
+
+#include "config/config_record.h"
+#include "editor/core/editor_state.h"
+#include "editor/core/line_store.h"
+#include "editor/session/session_state.h"
+#include "editor/terminal/key_input.h"
+#include "editor/terminal/link.h"
+#include "editor/terminal/session_clock.h"
+#include "editor/terminal/status_line.h"
+#include "editor/tools/quote_state.h"
+#include "platform/console.h"
+#include "platform/dos_file.h"
+#include "platform/fault.h"
+#include "platform/heap.h"
+#include "platform/host_env.h"
+
+namespace {
+
+constexpr std::uint8_t ESC = 0x1B;
+constexpr std::uint8_t BLANK = ' ';
+constexpr std::uint8_t MARKER_CHAR = '_';
+constexpr int SOFT_END_COL = 78;
+// Sending blanks one by one is cheaper than an erase only while they are few compared
+// with the rest of the row.
+constexpr int ERASE_BREAK_EVEN = 77;
+// How many columns the refresh compares before it looks for a waiting key.
+constexpr int KEY_CHECK_COLUMNS = 10;
+// The shell needs this much memory besides the copy of the local screen.
+constexpr std::size_t SHELL_RESERVE = 32768;
+
+bool validCell(int col, int row) {
+  return col >= 1 && col <= SCREEN_COLS && row >= 1 && row <= SCREEN_ROWS;
+}
+
+std::uint8_t* desiredRow(int row) { return screen.desiredScreen[row - 1]; }
+std::uint8_t* sentRow(int row) { return screen.sentScreen[row - 1]; }
+
+void sendDecimal(std::uint32_t value, void (*put)(std::uint8_t)) {
+  char digits[10];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n > 0) put(static_cast<std::uint8_t>(digits[--n]));
+}
+
+void sendEscape(std::string_view rest) {
+  sendChar(ESC);
+  sendString(rest);
+}
+
+}  // namespace
+
+ScreenState::ScreenState() {
+  std::memset(desiredScreen, BLANK, sizeof desiredScreen);
+  std::memset(sentScreen, BLANK, sizeof sentScreen);
+}
+
+ScreenState screen;
+
+void sendString(std::string_view text) {
+  for (char c : text) sendChar(static_cast<std::uint8_t>(c));
+}
+
+void sendNumber(std::int32_t value) {
+  std::uint32_t magnitude = static_cast<std::uint32_t>(value);
+  if (value < 0) {
+    sendChar('-');
+    magnitude = 0u - magnitude;
+  }
+  sendDecimal(magnitude, sendChar);
+}
+
+void sendLocalNumber(std::uint32_t value) { sendDecimal(value, sendLocalChar); }
+
+void moveCursor(int col, int row) {
+  screen.termCol = col;
+  screen.termRow = row;
+  sendChar(ESC);
+  sendChar('[');
+  sendNumber(row);
+  sendChar(';');
+  sendNumber(col);
+  sendChar('f');
+}
+
+void moveCursorIfNeeded(int col, int row) {
+  if (screen.termCol != col || screen.termRow != row) moveCursor(col, row);
+}
+
+void ringBell() { sendChar(0x07); }
+
+void resetColour() { screen.currentColour = 0; }
+
+void applyCellColour(int col, int row) {
+  if (col == 0 && row == 0) {
+    resetColour();
+    return;
+  }
+  std::uint8_t index;
+  if (col == screen.markerCol && row == screen.markerRow)
+    index = COLOUR_MARKER;
+  else if (row > 2)
+    index = COLOUR_MESSAGE;
+  else if (row == 1)
+    index = COLOUR_TITLE;
+  else if (col >= TIME_FIELD_FIRST && col <= TIME_FIELD_LAST)
+    index = screen.timeFieldColour;
+  else
+    index = COLOUR_STATUS;
+  if (index == screen.currentColour) return;
+  sendChar(ESC);
+  sendChar('[');
+  sendString(colors(config, index).view());
+  sendChar('m');
+  screen.currentColour = index;
+}
+
+void putTrackedChar(std::uint8_t ch) {
+  applyCellColour(screen.termCol, screen.termRow);
+  sendChar(ch);
+  if (ch == '\r') {
+    sendChar('\n');
+    screen.termCol = 1;
+    screen.termRow += 1;
+    return;
+  }
+  // Past the last column the terminal holds the cursor at column 80; the tracked column
+  // then matches no cell, so the next move is always sent.
+  if (validCell(screen.termCol, screen.termRow)) sentRow(screen.termRow)[screen.termCol - 1] = ch;
+  screen.termCol += 1;
+}
+
+void writeAt(int col, int row, std::string_view text) {
+  moveCursor(col, row);
+  for (char c : text) putTrackedChar(static_cast<std::uint8_t>(c));
+}
+
+void clearScreen() {
+  sendEscape("[2J");
+  sendEscape("[H");
+  std::memset(screen.desiredScreen, BLANK, sizeof screen.desiredScreen);
+  std::memset(screen.sentScreen, BLANK, sizeof screen.sentScreen);
+  screen.termCol = 1;
+  screen.termRow = 1;
+  // The local screen's row 25 went with the clear: the status line must be drawn again.
+  status.localStatusDrawn = false;
+}
+
+void clearToLineEnd() {
+  applyCellColour(screen.termCol, screen.termRow);
+  sendEscape("[K");
+  if (screen.termRow >= 1 && screen.termRow <= SCREEN_ROWS && screen.termCol <= SCREEN_COLS) {
+    int from = screen.termCol < 1 ? 1 : screen.termCol;
+    std::memset(sentRow(screen.termRow) + from - 1, BLANK, SCREEN_COLS - from + 1);
+  }
+}
+
+void paintFrame() {
+  sendEscape("[");
+  sendString(config.colorMessage.view());
+  sendChar('m');
+  clearScreen();
+  sendEscape("[");
+  sendString(config.colorTitle.view());
+  sendString("m\x1b[K\r\n\x1b[");
+  sendString(config.colorStatus.view());
+  sendString("m\x1b[K\r\n");
+  setScreenText(2, 1, session.titleText.view());
+  screen.termRow = 3;
+  drawLocalStatus();
+}
+
+void setScreenChar(int col, int row, std::uint8_t ch) {
+  if (validCell(col, row)) desiredRow(row)[col - 1] = ch;
+}
+
+void setScreenText(int col, int row, std::string_view text) {
+  if (row < 1 || row > SCREEN_ROWS) return;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    long c = col + static_cast<long>(i);
+    if (c > SCREEN_COLS) break;
+    if (c >= 1) desiredRow(row)[c - 1] = static_cast<std::uint8_t>(text[i]);
+  }
+  if (row == 2) status.helpPromptShown = false;
+}
+
+void setCursorPosition(int col, int row) {
+  screen.cursorCol = col;
+  screen.cursorRow = row;
+}
+
+void setPositionMarker(int col, int row) {
+  screen.markerCol = col;
+  screen.markerRow = row;
+}
+
+void drawTextLine(std::int32_t lineNumber, int row) {
+  if (row < 1 || row > SCREEN_ROWS) return;
+  std::string_view stored = peekText(messageStore, lineNumber);
+  std::uint8_t* cells = desiredRow(row);
+  std::memset(cells, BLANK, SCREEN_COLS);
+  if (stored.size() > 1) {
+    std::size_t n = stored.size() - 1;
+    if (n > SCREEN_COLS) n = SCREEN_COLS;
+    std::memcpy(cells, stored.data(), n);
+  }
+  if (editor.showSoftEnds && !stored.empty() && static_cast<std::uint8_t>(stored.back()) != hard)
+    cells[SOFT_END_COL - 1] = '>';
+}
+
+void drawQuoteHeader() {
+  int row = quote.quoteSeparatorRow;
+  if (row < 1 || row > SCREEN_ROWS) return;
+  std::memset(desiredRow(row), config.quoteLineChar, SCREEN_COLS);
+  constexpr std::string_view title = " Quote window ";
+  setScreenText(40 - static_cast<int>(title.size()) / 2, row, title);
+}
+
+void drawTextArea() {
+  int last = SCREEN_ROWS;
+  if (quote.quoteWindowShown) {
+    last = quote.quoteSeparatorRow - 1;
+    for (int r = quote.quoteSeparatorRow + 1; r <= SCREEN_ROWS; ++r) {
+      std::memset(desiredRow(r), BLANK, SCREEN_COLS);
+      setScreenText(1, r, peekText(quoteStore, quote.quoteTopLine + (r - quote.quoteSeparatorRow - 1)));
+    }
+    drawQuoteHeader();
+  }
+  for (int r = TEXT_TOP_ROW; r <= last; ++r) drawTextLine(editor.topLine + r - TEXT_TOP_ROW, r);
+  showHelpPrompt();
+}
+
+void invalidateRow(int row) {
+  if (row >= 1 && row <= SCREEN_ROWS) std::memset(sentRow(row), 0, SCREEN_COLS);
+}
+
+void invalidateScreen() {
+  std::memset(screen.sentScreen, 0, sizeof screen.sentScreen);
+  status.localStatusDrawn = false;
+  drawLocalStatus();
+}
+
+bool refreshRow(int row) {
+  if (row < 1 || row > SCREEN_ROWS) return false;
+  std::uint8_t want[SCREEN_COLS];
+  std::memcpy(want, desiredRow(row), SCREEN_COLS);
+  if (row == screen.markerRow && screen.markerCol >= 1 && screen.markerCol <= SCREEN_COLS)
+    want[screen.markerCol - 1] = MARKER_CHAR;
+  std::uint8_t* sent = sentRow(row);
+  if (std::memcmp(want, sent, SCREEN_COLS) == 0) return false;
+
+  bool erased = false;
+  int countdown = KEY_CHECK_COLUMNS;
+  for (int c = 1; c <= SCREEN_COLS; ++c) {
+    std::uint8_t w = want[c - 1];
+    if (w != sent[c - 1]) {
+      screen.sentCells += 1;
+      if (screen.sentCells > session.refreshBudget) {
+        screen.waitDrain = true;
+        screen.sentCells = 0;
+        return true;
+      }
+      bool sendIt = w != BLANK || erased;
+      if (!sendIt) {
+        int blanksNeeded = 0;
+        bool textFollows = false;
+        for (int k = c; k <= SCREEN_COLS; ++k) {
+          if (want[k - 1] != BLANK)
+            textFollows = true;
+          else if (sent[k - 1] != BLANK)
+            ++blanksNeeded;
+        }
+        sendIt = textFollows && (ERASE_BREAK_EVEN - c) / 2 >= blanksNeeded;
+        if (!sendIt) {
+          moveCursorIfNeeded(c, row);
+          clearToLineEnd();
+          erased = true;
+        }
+      }
+      if (sendIt) {
+        moveCursorIfNeeded(c, row);
+        putTrackedChar(w);
+      }
+    }
+    if (--countdown == 0) {
+      countdown = KEY_CHECK_COLUMNS;
+      if (isKeyWaiting() || keyInput.playbackActive) return true;
+    }
+  }
+  return false;
+}
+
+bool refreshStep() {
+  if (screen.restartScan) {
+    screen.scanRow = 3;
+    screen.restartScan = false;
+  }
+  if (refreshRow(1) || refreshRow(2) || refreshRow(screen.cursorRow)) return false;
+  if (screen.scanRow < 3 || screen.scanRow > SCREEN_ROWS) screen.scanRow = 3;
+  do {
+    if (screen.scanRow != screen.cursorRow && refreshRow(screen.scanRow)) return false;
+    if (isKeyWaiting()) screen.scanRow = SCREEN_ROWS;
+    screen.scanRow += 1;
+  } while (screen.scanRow <= SCREEN_ROWS);
+  moveCursorIfNeeded(screen.cursorCol, screen.cursorRow);
+  return true;
+}
+
+void saveLocalScreen() {
+  consoleSuspend();
+  screen.savedScreen = nullptr;
+  if (heapLargestFree() > CONSOLE_BYTES + SHELL_RESERVE) {
+    setVideoEnabled(false);
+    screen.savedScreen = static_cast<std::uint8_t*>(heapAlloc(CONSOLE_BYTES));
+    if (screen.savedScreen) std::memcpy(screen.savedScreen, consoleTextScreen(), CONSOLE_BYTES);
+    setVideoEnabled(true);
+  }
+  std::string dir;
+  if (dosGetCurrentDirectory(dir) != DOS_OK) dir.clear();
+  screen.savedDirectory = dir;
+}
+
+void restoreLocalScreen() {
+  if (screen.savedScreen) {
+    setVideoEnabled(false);
+    std::memcpy(consoleTextScreen(), screen.savedScreen, CONSOLE_BYTES);
+    heapFree(screen.savedScreen, CONSOLE_BYTES);
+    screen.savedScreen = nullptr;
+    setVideoEnabled(true);
+  } else {
+    invalidateScreen();
+  }
+  consoleResume();
+  resetColour();
+  if (!screen.savedDirectory.empty()) {
+    DosError err = dosSetCurrentDirectory(screen.savedDirectory);
+    if (err != DOS_OK) runtimeError(err);
+  }
+  sessionClock.lastKeyTime = clockSeconds();
+}
+
+void setVideoEnabled(bool on) { consoleSetVideoEnabled(on); }

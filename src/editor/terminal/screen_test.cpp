@@ -1,0 +1,255 @@
+#include "editor/terminal/screen.h"
+
+#include <cstring>
+#include <string>
+
+#include "editor/core/line_store.h"
+#include "editor/terminal/terminal_test_support.h"
+#include "editor/tools/quote_state.h"
+#include "platform/heap.h"
+
+namespace {
+
+const std::string MSG_COLOUR = "\x1b[0m";  // colorMessage of the defaults
+
+std::string at(int row, int col) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "f";
+}
+
+class ScreenTest : public TerminalTest {
+ protected:
+  // A terminal that already shows what desiredScreen holds, cursor and colour at rest.
+  void settle() {
+    refreshAll();
+    link.take();
+  }
+  void putRow(int row, const std::string& text) {
+    setScreenText(1, row, std::string(SCREEN_COLS, ' '));
+    setScreenText(1, row, text);
+  }
+};
+
+TEST_F(ScreenTest, UpToDateScreenSendsOnlyTheCursorRest) {
+  setCursorPosition(10, 5);
+  EXPECT_TRUE(refreshStep());
+  EXPECT_EQ(link.take(), at(5, 10));
+  EXPECT_TRUE(refreshStep());
+  EXPECT_EQ(link.take(), "");
+}
+
+TEST_F(ScreenTest, OneChangedCharacterCostsOneMoveOneColourOneByte) {
+  setCursorPosition(1, 3);
+  putRow(10, std::string(60, 'a'));
+  settle();
+  setScreenChar(30, 10, 'b');
+  refreshAll();
+  // The colour was sent with the row before; the cursor goes back to its rest.
+  EXPECT_EQ(link.take(), at(10, 30) + "b" + at(3, 1));
+
+  resetColour();
+  setScreenChar(31, 10, 'c');
+  refreshAll();
+  EXPECT_EQ(link.take(), at(10, 31) + MSG_COLOUR + "c" + at(3, 1));
+}
+
+TEST_F(ScreenTest, CutRowEndIsOneEraseAndOneChangedCell) {
+  setCursorPosition(1, 3);
+  putRow(12, std::string(80, 'x'));
+  settle();
+  putRow(12, std::string(9, 'x'));
+  screen.sentCells = 0;
+  EXPECT_FALSE(refreshRow(12));
+  EXPECT_EQ(link.take(), at(12, 10) + "\x1b[K");
+  EXPECT_EQ(screen.sentCells, 1);
+}
+
+TEST_F(ScreenTest, BlankBeforeKeptTextIsSentAsABlank) {
+  setCursorPosition(1, 3);
+  std::string row(75, ' ');
+  row[69] = 'x';
+  row[74] = 'y';
+  putRow(8, row);
+  settle();
+  setScreenChar(70, 8, ' ');
+  EXPECT_FALSE(refreshRow(8));
+  EXPECT_EQ(link.take(), at(8, 70) + " ");
+}
+
+TEST_F(ScreenTest, BudgetEndsTheBurstAtTheCellPastIt) {
+  session.refreshBudget = 24;
+  setCursorPosition(1, 3);
+  for (int r = 3; r <= 24; ++r) putRow(r, std::string(76, 'a' + r % 26));
+  EXPECT_FALSE(refreshStep());
+  EXPECT_TRUE(screen.waitDrain);
+  std::string first = link.take();
+  // 24 cells of row 3 went out; the 25th waits for the drain.
+  EXPECT_EQ(first, at(3, 1) + MSG_COLOUR + std::string(24, 'a' + 3 % 26));
+  EXPECT_EQ(screen.sentScreen[2][24], ' ');
+
+  screen.waitDrain = false;
+  EXPECT_FALSE(refreshStep());
+  EXPECT_EQ(link.take(), std::string(24, 'a' + 3 % 26));
+
+  refreshAll();
+  EXPECT_EQ(std::memcmp(screen.desiredScreen, screen.sentScreen, sizeof screen.sentScreen), 0);
+}
+
+TEST_F(ScreenTest, WaitingKeyStopsARowWithinTenColumns) {
+  setCursorPosition(1, 3);
+  putRow(20, std::string(80, 'k'));
+  link.input = "x";  // a key is waiting
+  EXPECT_TRUE(refreshRow(20));
+  std::string out = link.take();
+  EXPECT_EQ(out, at(20, 1) + MSG_COLOUR + std::string(10, 'k'));
+}
+
+TEST_F(ScreenTest, KeyDuringRepaintSendsTheCursorHomeAndResumesLater) {
+  setCursorPosition(5, 4);
+  for (int r = 3; r <= 24; ++r) putRow(r, std::string(40, 'q'));
+  settle();
+  for (int r = 3; r <= 24; ++r) putRow(r, std::string(40, 'w'));
+  link.input = "x";
+  refreshStep();  // the cursor row, stopped after 10 columns
+  EXPECT_EQ(link.take(), at(4, 1) + std::string(10, 'w'));
+  link.input.clear();
+  refreshAll();
+  EXPECT_EQ(std::memcmp(screen.desiredScreen, screen.sentScreen, sizeof screen.sentScreen), 0);
+}
+
+TEST_F(ScreenTest, RowsOneTwoAndTheCursorRowGoFirst) {
+  setCursorPosition(1, 15);
+  setScreenChar(1, 10, 'c');
+  setScreenChar(1, 15, 'b');
+  setScreenChar(1, 2, 's');
+  setScreenChar(1, 1, 't');
+  refreshAll();
+  std::string out = link.take();
+  std::size_t t = out.find('t'), s = out.find('s'), b = out.find('b'), c = out.find('c');
+  EXPECT_LT(t, s);
+  EXPECT_LT(s, b);
+  EXPECT_LT(b, c);
+}
+
+TEST_F(ScreenTest, MarkerShowsAnUnderscoreInItsColourUntilRemoved) {
+  setCursorPosition(1, 3);
+  putRow(6, "hello");
+  settle();
+  setPositionMarker(2, 6);
+  refreshAll();
+  EXPECT_EQ(link.take(), at(6, 2) + "\x1b[0;1;5m_" + at(3, 1));
+  setPositionMarker(0, 0);
+  refreshAll();
+  EXPECT_EQ(link.take(), at(6, 2) + MSG_COLOUR + "e" + at(3, 1));
+}
+
+TEST_F(ScreenTest, InvalidatedScreenIsSentAgainEvenBlanks) {
+  session.localEcho = false;
+  setCursorPosition(1, 3);
+  settle();
+  invalidateScreen();
+  refreshAll();
+  std::string out = link.take();
+  // Each row of blanks is one erase; nothing remains marked.
+  std::size_t erases = 0;
+  for (std::size_t p = 0; (p = out.find("\x1b[K", p)) != std::string::npos; ++p) ++erases;
+  EXPECT_EQ(erases, 24u);
+  EXPECT_EQ(std::memcmp(screen.desiredScreen, screen.sentScreen, sizeof screen.sentScreen), 0);
+}
+
+TEST_F(ScreenTest, TrackedCarriageReturnMovesToTheNextRow) {
+  moveCursor(5, 7);
+  link.take();
+  putTrackedChar('\r');
+  EXPECT_EQ(link.take(), MSG_COLOUR + "\r\n");
+  EXPECT_EQ(screen.termCol, 1);
+  EXPECT_EQ(screen.termRow, 8);
+}
+
+TEST_F(ScreenTest, ColourFollowsTheRowAndTheTimeField) {
+  setCursorPosition(1, 3);
+  setScreenText(2, 1, "T");
+  setScreenText(47, 2, "ab");
+  screen.timeFieldColour = COLOUR_TIME_WARNING;
+  refreshAll();
+  EXPECT_EQ(link.take(), at(1, 2) + "\x1b[0;1;36mT" + at(2, 47) + "\x1b[0;1;4ma\x1b[0;1;5;4mb" +
+                             at(3, 1));
+}
+
+TEST_F(ScreenTest, TextPastTheLastColumnIsDropped) {
+  setScreenText(78, 5, "abcdef");
+  EXPECT_EQ(screen.desiredScreen[4][77], 'a');
+  EXPECT_EQ(screen.desiredScreen[4][79], 'c');
+  setScreenText(-1, 6, "xyz");
+  EXPECT_EQ(screen.desiredScreen[5][0], 'z');
+}
+
+TEST_F(ScreenTest, NumbersAndClearScreen) {
+  sendNumber(-32768);
+  sendNumber(0);
+  EXPECT_EQ(link.take(), "-327680");
+  setScreenChar(3, 3, 'z');
+  status.localStatusDrawn = true;
+  clearScreen();
+  EXPECT_EQ(link.take(), "\x1b[2J\x1b[H");
+  EXPECT_EQ(screen.desiredScreen[2][2], ' ');
+  EXPECT_FALSE(status.localStatusDrawn);
+}
+
+TEST_F(ScreenTest, WriteAtDrawsAtOnceAndTheRefreshPutsTheCellsBack) {
+  setCursorPosition(1, 3);
+  settle();
+  writeAt(4, 10, "Wait");
+  EXPECT_EQ(link.take(), at(10, 4) + MSG_COLOUR + "Wait");
+  refreshAll();
+  EXPECT_EQ(link.take(), at(10, 4) + "\x1b[K" + at(3, 1));
+}
+
+class TextAreaTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    heapInit(1 << 20);
+    initLineStores();
+    quote = QuoteState();
+  }
+  std::string row(int r) {
+    return std::string(reinterpret_cast<const char*>(screen.desiredScreen[r - 1]), SCREEN_COLS);
+  }
+};
+
+TEST_F(TextAreaTest, MessageLinesFromTheTopLineWithSoftEndsMarked) {
+  storeLine(String255("first"), 1, soft);
+  storeLine(String255("second"), 2, hard);
+  storeLine(String255(std::string(90, 'w')), 3, hard);
+  editor.topLine = 1;
+  editor.showSoftEnds = true;
+  setScreenText(1, 20, "old");
+  drawTextArea();
+  EXPECT_EQ(row(3), "first" + std::string(72, ' ') + "> " + " ");
+  EXPECT_EQ(row(4), "second" + std::string(74, ' '));
+  EXPECT_EQ(row(5), std::string(80, 'w'));
+  EXPECT_EQ(row(20), std::string(80, ' '));
+  EXPECT_EQ(row(2).substr(3, 36), HELP_PROMPT);
+
+  editor.topLine = 2;
+  editor.showSoftEnds = false;
+  drawTextArea();
+  EXPECT_EQ(row(3).substr(0, 7), "second ");
+}
+
+TEST_F(TextAreaTest, QuoteWindowBelowItsSeparator) {
+  config.quoteLineChar = '-';
+  storeText(quoteStore, 5, String255("> quoted five"));
+  quote.quoteWindowShown = true;
+  quote.quoteSeparatorRow = 18;
+  quote.quoteTopLine = 5;
+  storeLine(String255("text"), 15, hard);
+  editor.topLine = 1;
+  drawTextArea();
+  EXPECT_EQ(row(17).substr(0, 4), "text");
+  EXPECT_EQ(row(18), std::string(32, '-') + " Quote window " + std::string(34, '-'));
+  EXPECT_EQ(row(19).substr(0, 14), "> quoted five ");
+  EXPECT_EQ(row(20), std::string(80, ' '));
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include "editor/terminal/session_clock.h"
+
+#include <cstring>
+#include <string>
+
+#include "editor/terminal/terminal_test_support.h"
+
+namespace {
+
+constexpr std::int32_t hms(int h, int m, int s) { return h * 3600 + m * 60 + s; }
+
+class SessionClockTest : public TerminalTest {
+ protected:
+  void SetUp() override {
+    TerminalTest::SetUp();
+    session.params.idleLimit = 0;  // the time tests are not about inactivity
+  }
+  void startAt(std::int32_t now, std::int32_t minutes) {
+    fakeClockNow() = now;
+    session.params.minutesLeft = minutes;
+    startSessionClock();
+    sessionClock.lastKeyTime = now;
+  }
+  // One check through the status update, as the key wait makes it.
+  void checkAt(std::int32_t now) {
+    fakeClockNow() = now;
+    sessionClock.timeCheckCounter = 0;
+    status.helpPromptShown = false;
+    link.take();
+    updateStatus();
+    if (!status.messageBusy) updateStatus();  // the next idle pass draws what was checked
+  }
+  std::string row2() {
+    return std::string(reinterpret_cast<const char*>(screen.desiredScreen[1]), SCREEN_COLS);
+  }
+  bool rowShows(const std::string& text) { return row2().find(text) != std::string::npos; }
+};
+
+TEST_F(SessionClockTest, DeadlinePastMidnightCountsOn) {
+  startAt(hms(23, 50, 0), 30);
+  checkAt(hms(0, 5, 0));
+  EXPECT_EQ(sessionClock.timeLeftText, "Time left:   15");
+}
+
+TEST_F(SessionClockTest, LastTwoMinutesWarnWithBellAndColour) {
+  startAt(hms(12, 0, 0), 30);
+  checkAt(hms(12, 0, 0));
+  EXPECT_EQ(sessionClock.timeLeftText, "Time left:   30");
+  EXPECT_EQ(row2().substr(TIME_FIELD_FIRST - 1, 15), "Time left:   30");
+  EXPECT_FALSE(rowShows("hurry"));
+
+  checkAt(hms(12, 28, 0));
+  EXPECT_EQ(sessionClock.timeLeftText, "Time left:    2");
+  EXPECT_TRUE(rowShows("Please hurry up ..."));
+  EXPECT_NE(link.sent.find('\a'), std::string::npos);
+  EXPECT_EQ(screen.timeFieldColour, COLOUR_TIME_WARNING);
+  for (int c = TIME_FIELD_FIRST; c < TIME_FIELD_FIRST + 15; ++c) EXPECT_EQ(screen.sentScreen[1][c - 1], 0);
+
+  checkAt(hms(12, 28, 30));  // still 2 minutes: no second warning
+  EXPECT_EQ(link.sent.find('\a'), std::string::npos);
+  checkAt(hms(12, 29, 0));
+  EXPECT_EQ(sessionClock.timeLeftText, "Time left:    1");
+  EXPECT_NE(link.sent.find('\a'), std::string::npos);
+
+  link.echoToStderr = true;
+  EXPECT_EXIT(checkAt(hms(12, 30, 0)), ::testing::ExitedWithCode(2), "Time limit exceeded\r\n");
+}
+
+TEST_F(SessionClockTest, TwoMinutesAtTheStartWarnOnlyAtTheLastMinute) {
+  startAt(hms(12, 0, 0), 2);
+  checkAt(hms(12, 0, 0));
+  EXPECT_EQ(screen.timeFieldColour, COLOUR_STATUS);
+  EXPECT_EQ(link.sent.find('\a'), std::string::npos);
+  checkAt(hms(12, 1, 0));
+  EXPECT_TRUE(rowShows("Please hurry up ..."));
+}
+
+TEST_F(SessionClockTest, InactivityWarnsThenEnds) {
+  session.params.idleLimit = 60;
+  startAt(hms(12, 0, 0), 30);
+  checkAt(hms(12, 0, 35));
+  EXPECT_FALSE(rowShows("inactivity"));
+  checkAt(hms(12, 0, 36));
+  EXPECT_TRUE(rowShows("User inactivity time out, hangup in 20 sec."));
+  EXPECT_NE(link.sent.find('\a'), std::string::npos);
+  checkAt(hms(12, 0, 50));  // again at every check
+  EXPECT_NE(link.sent.find('\a'), std::string::npos);
+  checkAt(hms(12, 1, 0));   // at the limit, not past it
+  link.echoToStderr = true;
+  EXPECT_EXIT(checkAt(hms(12, 1, 1)), ::testing::ExitedWithCode(2), "Idle time limit exceeded\r\n");
+}
+
+TEST_F(SessionClockTest, InactivityAcrossMidnightCountsTheRealTime) {
+  session.params.idleLimit = 60;
+  startAt(hms(23, 59, 50), 30);
+  checkAt(hms(0, 0, 30));
+  EXPECT_TRUE(rowShows("User inactivity"));
+  EXPECT_EXIT(checkAt(hms(0, 0, 51)), ::testing::ExitedWithCode(2), "");
+}
+
+TEST_F(SessionClockTest, NoIdleLimitAndLocalUseWithoutTheCheck) {
+  session.params.idleLimit = 0;
+  startAt(hms(12, 0, 0), 30);
+  checkAt(hms(12, 20, 0));
+  EXPECT_FALSE(rowShows("inactivity"));
+
+  session.params.idleLimit = 45;
+  session.linkOpen = session.remoteInput = session.remoteOutput = false;
+  config.localIdleCheck = 0;
+  checkAt(hms(12, 21, 0));
+  EXPECT_FALSE(rowShows("inactivity"));
+  config.localIdleCheck = 1;
+  EXPECT_EXIT(checkAt(hms(12, 22, 0)), ::testing::ExitedWithCode(2), "");
+}
+
+TEST_F(SessionClockTest, LocalFileModeHasNoLimitsAndNoTimeField) {
+  session.localFileMode = true;
+  startAt(hms(12, 0, 0), 3);
+  checkAt(hms(13, 0, 0));
+  EXPECT_EQ(row2().substr(TIME_FIELD_FIRST - 1, 15), std::string(15, ' '));
+  EXPECT_EQ(row2().substr(63, 6), "Insert");
+}
+
+int clockReads = 0;
+std::int32_t countingClock() {
+  ++clockReads;
+  return fakeClockNow();
+}
+
+TEST_F(SessionClockTest, ClockIsReadAtEvery256thStatusUpdate) {
+  startAt(hms(12, 0, 0), 30);
+  setClockSource(countingClock);
+  clockReads = 0;
+  for (int i = 0; i < 512; ++i) updateStatus();
+  EXPECT_EQ(clockReads, 2);
+}
+
+}  // namespace
