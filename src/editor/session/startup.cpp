@@ -9,9 +9,13 @@
 #include "editor/session/program_runner.h"
 #include "editor/session/session_state.h"
 #include "editor/terminal/link.h"
+#include "editor/terminal/screen.h"
+#include "editor/terminal/session_clock.h"
+#include "editor/terminal/status_line.h"
 #include "platform/console.h"
 #include "platform/fault.h"
 #include "platform/heap.h"
+#include "platform/host_env.h"
 
 namespace {
 
@@ -35,7 +39,8 @@ void startDemo() {
 
 // Step 4: configuration, command line, mode, console flags and the link.
 void setUpSession(const std::vector<std::string>& args) {
-  // 4a. (The refresh counter of the screen module is cleared here once it lands.)
+  // 4a.
+  screen.sentCells = 0;
   session.demoMode = false;
   session.localFileMode = false;
 
@@ -61,7 +66,8 @@ void setUpSession(const std::vector<std::string>& args) {
   if (!session.linkOpen && !session.localKeyboard)
     localFatalExit(1, "Penlark : The caller's port could not be opened.");
 
-  // 4g. (The status line's help-prompt state is reset here once it lands.)
+  // 4g.
+  status.helpPromptShown = false;
 }
 
 }  // namespace
@@ -92,10 +98,10 @@ void runPenlark(const std::vector<std::string>& args) {
   initLineStores();
 
   // 2. The console first: its terminal restore must run after the exit chain. The
-  // video mode is the console's own (colour or monochrome). Wired later: the last
-  // activity time of the session clock, and the swapping launcher's initialisation
-  // (which installs its own exit handler before ours).
+  // video mode is the console's own (colour or monochrome). Wired later: the swapping
+  // launcher's initialisation (which installs its own exit handler before ours).
   consoleOpen();
+  sessionClock.lastKeyTime = clockSeconds();
 
   // 3.
   installFaultHandlers();
