@@ -56,11 +56,22 @@ class ConfigurationFile(NodeTest):
         self.assertIn(NOT_FOUND, s.text())
         self.assertEqual(1, code)
 
-    @unittest.skipIf(os.geteuid() == 0, "root reads any file")
     def test_unreadable_file(self):
         node = self.node()
         os.chmod(node.file("PENLARK.CFG"), 0)
-        s, code = plk.run([], cwd=node.path)
+        if os.geteuid() == 0:
+            # Root reads any file: run penlark as nobody, as a BBS's door user might be.
+            if not shutil.which("setpriv"):
+                self.skipTest("running as root without setpriv")
+            # A copy in the node directory, since nobody may not reach the build tree.
+            os.chmod(node.path, 0o755)
+            program = node.file("penlark")
+            shutil.copy(plk.PENLARK, program)
+            os.chmod(program, 0o755)
+            s, code = plk.run(cwd=node.path, program="setpriv",
+                              args=["--reuid=65534", "--regid=65534", "--clear-groups", program])
+        else:
+            s, code = plk.run([], cwd=node.path)
         self.assertIn(BAD, s.text())
         self.assertEqual(1, code)
 
