@@ -2,6 +2,7 @@
 
 #include "config/config_file.h"
 #include "editor/core/line_store.h"
+#include "editor/session/caller_identity.h"
 #include "editor/session/command_line.h"
 #include "editor/session/exit_handler.h"
 #include "editor/session/exits.h"
@@ -68,6 +69,7 @@ void setUpSession(const std::vector<std::string>& args) {
 
   // 4g.
   status.helpPromptShown = false;
+  status.messageBusy = false;
 }
 
 }  // namespace
@@ -116,9 +118,14 @@ void runPenlark(const std::vector<std::string>& args) {
   // 6.
   session.titleText = buildTitleText(config);
 
-  // 7-13 come with their modules: caller name and privileged status, the session
-  // deadline, the banner, newMessage, the automatic local editor and editorLoop.
-  // Until then this build ends here and says so.
+  // 7-10.
+  readCallerName();
+  readPrivileged();
+  startSessionClock();
+  showBanner();
+
+  // 11-13 come with their modules: newMessage, the automatic local editor and
+  // editorLoop. Until then this build ends here and says so.
   sendLocalNewLine();
   localFatalExit(1, "Penlark : The editor is not part of this build yet.");
 }
