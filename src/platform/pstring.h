@@ -41,7 +41,7 @@ struct PString {
 
   void assign(std::string_view s) {
     std::size_t n = s.size() < N ? s.size() : N;
-    std::memmove(data, s.data(), n);
+    if (n) std::memmove(data, s.data(), n);  // an empty view may have no data at all
     len = static_cast<std::uint8_t>(n);
   }
   void assign(const void* bytes, std::size_t n) {
@@ -55,7 +55,7 @@ struct PString {
   void append(std::string_view s) {
     std::size_t room = N - len;
     std::size_t n = s.size() < room ? s.size() : room;
-    std::memmove(data + len, s.data(), n);
+    if (n) std::memmove(data + len, s.data(), n);
     len = static_cast<std::uint8_t>(len + n);
   }
   template <std::size_t M>
