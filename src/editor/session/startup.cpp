@@ -38,9 +38,8 @@ void startDemo() {
   applyDemoValues(session);
 }
 
-// Step 4: configuration, command line, mode, console flags and the link.
+// Configuration, command line, mode, console flags and the link.
 void setUpSession(const std::vector<std::string>& args) {
-  // 4a.
   screen.sentCells = 0;
   session.demoMode = false;
   session.localFileMode = false;
@@ -67,7 +66,6 @@ void setUpSession(const std::vector<std::string>& args) {
   if (!session.linkOpen && !session.localKeyboard)
     localFatalExit(1, "Penlark : The caller's port could not be opened.");
 
-  // 4g.
   status.helpPromptShown = false;
   status.messageBusy = false;
 }
@@ -95,37 +93,30 @@ void loadConfiguration() {
 }
 
 void runPenlark(const std::vector<std::string>& args) {
-  // 1.
+  // The stores come first: everything after may allocate lines.
   heapInit(heapSizeFromEnvironment());
   initLineStores();
 
-  // 2. The console first: its terminal restore must run after the exit chain. The
-  // video mode is the console's own (colour or monochrome). Wired later: the swapping
+  // The console before the exit chain: its terminal restore must run after the chain.
+  // The video mode is the console's own (colour or monochrome). Wired later: the swapping
   // launcher's initialisation (which installs its own exit handler before ours).
   consoleOpen();
   sessionClock.lastKeyTime = clockSeconds();
 
-  // 3.
   installFaultHandlers();
   installErrorLogHandler();
 
-  // 4.
   setUpSession(args);
-
-  // 5.
   bindRunProgram(config.swapDrive);
-
-  // 6.
   session.titleText = buildTitleText(config);
 
-  // 7-10.
   readCallerName();
   readPrivileged();
   startSessionClock();
   showBanner();
 
-  // 11-13 come with their modules: newMessage, the automatic local editor and
-  // editorLoop. Until then this build ends here and says so.
+  // newMessage, the automatic local editor and editorLoop come with their modules.
+  // Until then this build ends here and says so.
   sendLocalNewLine();
   localFatalExit(1, "Penlark : The editor is not part of this build yet.");
 }

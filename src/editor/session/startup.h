@@ -16,7 +16,7 @@ constexpr char TITLE_PREFIX[] = "Penlark 1.20 - ";
 // blanks of that part removed; cut to 80 characters.
 PString<80> buildTitleText(const ConfigRecord& record);
 
-// Steps 4b and 4c: find, read and check PENLARK.CFG into `config`; ends the program
+// Finds, reads and checks PENLARK.CFG into `config`; ends the program
 // with the configuration messages when it is missing or bad.
 void loadConfiguration();
 
