@@ -11,6 +11,7 @@
 
 #include "platform/console_state.h"
 #include "platform/cp437.h"
+#include "platform/fossil_host.h"
 
 extern char** environ;
 
@@ -108,9 +109,20 @@ void becomeFullScreen() {
   con.fullScreen = true;
 }
 
+void leaveTerminal() {
+  // Only tcsetattr and write, for the fault path.
+  if (con.mode.saved && con.outFd >= 0 && con.fullScreen) {
+    static const char reset[] = "\x1b[0m\x1b[?25h";
+    ssize_t ignored = write(con.outFd, reset, sizeof reset - 1);
+    (void)ignored;
+  }
+  terminalLeaveRaw(con.mode);
+}
+
+// The driver's own exit handler sends what is queued and then puts the line back.
 void restoreAtExit() {
   consoleRender();
-  consoleRestoreTerminal();
+  leaveTerminal();
   con.exited = true;
 }
 
@@ -170,13 +182,8 @@ void consoleOpen() {
 }
 
 void consoleRestoreTerminal() {
-  // Only tcsetattr and write: the fault path calls this from a signal handler.
-  if (con.mode.saved && con.outFd >= 0 && con.fullScreen) {
-    static const char reset[] = "\x1b[0m\x1b[?25h";
-    ssize_t ignored = write(con.outFd, reset, sizeof reset - 1);
-    (void)ignored;
-  }
-  terminalLeaveRaw(con.mode);
+  leaveTerminal();
+  hostFossilRestoreDevice();  // the BBS gets its line back as it gave it
 }
 
 void consoleSuspend() {

@@ -15,7 +15,8 @@ constexpr int CONSOLE_BYTES = CONSOLE_COLS * CONSOLE_ROWS * 2;  // character, at
 // raw mode; safe to call more than once. Until the first full-screen output (a clear
 // screen or a cursor address) text is written to the terminal as plain lines.
 void consoleOpen();
-// Back to the terminal's normal mode. Async-signal-safe: the fault path calls it.
+// Back to the terminal's normal mode; the caller's line too gets back the mode and
+// descriptor flags it had. Async-signal-safe: the fault path calls it.
 void consoleRestoreTerminal();
 // The sysop's terminal's output descriptor, -1 when there is none: the fault path
 // writes its last lines there itself, after consoleRestoreTerminal.

@@ -93,6 +93,33 @@ TEST_F(ConsoleTest, VideoOffPausesRenderingAndScreenIsVideoMemory) {
   EXPECT_NE(readAvailable(master).find('Q'), std::string::npos);
 }
 
+TEST_F(ConsoleTest, ShellGetsNormalModeAndTheScreenIsRepaintedAfter) {
+  consoleWriteText("\x1b[2JHello");
+  consoleRender();
+  readAvailable(master);
+  consoleSuspend();
+  struct termios t {};
+  ASSERT_EQ(tcgetattr(slave, &t), 0);
+  EXPECT_TRUE(t.c_lflag & ECHO);
+  EXPECT_EQ(consoleInputDescriptor(), -1) << "the shell reads the keyboard now";
+  consoleResume();
+  ASSERT_EQ(tcgetattr(slave, &t), 0);
+  EXPECT_FALSE(t.c_lflag & ECHO);
+  std::string repaint = readAvailable(master);
+  EXPECT_NE(repaint.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(repaint.find("Hello"), std::string::npos);
+}
+
+TEST_F(ConsoleTest, CallerOnStdioLeavesTheControllingTerminalAlone) {
+  consoleState = ConsoleState{};
+  unsetenv("PLKCONSOLE");
+  setenv("PLKPORT1", "stdio", 1);
+  consoleOpen();
+  EXPECT_EQ(consoleInputDescriptor(), -1);
+  EXPECT_FALSE(consoleState.plainToStdout) << "standard output is the caller's";
+  unsetenv("PLKPORT1");
+}
+
 TEST_F(ConsoleTest, NoColourMeansMonochrome) {
   consoleState = ConsoleState{};
   setenv("NO_COLOR", "1", 1);

@@ -327,8 +327,26 @@ void hostFossilPump() {
 
 bool hostFossilOutputPending() { return fs.active && fs.tx.size > 0 && !fs.hungUp; }
 
+int hostFossilInputDescriptor() { return fs.inFd; }
+int hostFossilOutputDescriptor() { return fs.outFd; }
+
+void hostFossilLend() {
+  if (!fs.active) return;
+  drain(10000);
+  restoreFlags();
+}
+
+void hostFossilTakeBack() {
+  if (fs.active && fs.savedInFlags == -1) setNonBlocking();
+}
+
 void hostFossilRestoreDevice() {
+  // What the line takes at once still goes out; nothing waits here (a signal handler
+  // may be running), and nothing is sent after the flags are back.
+  if (fs.active) deviceWrite();
   if (fs.savedInFlags != -1) fcntl(fs.inFd, F_SETFL, fs.savedInFlags);
   if (fs.savedOutFlags != -1) fcntl(fs.outFd, F_SETFL, fs.savedOutFlags);
+  fs.savedInFlags = fs.savedOutFlags = -1;
   terminalLeaveRaw(fs.mode);
+  fs.active = false;
 }

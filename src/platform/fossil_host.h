@@ -53,5 +53,15 @@ bool hostFossilInUse();
 void hostFossilPump();
 bool hostFossilOutputPending();
 // Puts back the descriptor flags and line mode found. Async-signal-safe (fcntl and
-// tcsetattr only), for the fault path.
+// tcsetattr only); consoleRestoreTerminal calls it on the fault path.
 void hostFossilRestoreDevice();
+
+// A transfer program runs with the link as its standard input and output. The
+// descriptors stay known after deinitialise (-1 when no device was ever opened).
+int hostFossilInputDescriptor();
+int hostFossilOutputDescriptor();
+// Around a program started while the driver stays initialised: lend sends what is
+// queued and makes the descriptors blocking again, as the program expects them; take
+// back resumes non-blocking use. Deinitialise and initialise do the same.
+void hostFossilLend();
+void hostFossilTakeBack();

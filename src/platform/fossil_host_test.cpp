@@ -119,6 +119,21 @@ TEST_F(HostFossilTest, DeinitialiseFlushesKeepsDescriptorAndRestoresFlags) {
   EXPECT_EQ(readAvailable(peer), "m");
 }
 
+TEST_F(HostFossilTest, LentLinkIsBlockingForAProgramAndTakenBack) {
+  socketLink();
+  int before = fcntl(ours, F_GETFL);
+  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+  driver.transmit(0, 'p');
+  hostFossilLend();
+  EXPECT_EQ(readAvailable(peer), "p") << "queued bytes go before the program's";
+  EXPECT_EQ(fcntl(ours, F_GETFL), before);
+  EXPECT_EQ(hostFossilInputDescriptor(), ours);
+  hostFossilTakeBack();
+  EXPECT_TRUE(fcntl(ours, F_GETFL) & O_NONBLOCK);
+  hostFossilRestoreDevice();  // the fault path
+  EXPECT_EQ(fcntl(ours, F_GETFL), before);
+}
+
 TEST_F(HostFossilTest, PurgeDropsWhatTheCallerSent) {
   socketLink();
   ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);

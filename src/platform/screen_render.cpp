@@ -159,6 +159,29 @@ int blankTailStart(const ScreenRenderer& r, const TextScreen& screen, int row) {
   return c;
 }
 
+// Blanks in the middle of a row that all look alike: one erase of n characters draws
+// them without moving the cursor.
+int eraseRunLength(const ScreenRenderer& r, const TextScreen& screen, int c, int row) {
+  std::uint32_t want = cellKey(r, screen.charAt(c, row), screen.attrAt(c, row));
+  if ((want & 0xFF) != ' ') return 0;
+  Rendition look = renditionFor(r, screen.attrAt(c, row));
+  if (!r.colour && (look.reverse || look.underline)) return 0;
+  int n = 1;
+  while (c + n <= CONSOLE_COLS && cellKey(r, screen.charAt(c + n, row), screen.attrAt(c + n, row)) == want) ++n;
+  return n;
+}
+
+bool eraseRun(ScreenRenderer& r, const TextScreen& screen, int c, int row, std::string& out) {
+  int n = eraseRunLength(r, screen, c, row);
+  if (n < 8) return false;
+  moveTo(r, screen, c, row, out);
+  setRendition(r, screen.attrAt(c, row), out);
+  out += "\x1b[" + std::to_string(n) + 'X';
+  std::uint32_t want = cellKey(r, screen.charAt(c, row), screen.attrAt(c, row));
+  for (int k = c; k < c + n; ++k) r.shown[(row - 1) * CONSOLE_COLS + k - 1] = want;
+  return true;
+}
+
 }  // namespace
 
 void rendererForget(ScreenRenderer& r) {
@@ -196,6 +219,10 @@ void renderScreen(ScreenRenderer& r, const TextScreen& screen, std::string& out)
           for (int k = c; k <= CONSOLE_COLS; ++k) shown[k - 1] = want;
           break;
         }
+      }
+      if (eraseRun(r, screen, c, row, out)) {
+        c += eraseRunLength(r, screen, c, row) - 1;
+        continue;
       }
       moveTo(r, screen, c, row, out);
       setRendition(r, attr, out);

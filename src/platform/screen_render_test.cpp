@@ -53,10 +53,11 @@ struct FakeTerminal {
         else if (f == 'C') col += p1;
         else if (f == 'D') col -= p1;
         else if (f == 'K') for (int k = col; k <= CONSOLE_COLS; ++k) cells[row - 1][k - 1] = Cell{' ', 37, bg, false};
+        else if (f == 'X') for (int k = col; k < col + p1 && k <= CONSOLE_COLS; ++k) cells[row - 1][k - 1] = Cell{' ', 37, bg, false};
         else if (f == 'J') for (auto& r : cells) for (auto& x : r) x = Cell{' ', 37, bg, false};
         else if (f == 'm') { if (count == 0) sgr(0); for (int k = 0; k < count; ++k) sgr(params[k]); }
         else ADD_FAILURE() << "unexpected final " << f;
-        if (f != 'm' && f != 'K' && f != 'J') pendingWrap = false;
+        if (f != 'm' && f != 'K' && f != 'J' && f != 'X') pendingWrap = false;
         i = j + 1;
         continue;
       }
@@ -141,6 +142,16 @@ TEST(ScreenRender, BlankTailIsErasedInOneSequence) {
   std::string out = t.render();
   EXPECT_LE(out.size(), 20u) << out;
   EXPECT_NE(out.find("\x1b[K"), std::string::npos);
+  expectShows(t.terminal, t.screen);
+}
+
+TEST(ScreenRender, BlanksBeforeTextAreErasedNotSent) {
+  Rendered t;
+  t.render();
+  for (int c = 1; c <= 80; ++c) put(t.screen, c, 25, ' ', 0x70);
+  put(t.screen, 80, 25, 'Z', 0x70);
+  std::string out = t.render();
+  EXPECT_LE(out.size(), 30u) << out;  // not 79 blanks
   expectShows(t.terminal, t.screen);
 }
 
