@@ -1,157 +1,194 @@
 #include "platform/heap.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "platform/host_env.h"
 
 namespace {
 
-// A free block holds its own list entry: its size in units and the offset (in units)
-// of the next free block, address-ordered; NONE ends the list.
+// A freed block carries its own list node, so the free list costs no memory of its
+// own; the smallest block (one unit) is just large enough for it.
 struct FreeBlock {
-  std::size_t units;
-  std::size_t next;
+  FreeBlock* next;
+  std::size_t bytes;
 };
-static_assert(sizeof(FreeBlock) <= HEAP_UNIT);
-
-constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+static_assert(sizeof(FreeBlock) <= HEAP_UNIT, "a free-list node must fit in one unit");
 
 struct HeapState {
-  std::uint8_t* base = nullptr;
-  std::size_t totalUnits = 0;
-  std::size_t topUnit = 0;  // everything from here to the end is free and not listed
-  std::size_t firstFree = NONE;
-  std::size_t listedFreeUnits = 0;
+  std::uint8_t* arena = nullptr;
+  std::size_t size = 0;       // usable bytes, whole units
+  std::size_t mapped = 0;     // bytes of the mapping (whole pages)
+  std::size_t top = 0;        // offset of the heap top; nothing is allocated above it
+  FreeBlock* freeList = nullptr;  // below the top, ordered by address, never adjacent
+  std::size_t listBytes = 0;      // sum of the free list
+  std::size_t listLargest = 0;    // largest block of the list, when listLargestKnown
+  bool listLargestKnown = true;
+  bool initialised = false;
 };
+
 HeapState heap;
 
-FreeBlock* blockAt(std::size_t unit) { return reinterpret_cast<FreeBlock*>(heap.base + unit * HEAP_UNIT); }
+std::size_t roundUp(std::size_t bytes) { return (bytes + HEAP_UNIT - 1) & ~(HEAP_UNIT - 1); }
 
-std::size_t unitsFor(std::size_t bytes) { return (bytes + HEAP_UNIT - 1) / HEAP_UNIT; }
+std::size_t topRoom() { return heap.size - heap.top; }
 
-void ensureHeap() {
-  if (!heap.base) heapInit(heapSizeFromEnvironment());
+// Only the allocation that used up the largest block forgets it; frees only ever raise
+// it, so the list is walked again only after such an allocation.
+std::size_t listLargest() {
+  if (!heap.listLargestKnown) {
+    std::size_t largest = 0;
+    for (FreeBlock* b = heap.freeList; b; b = b->next) largest = std::max(largest, b->bytes);
+    heap.listLargest = largest;
+    heap.listLargestKnown = true;
+  }
+  return heap.listLargest;
+}
+
+void forgetIfLargest(std::size_t bytes) {
+  if (heap.listLargestKnown && bytes >= heap.listLargest) heap.listLargestKnown = false;
+}
+
+void ensureArena() {
+  if (!heap.initialised) heapInit(heapSizeFromEnvironment());
 }
 
 }  // namespace
 
 void heapInit(std::size_t bytes) {
-  if (heap.base) std::free(heap.base);
+  if (heap.arena) munmap(heap.arena, heap.mapped);
   heap = HeapState{};
-  std::size_t units = bytes / HEAP_UNIT;
-  if (units == 0) units = 1;
-  heap.base = static_cast<std::uint8_t*>(std::aligned_alloc(HEAP_UNIT, units * HEAP_UNIT));
-  heap.totalUnits = heap.base ? units : 0;
+  heap.initialised = true;
+  bytes &= ~(HEAP_UNIT - 1);
+  if (bytes == 0) return;
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t mapped = (bytes + page - 1) / page * page;
+  // Reserved, not committed: untouched pages of a large arena cost nothing.
+  void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                 -1, 0);
+  if (p == MAP_FAILED) return;
+  heap.arena = static_cast<std::uint8_t*>(p);
+  heap.mapped = mapped;
+  heap.size = bytes;
 }
 
 std::size_t heapSizeFromEnvironment() {
-  const std::string v = environmentValue("PLKHEAP");
-  if (v.empty()) return HEAP_DEFAULT_SIZE;
-  char* end = nullptr;
-  unsigned long long n = std::strtoull(v.c_str(), &end, 10);
-  if (end == v.c_str() || *end != '\0' || n == 0 || n > (1ull << 32)) return HEAP_DEFAULT_SIZE;
+  const std::string value = environmentValue("PLKHEAP");
+  if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos) return HEAP_DEFAULT_SIZE;
+  errno = 0;
+  const unsigned long long n = std::strtoull(value.c_str(), nullptr, 10);
+  if (errno != 0 || n == 0) return HEAP_DEFAULT_SIZE;
   return static_cast<std::size_t>(n);
 }
 
 void* heapAlloc(std::size_t bytes) {
-  ensureHeap();
-  if (bytes == 0) return nullptr;
-  const std::size_t want = unitsFor(bytes);
-  // First fit in the free list keeps the top low.
-  std::size_t prev = NONE;
-  for (std::size_t cur = heap.firstFree; cur != NONE; prev = cur, cur = blockAt(cur)->next) {
-    FreeBlock* b = blockAt(cur);
-    if (b->units < want) continue;
-    std::size_t next = b->next;
-    if (b->units > want) {
-      std::size_t rest = cur + want;
-      blockAt(rest)->units = b->units - want;
-      blockAt(rest)->next = next;
-      next = rest;
+  ensureArena();
+  if (bytes == 0 || bytes > heap.size) return nullptr;
+  const std::size_t n = roundUp(bytes);
+
+  // First fit along the list; a larger block gives up its tail so its node stays put.
+  FreeBlock** link = &heap.freeList;
+  for (FreeBlock* b = heap.freeList; b; link = &b->next, b = b->next) {
+    if (b->bytes < n) continue;
+    forgetIfLargest(b->bytes);
+    heap.listBytes -= n;
+    if (b->bytes == n) {
+      *link = b->next;
+      return b;
     }
-    if (prev == NONE) heap.firstFree = next;
-    else blockAt(prev)->next = next;
-    heap.listedFreeUnits -= want;
-    return heap.base + cur * HEAP_UNIT;
+    b->bytes -= n;
+    return reinterpret_cast<std::uint8_t*>(b) + b->bytes;
   }
-  if (heap.totalUnits - heap.topUnit < want) return nullptr;
-  void* p = heap.base + heap.topUnit * HEAP_UNIT;
-  heap.topUnit += want;
+
+  if (topRoom() < n) return nullptr;
+  void* p = heap.arena + heap.top;
+  heap.top += n;
   return p;
 }
 
 void heapFree(void* block, std::size_t bytes) {
   if (!block || bytes == 0) return;
-  const std::size_t units = unitsFor(bytes);
-  const std::size_t at = (static_cast<std::uint8_t*>(block) - heap.base) / HEAP_UNIT;
-  // Find the neighbours in address order (and the one before, in case we merge down).
-  std::size_t beforePrev = NONE, prev = NONE, next = heap.firstFree;
-  while (next != NONE && next < at) {
-    beforePrev = prev;
-    prev = next;
-    next = blockAt(next)->next;
+  auto* p = static_cast<std::uint8_t*>(block);
+  const std::size_t n = roundUp(bytes);
+  // A pointer that is not one of ours must not corrupt the list.
+  if (p < heap.arena || p + n > heap.arena + heap.top ||
+      (static_cast<std::size_t>(p - heap.arena) & (HEAP_UNIT - 1)) != 0)
+    return;
+
+  // link ends up pointing at the slot for the new block, prevLink at the one for prev.
+  FreeBlock** link = &heap.freeList;
+  FreeBlock** prevLink = nullptr;
+  FreeBlock* prev = nullptr;
+  while (*link && reinterpret_cast<std::uint8_t*>(*link) < p) {
+    prevLink = link;
+    prev = *link;
+    link = &prev->next;
   }
-  FreeBlock* b = blockAt(at);
-  b->units = units;
+  FreeBlock* next = *link;
+
+  auto* b = reinterpret_cast<FreeBlock*>(p);
+  b->bytes = n;
   b->next = next;
-  heap.listedFreeUnits += units;
-  if (next != NONE && at + units == next) {
-    b->units += blockAt(next)->units;
-    b->next = blockAt(next)->next;
+  if (next && p + n == reinterpret_cast<std::uint8_t*>(next)) {
+    b->bytes += next->bytes;
+    b->next = next->next;
   }
-  std::size_t merged = at, mergedPred = prev;
-  if (prev == NONE) {
-    heap.firstFree = at;
-  } else if (prev + blockAt(prev)->units == at) {
-    blockAt(prev)->units += b->units;
-    blockAt(prev)->next = b->next;
-    merged = prev;
-    mergedPred = beforePrev;
+  if (prev && reinterpret_cast<std::uint8_t*>(prev) + prev->bytes == p) {
+    prev->bytes += b->bytes;
+    prev->next = b->next;
+    b = prev;
+    link = prevLink;
   } else {
-    blockAt(prev)->next = at;
+    *link = b;
   }
-  // A free block just below the top is given back to the top, so the used part of the
-  // arena (what a swap copies out) stays as small as the allocations allow. Only the
-  // block just freed can reach the top: any other would have merged with it.
-  FreeBlock* m = blockAt(merged);
-  if (m->next == NONE && merged + m->units == heap.topUnit) {
-    heap.topUnit = merged;
-    heap.listedFreeUnits -= m->units;
-    if (mergedPred == NONE) heap.firstFree = NONE;
-    else blockAt(mergedPred)->next = NONE;
+  heap.listBytes += n;
+
+  // A free block that reaches the top is no block at all: the top comes down to it.
+  // It is the last of the list, since nothing free lies above it.
+  auto* start = reinterpret_cast<std::uint8_t*>(b);
+  if (start + b->bytes == heap.arena + heap.top) {
+    *link = nullptr;
+    heap.listBytes -= b->bytes;
+    forgetIfLargest(b->bytes);
+    heap.top = static_cast<std::size_t>(start - heap.arena);
+    return;
   }
+  if (heap.listLargestKnown) heap.listLargest = std::max(heap.listLargest, b->bytes);
 }
 
 std::size_t heapLargestFree() {
-  ensureHeap();
-  std::size_t best = heap.totalUnits - heap.topUnit;
-  for (std::size_t cur = heap.firstFree; cur != NONE; cur = blockAt(cur)->next)
-    if (blockAt(cur)->units > best) best = blockAt(cur)->units;
-  return best * HEAP_UNIT;
+  ensureArena();
+  return std::max(listLargest(), topRoom());
 }
 
 bool heapHasBlockOf(std::size_t bytes) {
-  ensureHeap();
-  const std::size_t want = unitsFor(bytes);
-  if (heap.totalUnits - heap.topUnit >= want) return true;
-  for (std::size_t cur = heap.firstFree; cur != NONE; cur = blockAt(cur)->next)
-    if (blockAt(cur)->units >= want) return true;
+  ensureArena();
+  if (topRoom() >= bytes) return true;
+  if (heap.listLargestKnown) return heap.listLargest >= bytes;
+  for (FreeBlock* b = heap.freeList; b; b = b->next)
+    if (b->bytes >= bytes) return true;
   return false;
 }
 
 std::size_t heapTotalFree() {
-  ensureHeap();
-  return (heap.listedFreeUnits + heap.totalUnits - heap.topUnit) * HEAP_UNIT;
+  ensureArena();
+  return heap.listBytes + topRoom();
 }
 
 std::uint8_t* heapBase() {
-  ensureHeap();
-  return heap.base;
+  ensureArena();
+  return heap.arena;
 }
 
-std::size_t heapUsedBytes() {
-  ensureHeap();
-  return heap.topUnit * HEAP_UNIT;
+std::size_t heapUsedBytes() { return heap.top; }
+
+void heapReleasePages() {
+  if (!heap.arena || heap.top == 0) return;
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  madvise(heap.arena, (heap.top + page - 1) / page * page, MADV_DONTNEED);
 }

@@ -22,10 +22,13 @@ void* heapAlloc(std::size_t bytes);
 void heapFree(void* block, std::size_t bytes);
 
 std::size_t heapLargestFree();
-// heapLargestFree() >= bytes, answered without walking the whole list when it can.
+// heapLargestFree() >= bytes, answered without walking the free list when it can.
 bool heapHasBlockOf(std::size_t bytes);
 std::size_t heapTotalFree();
 
 // The used part, from the arena's start to the heap top (what a swap copies out).
 std::uint8_t* heapBase();
 std::size_t heapUsedBytes();
+// Gives the used part's pages back to the system while its image is kept elsewhere
+// (the swap); they read as zero until the image is copied back. Nothing is freed.
+void heapReleasePages();

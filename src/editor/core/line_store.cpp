@@ -1,7 +1,6 @@
 #include "editor/core/line_store.h"
 
 #include <cstring>
-#include <new>
 
 #include "platform/heap.h"
 
@@ -11,46 +10,66 @@ LineStore quoteStore;
 
 namespace {
 
-LineBlock* newBlock() {
-  void* p = heapAlloc(sizeof(LineBlock));
-  if (!p) return nullptr;
-  LineBlock* b = new (p) LineBlock;
-  initStore(*b);
-  return b;
+constexpr std::size_t SLOT_BYTES = sizeof(std::uint8_t*);
+
+void initBlock(LineBlock& block) {
+  block.next = nullptr;
+  for (auto& slot : block.lines) slot = nullptr;
 }
 
-void releaseLine(String255*& slot) {
-  if (!slot) return;
-  heapFree(slot, lineAllocationSize(slot->len));
+LineBlock* newBlock() {
+  auto* block = static_cast<LineBlock*>(heapAlloc(sizeof(LineBlock)));
+  if (block) initBlock(*block);
+  return block;
+}
+
+std::size_t allocationOf(const std::uint8_t* line) { return line ? lineAllocationSize(line[0]) : 0; }
+
+void releaseLine(std::uint8_t*& slot) {
+  if (slot) heapFree(slot, allocationOf(slot));
   slot = nullptr;
 }
 
-// The block holding line n (1-based), with the line's slot index; nullptr when the
-// chain does not reach it.
-const LineBlock* findBlock(const LineStore& store, std::int32_t n, int& slot) {
-  const LineBlock* b = &store;
-  std::int32_t i = n - 1;
-  while (i >= LINES_PER_BLOCK) {
-    b = b->next;
-    if (!b) return nullptr;
-    i -= LINES_PER_BLOCK;
-  }
-  slot = static_cast<int>(i);
-  return b;
+// Empty lines all read as this one string; its data is never null, so copying it is
+// always defined.
+constexpr char EMPTY_LINE[1] = "";
+
+std::string_view viewOf(const std::uint8_t* line) {
+  if (!line) return std::string_view(EMPTY_LINE, 0);
+  return std::string_view(reinterpret_cast<const char*>(line + 1), line[0]);
 }
 
-// As findBlock, but grows the chain to reach line n; nullptr when a block cannot be had.
-LineBlock* reachBlock(LineStore& store, std::int32_t n, int& slot) {
-  LineBlock* b = &store;
-  std::int32_t i = n - 1;
-  while (i >= LINES_PER_BLOCK) {
-    if (!b->next) b->next = newBlock();
-    if (!b->next) return nullptr;
-    b = b->next;
-    i -= LINES_PER_BLOCK;
+// The block at chain position index (from 0), or null when the chain is shorter; with
+// grow set, missing blocks are added (null when one cannot be allocated, keeping the
+// ones already added, which are empty).
+LineBlock* blockAt(const LineStore& store, std::int32_t index, bool grow) {
+  LineBlock* block = const_cast<LineStore*>(&store);
+  std::int32_t at = 0;
+  if (store.finger && store.fingerIndex <= index) {
+    block = store.finger;
+    at = store.fingerIndex;
   }
-  slot = static_cast<int>(i);
-  return b;
+  while (at < index) {
+    if (!block->next) {
+      if (!grow) return nullptr;
+      block->next = newBlock();
+      if (!block->next) return nullptr;
+    }
+    block = block->next;
+    ++at;
+  }
+  store.finger = block;
+  store.fingerIndex = at;
+  return block;
+}
+
+std::int32_t blockIndex(std::int32_t n) { return (n - 1) / LINES_PER_BLOCK; }
+int slotIndex(std::int32_t n) { return (n - 1) % LINES_PER_BLOCK; }
+
+const std::uint8_t* lineAt(const LineStore& store, std::int32_t n) {
+  if (n < 1) return nullptr;
+  const LineBlock* block = blockAt(store, blockIndex(n), false);
+  return block ? block->lines[slotIndex(n)] : nullptr;
 }
 
 }  // namespace
@@ -62,90 +81,85 @@ void initLineStores() {
 }
 
 void initStore(LineStore& store) {
-  store.next = nullptr;
-  for (auto& s : store.lines) s = nullptr;
+  initBlock(store);
+  store.finger = nullptr;
+  store.fingerIndex = 0;
 }
 
 void clearStore(LineStore& store) {
-  for (auto& s : store.lines) releaseLine(s);
-  LineBlock* b = store.next;
-  while (b) {
-    for (auto& s : b->lines) releaseLine(s);
-    LineBlock* next = b->next;
-    heapFree(b, sizeof(LineBlock));
-    b = next;
+  for (auto& slot : store.lines) releaseLine(slot);
+  LineBlock* block = store.next;
+  while (block) {
+    LineBlock* next = block->next;
+    for (auto& slot : block->lines) releaseLine(slot);
+    heapFree(block, sizeof(LineBlock));
+    block = next;
   }
-  store.next = nullptr;
+  initStore(store);
 }
 
 bool storeText(LineStore& store, std::int32_t n, std::string_view text) {
   if (n < 1) return false;
   if (text.size() > 255) text = text.substr(0, 255);
-  int i;
-  LineBlock* b = reachBlock(store, n, i);
-  if (!b) return false;
-  String255*& slot = b->lines[i];
+  LineBlock* block = blockAt(store, blockIndex(n), true);
+  if (!block) return false;
+  std::uint8_t*& slot = block->lines[slotIndex(n)];
+
   const std::size_t needed = lineAllocationSize(text.size());
-  const std::size_t current = slot ? lineAllocationSize(slot->len) : 0;
+  const std::size_t current = allocationOf(slot);
+  // A line that still fits its size class is rewritten in place, whatever memory is
+  // left; otherwise the old allocation goes first, so its room counts for the new one.
   if (needed != current) {
-    // Only a new allocation needs free memory: a line that keeps its size class is
-    // rewritten in place even when the heap is nearly full, so it is never lost there.
-    if (needed != 0 && !heapHasBlockOf(needed)) {
-      releaseLine(slot);
-      return false;
-    }
     releaseLine(slot);
-    if (needed != 0) slot = static_cast<String255*>(heapAlloc(needed));
+    if (needed != 0) {
+      slot = static_cast<std::uint8_t*>(heapAlloc(needed));
+      if (!slot) return false;
+    }
   }
-  if (!text.empty()) {
-    slot->len = static_cast<std::uint8_t>(text.size());
-    std::memcpy(slot->data, text.data(), text.size());
+  if (slot) {
+    slot[0] = static_cast<std::uint8_t>(text.size());
+    std::memcpy(slot + 1, text.data(), text.size());
   }
   return true;
 }
 
-std::string_view peekText(const LineStore& store, std::int32_t n) {
-  if (n < 1) return {};
-  int i;
-  const LineBlock* b = findBlock(store, n, i);
-  if (!b || !b->lines[i]) return {};
-  const String255* s = b->lines[i];
-  return std::string_view(reinterpret_cast<const char*>(s->data), s->len);
-}
+String255 fetchText(const LineStore& store, std::int32_t n) { return String255(viewOf(lineAt(store, n))); }
 
-String255 fetchText(const LineStore& store, std::int32_t n) { return String255(peekText(store, n)); }
+std::string_view peekText(const LineStore& store, std::int32_t n) { return viewOf(lineAt(store, n)); }
 
 std::int32_t lineCount(const LineStore& store) {
-  std::int32_t count = 0, base = 0;
-  for (const LineBlock* b = &store; b; b = b->next, base += LINES_PER_BLOCK)
-    for (int i = LINES_PER_BLOCK - 1; i >= 0; --i)
-      if (b->lines[i]) {
+  // The number of the last occupied slot along the chain; a full block answers at once.
+  std::int32_t count = 0;
+  std::int32_t base = 0;
+  for (const LineBlock* block = &store; block; block = block->next, base += LINES_PER_BLOCK) {
+    for (int i = LINES_PER_BLOCK - 1; i >= 0; --i) {
+      if (block->lines[i]) {
         count = base + i + 1;
         break;
       }
+    }
+  }
   return count;
 }
 
 bool insertEmpty(LineStore& store, std::int32_t n) {
   if (n < 1) return false;
-  int at;
-  LineBlock* target = reachBlock(store, n, at);
-  if (!target) return false;
-  LineBlock* last = target;
+  LineBlock* first = blockAt(store, blockIndex(n), true);
+  if (!first) return false;
+  // The one allocation the shift may need comes first, so a failure changes nothing.
+  LineBlock* last = first;
   while (last->next) last = last->next;
-  // The line pushed off the end of the chain needs a block of its own.
   if (last->lines[LINES_PER_BLOCK - 1]) {
     last->next = newBlock();
     if (!last->next) return false;
   }
-  // Shift every block after the target by one slot, carrying each block's last line
-  // into the next block's first slot, from the end backwards.
-  String255* carry = nullptr;
-  for (LineBlock* b = target; b; b = b->next) {
-    const int from = (b == target) ? at : 0;
-    String255* out = b->lines[LINES_PER_BLOCK - 1];
-    std::memmove(&b->lines[from + 1], &b->lines[from], (LINES_PER_BLOCK - 1 - from) * sizeof(String255*));
-    b->lines[from] = (b == target) ? nullptr : carry;
+  // Each block passes its last slot on to the next block's first.
+  std::uint8_t* carry = nullptr;
+  int from = slotIndex(n);
+  for (LineBlock* block = first; block; block = block->next, from = 0) {
+    std::uint8_t* out = block->lines[LINES_PER_BLOCK - 1];
+    std::memmove(&block->lines[from + 1], &block->lines[from], (LINES_PER_BLOCK - 1 - from) * SLOT_BYTES);
+    block->lines[from] = carry;
     carry = out;
   }
   return true;
@@ -153,54 +167,49 @@ bool insertEmpty(LineStore& store, std::int32_t n) {
 
 void deleteAt(LineStore& store, std::int32_t n) {
   if (n < 1) return;
-  int at;
-  LineBlock* b = const_cast<LineBlock*>(findBlock(store, n, at));
-  if (!b) return;
-  releaseLine(b->lines[at]);
-  for (int from = at; b; b = b->next, from = 0) {
-    std::memmove(&b->lines[from], &b->lines[from + 1], (LINES_PER_BLOCK - 1 - from) * sizeof(String255*));
-    if (b->next) {
-      b->lines[LINES_PER_BLOCK - 1] = b->next->lines[0];
-      b->next->lines[0] = nullptr;
-    } else {
-      b->lines[LINES_PER_BLOCK - 1] = nullptr;
-    }
+  LineBlock* first = blockAt(store, blockIndex(n), false);
+  if (!first) return;
+  int from = slotIndex(n);
+  releaseLine(first->lines[from]);
+  for (LineBlock* block = first; block; block = block->next, from = 0) {
+    std::memmove(&block->lines[from], &block->lines[from + 1], (LINES_PER_BLOCK - 1 - from) * SLOT_BYTES);
+    block->lines[LINES_PER_BLOCK - 1] = block->next ? block->next->lines[0] : nullptr;
   }
 }
 
 bool storeLine(const String255& text, std::int32_t n, LineEnd kind) {
-  if (text.empty()) return storeText(messageStore, n, std::string_view());
-  char buf[256];
-  const std::size_t len = text.length() < 255 ? text.length() : 254;
-  std::memcpy(buf, text.data, len);
-  buf[len] = static_cast<char>(kind);
-  return storeText(messageStore, n, std::string_view(buf, len + 1));
+  if (text.empty()) return storeText(messageStore, n, std::string_view(EMPTY_LINE, 0));
+  // The LineEnd byte must survive: a 255-byte text gives up its last byte for it.
+  std::uint8_t stored[256];
+  const std::size_t length = text.length() < 255 ? text.length() : 254;
+  std::memcpy(stored, text.data, length);
+  stored[length] = static_cast<std::uint8_t>(kind);
+  return storeText(messageStore, n, std::string_view(reinterpret_cast<const char*>(stored), length + 1));
 }
 
 void fetchLine(std::int32_t n, String255& text, LineEnd& kind) {
-  std::string_view stored = peekText(messageStore, n);
-  kind = hard;
+  const std::string_view stored = peekText(messageStore, n);
   if (stored.empty()) {
     text.clear();
+    kind = hard;
     return;
   }
-  kind = stored.back() == static_cast<char>(soft) ? soft : hard;
+  kind = static_cast<std::uint8_t>(stored.back()) == soft ? soft : hard;
   text.assign(stored.substr(0, stored.size() - 1));
 }
 
 void setLineEnd(std::int32_t n, LineEnd kind) {
   if (n < 1) return;
-  int i;
-  const LineBlock* b = findBlock(messageStore, n, i);
-  if (!b || !b->lines[i]) return;
-  String255* s = b->lines[i];
-  s->data[s->len - 1] = kind;
+  LineBlock* block = blockAt(messageStore, blockIndex(n), false);
+  if (!block) return;
+  std::uint8_t* line = block->lines[slotIndex(n)];
+  if (line) line[line[0]] = static_cast<std::uint8_t>(kind);
 }
 
 bool insertLine(std::int32_t n) {
-  const bool ok = insertEmpty(messageStore, n);
+  const bool inserted = insertEmpty(messageStore, n);
   if (n > 1) setLineEnd(n - 1, hard);
-  return ok;
+  return inserted;
 }
 
 void deleteLine(std::int32_t n) {
@@ -216,9 +225,11 @@ bool copyToDeleted(std::int32_t n) {
   LineEnd kind;
   fetchLine(n, text, kind);
   if (!insertEmpty(deletedLines, 1)) return false;
-  if (!storeText(deletedLines, 1, text)) return false;
+  const bool stored = storeText(deletedLines, 1, text);
+  // The oldest entry goes even when the text could not be kept, so no more than
+  // DELETED_LINES_KEPT entries ever stay.
   deleteAt(deletedLines, DELETED_LINES_KEPT + 1);
-  return true;
+  return stored;
 }
 
 void cutLine(std::int32_t n) {
@@ -228,9 +239,11 @@ void cutLine(std::int32_t n) {
 
 bool undeleteLine(std::int32_t n) {
   if (lineCount(deletedLines) == 0) return false;
-  // Without room for the new line the entry would overwrite line n: keep both instead.
+  // When no line could be opened, line n is still the caller's: nothing may land on it.
   if (!insertLine(n)) return false;
-  String255 entry = fetchText(deletedLines, 1);
+  const String255 entry = fetchText(deletedLines, 1);
+  // The entry leaves the deleted lines only once it is back in the message.
+  if (!storeLine(entry, n, hard)) return false;
   deleteAt(deletedLines, 1);
-  return storeLine(entry, n, hard);
+  return true;
 }

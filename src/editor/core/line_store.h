@@ -4,6 +4,7 @@
 // window's text. Message lines carry their LineEnd as a last byte.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -13,19 +14,27 @@
 constexpr int LINES_PER_BLOCK = 40;
 constexpr int DELETED_LINES_KEPT = 29;
 
-// A slot points to an allocation of (length OR 15) + 1 bytes holding the length byte
-// and the text: only its first length bytes may be read, never the whole String255.
+// A slot points to an allocation of (length OR 15) + 1 bytes: the length byte and the
+// text. Null is an empty line.
 struct LineBlock {
   LineBlock* next;
-  String255* lines[LINES_PER_BLOCK];
+  std::uint8_t* lines[LINES_PER_BLOCK];
 };
-using LineStore = LineBlock;
+
+// A store is its first block. Blocks never move or go away before clearStore, so the
+// store remembers the last block a lookup reached and the next lookup further down
+// starts there: reading a message line by line does not walk the chain every time.
+struct LineStore : LineBlock {
+  mutable LineBlock* finger;
+  mutable std::int32_t fingerIndex;  // position of finger along the chain, from 0
+};
 
 extern LineStore messageStore;
 extern LineStore deletedLines;
 extern LineStore quoteStore;
 
 // Constructs the three stores in start-up order: quoteStore, messageStore, deletedLines.
+// Also what a test does after heapInit: the old lines are gone with the old arena.
 void initLineStores();
 
 // Bytes a line of this length takes on the heap (0 for an empty line).
@@ -33,14 +42,19 @@ inline std::size_t lineAllocationSize(std::size_t length) { return length == 0 ?
 
 void initStore(LineStore& store);
 void clearStore(LineStore& store);
+// Text beyond 255 bytes is cut. False only for lack of memory; line n is then empty.
 bool storeText(LineStore& store, std::int32_t n, std::string_view text);
-inline bool storeText(LineStore& store, std::int32_t n, const String255& text) {
+template <std::size_t M>
+bool storeText(LineStore& store, std::int32_t n, const PString<M>& text) {
   return storeText(store, n, text.view());
 }
 String255 fetchText(const LineStore& store, std::int32_t n);
-// Line n as stored (with its LineEnd byte in messageStore); empty past the end.
+// Line n as stored (with its LineEnd byte in messageStore); empty past the end. Valid
+// until the store next changes.
 std::string_view peekText(const LineStore& store, std::int32_t n);
+// Number of the last non-empty line; 0 for an empty store.
 std::int32_t lineCount(const LineStore& store);
+// False, with the store unchanged, when a needed block cannot be allocated.
 bool insertEmpty(LineStore& store, std::int32_t n);
 void deleteAt(LineStore& store, std::int32_t n);
 
