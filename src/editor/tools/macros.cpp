@@ -1,0 +1,14 @@
+#include "editor/tools/macros.h"
+
+#include "editor/session/program_files.h"
+#include "editor/terminal/key_input.h"
+#include "editor/tools/macro_file.h"
+
+void openMacroFile() {
+  if (macros.macroFile.isOpen()) macros.macroFile.close();  // a close error is of no use here
+  macros.macroFile.clearError();
+  macros.macroFileOpen = false;
+  String255 path;
+  if (findProgramFile(MACRO_FILE, path)) macros.macroFileOpen = macros.macroFile.open(path.view()) == DOS_OK;
+  keyInput.playbackActive = false;
+}
