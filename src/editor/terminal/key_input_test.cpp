@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <random>
 #include <string>
 #include <utility>
@@ -149,6 +150,8 @@ const KeyCase KEY_CASES[] = {
     {"upload start in one burst", "**\x18", {{CMD_CHARACTER, '*'}, {CMD_CHARACTER, '*'}, {CMD_ZMODEM_AUTOSTART, 0x18}}},
     {"three stars are not an upload start", "***\x18", {{CMD_CHARACTER, '*'}, {CMD_CHARACTER, '*'}, {CMD_CHARACTER, '*'}, {CMD_DOWN, 0x18}}},
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyMapTest : public KeyInputTest, public ::testing::WithParamInterface<KeyCase> {};
 
