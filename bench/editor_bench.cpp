@@ -1,0 +1,286 @@
+// penlark_bench: what the caller's line and the sysop's machine pay for editing. Prints
+// tables; nothing here passes or fails.
+//   1. bytes sent to the caller per edit, next to the cells that changed;
+//   2. echo delay of a key typed during a full repaint on a 2400 bit/s line;
+//   3. processor time of an editor waiting for a key;
+//   4. a 20000-line message: cursor move, page down near the end, saving.
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "config/config_record.h"
+#include "editor/core/editor_loop.h"
+#include "editor/core/editor_state.h"
+#include "editor/core/line_store.h"
+#include "editor/core/saving.h"
+#include "editor/session/session_state.h"
+#include "editor/terminal/key_input.h"
+#include "editor/terminal/screen.h"
+#include "editor/terminal/session_clock.h"
+#include "editor/terminal/status_line.h"
+#include "editor/tools/quote_state.h"
+#include "platform/fossil.h"
+#include "platform/heap.h"
+#include "platform/host_env.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t) {
+  return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+// A caller's line. Keys are queued with the time they arrive; transmitted bytes leave
+// at bytesPerSecond (0: at once), and the time each byte has fully left is recorded.
+class BenchLine : public FossilDriver {
+ public:
+  double bytesPerSecond = 0;
+  Clock::time_point start = Clock::now();
+  std::deque<std::pair<double, std::uint8_t>> keys;  // arrival time, byte
+  std::vector<std::pair<std::uint8_t, double>> sent;  // byte, time it has left
+  double lineFree = 0;
+
+  double now() const { return secondsSince(start); }
+  void type(const std::string& bytes, double at = -1) {
+    if (at < 0) at = now();
+    for (unsigned char c : bytes) keys.emplace_back(at, c);
+  }
+  std::size_t queued() const {
+    double t = now();
+    std::size_t n = 0;
+    for (auto it = sent.rbegin(); it != sent.rend() && it->second > t; ++it) ++n;
+    return n;
+  }
+
+  std::uint16_t initialise(std::uint16_t) override { return FOSSIL_SIGNATURE; }
+  void setLine(std::uint16_t, std::uint8_t) override {}
+  void transmit(std::uint16_t, std::uint8_t ch) override {
+    double t = now();
+    if (bytesPerSecond > 0) {
+      lineFree = std::max(lineFree, t) + 1.0 / bytesPerSecond;
+      t = lineFree;
+    }
+    sent.emplace_back(ch, t);
+  }
+  std::uint8_t receive(std::uint16_t) override {
+    std::uint8_t b = keys.front().second;
+    keys.pop_front();
+    return b;
+  }
+  std::uint16_t status(std::uint16_t) override {
+    std::uint16_t s = FOSSIL_CARRIER;
+    if (bytesPerSecond == 0 || queued() < 4096) s |= FOSSIL_TX_ROOM;
+    if (bytesPerSecond == 0 || lineFree <= now()) s |= FOSSIL_TX_EMPTY;
+    if (!keys.empty() && keys.front().first <= now()) s |= FOSSIL_DATA_READY;
+    return s;
+  }
+  void deinitialise(std::uint16_t) override {}
+  void purgeInput(std::uint16_t) override { keys.clear(); }
+  void localWrite(std::uint8_t) override {}
+  int pollDescriptor() const override { return -1; }
+};
+
+BenchLine line;
+
+// ^L (F4) ends a pass of the main loop without changing anything.
+constexpr char END_PASS[] = "\x0c";
+
+void freshSession(int baud) {
+  config = makeDefaultConfig();
+  session = SessionState();
+  session.params.baudRate = baud;
+  session.params.idleLimit = 0;
+  session.params.minutesLeft = 600;
+  session.linkOpen = session.remoteInput = session.remoteOutput = true;
+  session.refreshBudget = static_cast<std::uint16_t>(baud / 100);
+  screen = ScreenState();
+  status = StatusState();
+  keyInput = KeyInputState();
+  sessionClock = ClockState();
+  sessionClock.sessionDeadline = clockSeconds() + 600 * 60;
+  sessionClock.lastKeyTime = clockSeconds();
+  editor = EditorState();
+  quote = QuoteState();
+  heapInit(64u << 20);
+  initLineStores();
+  line = BenchLine();
+  setFossilDriver(&line);
+  newMessage();
+}
+
+void loadLines(int count) {
+  const std::string words = "the quick brown fox jumps over the lazy dog and keeps running far away ";
+  for (int i = 1; i <= count; ++i) {
+    std::string text = words.substr(static_cast<std::size_t>(i % 7), 60) + std::to_string(i);
+    storeLine(String255(text), i, i % 5 == 0 ? hard : soft);
+  }
+}
+
+// Refreshes until the screen is up to date, as the key wait would while idle.
+void settle() {
+  for (int i = 0; i < 100000; ++i) {
+    if (screen.waitDrain) {
+      screen.waitDrain = false;
+      continue;
+    }
+    if (refreshStep()) return;
+  }
+}
+
+// Runs passes of the main loop until every queued key has been read.
+void runKeys(const std::string& keys) {
+  line.type(keys);
+  while (!line.keys.empty()) editorPass();
+}
+
+int changedCells(const std::uint8_t (&before)[SCREEN_ROWS][SCREEN_COLS]) {
+  int n = 0;
+  for (int r = 0; r < SCREEN_ROWS; ++r)
+    for (int c = 0; c < SCREEN_COLS; ++c) n += before[r][c] != screen.sentScreen[r][c];
+  return n;
+}
+
+void bytesPerEdit() {
+  struct Case {
+    const char* name;
+    std::string setup;
+    std::string keys;
+  };
+  const Case cases[] = {
+      {"character typed mid-line (overwrite)", "\x16", "x"},
+      {"character typed mid-line (insert)", "", "x"},
+      {"character typed at the end of a line", "\x11" "D", "x"},
+      {"full page repaint (^K R)", "", "\x0bR"},
+      {"page down", "", "\x03"},
+      {"line deletion (^Y)", "", "\x19"},
+  };
+  std::printf("\n1. Bytes to the caller per edit\n");
+  std::printf("%-40s %14s %10s\n", "edit", "cells to send", "bytes");
+  for (const Case& c : cases) {
+    freshSession(2400);
+    loadLines(60);
+    editor.currentLine = 10;
+    editor.currentColumn = 30;
+    drawTextArea();
+    runKeys(c.setup + END_PASS);
+    settle();
+    std::uint8_t before[SCREEN_ROWS][SCREEN_COLS];
+    std::memcpy(before, screen.sentScreen, sizeof before);
+    std::size_t sentBefore = line.sent.size();
+    runKeys(c.keys + END_PASS);
+    settle();
+    // A repaint sends every cell again, changed or not.
+    bool repaint = c.keys == "\x0bR";
+    std::printf("%-40s %14d %10zu\n", c.name, repaint ? SCREEN_ROWS * SCREEN_COLS : changedCells(before),
+                line.sent.size() - sentBefore);
+  }
+}
+
+void echoDuringRepaint() {
+  freshSession(2400);
+  line.bytesPerSecond = 240;  // 2400 bit/s, 10 bits a byte
+  loadLines(60);
+  drawTextArea();
+  runKeys(END_PASS);
+  settle();
+  while (line.lineFree > line.now()) usleep(1000);  // the first picture has gone out
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> delay(0.05, 1.5);
+  std::vector<double> echoes;
+  const int keys = 15;
+  for (int k = 0; k < keys; ++k) {
+    // Ask for a full repaint, type '#' somewhere in it, and rub it out once it shows.
+    std::size_t mark = line.sent.size();
+    double repaintAt = line.now();
+    double keyAt = repaintAt + delay(rng);
+    line.type("\x0bR", repaintAt);
+    line.type("#", keyAt);
+    line.type(std::string("\x08") + END_PASS, keyAt + 1.0);
+    while (!line.keys.empty()) editorPass();
+    for (std::size_t i = mark; i < line.sent.size(); ++i) {
+      if (line.sent[i].first == '#') {
+        echoes.push_back(line.sent[i].second - keyAt);
+        break;
+      }
+    }
+  }
+  std::sort(echoes.begin(), echoes.end());
+  std::printf("\n2. Key typed during a full repaint at 2400 bit/s (%zu keys)\n", echoes.size());
+  if (!echoes.empty()) {
+    std::printf("%-40s %10.0f ms\n", "median echo", echoes[echoes.size() / 2] * 1000);
+    std::printf("%-40s %10.0f ms\n", "worst echo", echoes.back() * 1000);
+  }
+}
+
+double processSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+void idleProcessor() {
+  freshSession(2400);
+  runKeys(END_PASS);
+  settle();
+  const double wait = 10.0;
+  line.type(END_PASS, line.now() + wait);
+  double cpu = processSeconds();
+  Clock::time_point t = Clock::now();
+  while (!line.keys.empty()) editorPass();
+  double wall = secondsSince(t);
+  double used = processSeconds() - cpu;
+  std::printf("\n3. Waiting for a key\n");
+  std::printf("%-40s %10.1f s\n", "wall time", wall);
+  std::printf("%-40s %10.2f %%\n", "processor time", 100.0 * used / wall);
+}
+
+void largeMessage() {
+  freshSession(38400);
+  loadLines(MAX_LINES);
+  editor.currentLine = 19000;
+  editor.topLine = 18990;
+  runKeys(END_PASS);
+  settle();
+  auto timed = [](const std::string& keys) {
+    Clock::time_point t = Clock::now();
+    runKeys(keys + END_PASS);
+    return secondsSince(t) * 1000;
+  };
+  double down = timed("\x18");
+  double pageDown = timed("\x03");
+  char dir[] = "/tmp/plk-bench-XXXXXX";
+  double save = -1;
+  if (mkdtemp(dir)) {
+    std::string path = std::string(dir) + "/MSGTMP";
+    Clock::time_point t = Clock::now();
+    writeMessageFile(path);
+    save = secondsSince(t) * 1000;
+    unlink(path.c_str());
+    rmdir(dir);
+  }
+  std::printf("\n4. A message of %d lines\n", MAX_LINES);
+  std::printf("%-40s %10.2f ms\n", "cursor down at line 19000", down);
+  std::printf("%-40s %10.2f ms\n", "page down at line 19001", pageDown);
+  std::printf("%-40s %10.2f ms\n", "saving MSGTMP.", save);
+}
+
+}  // namespace
+
+int main() {
+  std::printf("penlark_bench\n");
+  bytesPerEdit();
+  echoDuringRepaint();
+  idleProcessor();
+  largeMessage();
+  setFossilDriver(nullptr);
+  return 0;
+}

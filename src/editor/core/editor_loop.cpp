@@ -1,0 +1,375 @@
+#include "editor/core/editor_loop.h"
+
+#include "editor/core/editor_state.h"
+#include "editor/core/line_editor.h"
+#include "editor/core/line_store.h"
+#include "editor/core/saving.h"
+#include "editor/core/word_wrap.h"
+#include "editor/session/exits.h"
+#include "editor/session/session_state.h"
+#include "editor/terminal/key_input.h"
+#include "editor/terminal/link.h"
+#include "editor/terminal/screen.h"
+#include "editor/terminal/status_line.h"
+#include "editor/tools/macro_file.h"
+#include "editor/tools/quote_state.h"
+#include "platform/heap.h"
+
+namespace {
+
+constexpr char NO_MEMORY_TEXT[] = "No memory to edit. Please save and exit.";
+constexpr int FULL_TEXT_ROWS = 21;
+constexpr int KEYBOARD_FIELD_COLUMN = 43;
+constexpr int PRIVILEGED_FIELD_COLUMN = 36;
+// Key byte of the CMD_END that follows CMD_TEXT_END: ^D, as the key map would give it.
+constexpr std::uint8_t END_KEY = 4;
+
+// The quote window as far as the main loop needs it: closed, the message using every
+// text row again.
+void closeQuoteWindow() {
+  quote.quoteWindowShown = false;
+  editor.textRows = FULL_TEXT_ROWS;
+}
+
+// Releases the replied message and puts the window back, closed, at its default size.
+void resetQuoteWindow() {
+  clearStore(quoteStore);
+  quote = QuoteState{};
+  closeQuoteWindow();
+}
+
+void showNoMemory() {
+  clearStore(deletedLines);
+  resetQuoteWindow();
+  drawTextArea();
+  showMessage(NO_MEMORY_TEXT);
+}
+
+void saveCommand() {
+  if (session.localFileMode) {
+    // The local file is written through the file commands' save prompt.
+    return;
+  }
+  saveAndExit();
+}
+
+// Commands carried out even when the line could not be stored. True when the command
+// belongs to this group; lineGone when the working line no longer stands where it was
+// (deleted, or a new message), so it must not be stored again.
+bool firstGroup(EditCommand command, bool stored, bool& lineGone) {
+  lineGone = false;
+  switch (command) {
+    case CMD_DELETE_LINE:
+      if (stored) {
+        cutLine(editor.currentLine);
+      } else {
+        deleteLine(editor.currentLine);
+      }
+      lineGone = true;
+      return true;
+    case CMD_DISCARD_LINE:
+      deleteLine(editor.currentLine);
+      lineGone = true;
+      return true;
+    case CMD_CLEAR_TEXT:
+      lineGone = clearTextPrompt();
+      return true;
+    case CMD_ABORT:
+      confirmAbort();
+      return true;
+    case CMD_SAVE:
+      saveCommand();
+      return true;
+    case CMD_TOGGLE_USER_KEYBOARD:
+      toggleUserKeyboard();
+      return true;
+    case CMD_TOGGLE_PRIVILEGED:
+      togglePrivileged();
+      return true;
+    case CMD_TOGGLE_MARKERS:
+      editor.showSoftEnds = !editor.showSoftEnds;
+      return true;
+    case CMD_SHELL:
+      return true;
+    case CMD_HANGUP:
+      fatalExit(2, "");
+    case CMD_SYSOP_HELP:
+      showSysopHelp();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Commands carried out once the line is stored.
+void secondGroup(EditCommand command, std::uint8_t key) {
+  switch (command) {
+    case CMD_ENTER:
+      if (editor.insertMode) {
+        String255 text;
+        LineEnd kind;
+        fetchLine(editor.currentLine, text, kind);
+        if (!splitLine(text, kind, editor.currentColumn, editor.currentLine)) break;
+      }
+      if (editor.currentLine < MAX_LINES) ++editor.currentLine;
+      editor.currentColumn = 1;
+      break;
+    case CMD_CHARACTER: {
+      String255 none;
+      reflowFrom(editor.currentColumn, editor.currentLine, none);
+      break;
+    }
+    case CMD_BACKSPACE:
+      if (editor.currentLine > 1) {
+        --editor.currentLine;
+        String255 above;
+        LineEnd kind;
+        fetchLine(editor.currentLine, above, kind);
+        editor.currentColumn = static_cast<std::int32_t>(above.length()) + 1;
+        joinLines(editor.currentLine);
+      }
+      break;
+    case CMD_DELETE_WORD:
+      joinLines(editor.currentLine);
+      break;
+    case CMD_TEXT_END: {
+      std::int32_t last = lineCount(messageStore);
+      editor.currentLine = last < 1 ? 1 : last;
+      pushBackCommand(CMD_END, END_KEY);
+      break;
+    }
+    case CMD_RESTORE_LINE:
+      restoreLine();
+      break;
+    case CMD_COPY_LINE:
+      if (copyToDeleted(editor.currentLine) && editor.currentLine < MAX_LINES) ++editor.currentLine;
+      break;
+    case CMD_UNDELETE_LINE:
+      undeleteLine(editor.currentLine);
+      break;
+    case CMD_SPLIT_LINE: {
+      String255 text;
+      LineEnd kind;
+      fetchLine(editor.currentLine, text, kind);
+      splitLine(text, kind, editor.currentColumn, editor.currentLine);
+      break;
+    }
+    case CMD_QUOTE_WINDOW:
+    case CMD_HELP:
+    case CMD_LOCAL_EDITOR:
+    case CMD_UPLOAD_XMODEM:
+    case CMD_UPLOAD_YMODEM:
+    case CMD_UPLOAD_ZMODEM:
+    case CMD_ZMODEM_AUTOSTART:
+    case CMD_FIND:
+    case CMD_REPLACE:
+    case CMD_READ_FILE:
+    case CMD_WRITE_FILE:
+      break;
+    default:
+      pushBackCommand(command, key);
+      break;
+  }
+}
+
+}  // namespace
+
+void keepInView(std::int32_t line, std::int32_t& top, std::int32_t rows) {
+  // At least one line per step, so a one-row view still moves.
+  std::int32_t half = rows / 2;
+  if (half < 1) half = 1;
+  for (;;) {
+    std::int32_t row = line - top + 1;
+    if (row < 1) {
+      top -= half;
+      if (top < 1) top = 1;
+    } else if (row > rows) {
+      top += half;
+    } else {
+      return;
+    }
+  }
+}
+
+void bringIntoView(bool moveCursor) {
+  std::int32_t rows = editor.textRows;
+  if (moveCursor && rows < editor.currentLine - editor.topLine) closeQuoteWindow();
+  keepInView(editor.currentLine, editor.topLine, rows);
+  int row = editor.currentLine - editor.topLine + TEXT_TOP_ROW;
+  if (moveCursor) {
+    setCursorPosition(editor.currentColumn, row);
+  } else {
+    setPositionMarker(editor.currentColumn, row);
+  }
+}
+
+void scrollMessage(std::int32_t line, std::int32_t& top, std::int32_t& rows) {
+  if (line - top >= rows && quote.quoteWindowShown) {
+    closeQuoteWindow();
+    rows = editor.textRows;
+  }
+  keepInView(line, top, rows);
+  drawTextArea();
+}
+
+bool lineNavigator(ScrollView scroll, RepaintView repaint, int firstRow, std::int32_t column,
+                   std::int32_t limit, std::int32_t rows, std::int32_t& line, std::int32_t& top) {
+  bool enteredWithPending = peekPendingCommand() != CMD_MACRO_STARTED;
+  std::int32_t lastTop = -1;
+  EditCommand command;
+  std::uint8_t key;
+  for (;;) {
+    scroll(line, top, rows);
+    if (top != lastTop) repaint();
+    setCursorPosition(column, line - top + firstRow);
+    command = readCommand(key);
+    lastTop = top;
+    bool ends = false;
+    switch (command) {
+      case CMD_UP:
+        if (line <= 1) {
+          ends = true;
+        } else {
+          --line;
+        }
+        break;
+      case CMD_DOWN:
+        if (line < limit) ++line;
+        break;
+      case CMD_PAGE_UP:
+        line -= rows - 1;
+        if (line < 1) line = 1;
+        top -= rows - 1;
+        if (top < 1) top = 1;
+        break;
+      case CMD_PAGE_DOWN:
+        if (rows < limit) {
+          line += rows - 1;
+          if (line > limit) line = limit;
+          top += rows - 1;
+          if (top > limit) top = limit;
+        }
+        break;
+      case CMD_TEXT_START:
+        top = 1;
+        line = 1;
+        repaint();
+        ends = true;
+        break;
+      case CMD_SCREEN_TOP:
+        line = top;
+        break;
+      case CMD_SCREEN_BOTTOM:
+        line = top + rows - 1;
+        if (line > limit) line = limit;
+        break;
+      case CMD_REDRAW_LINE:
+        invalidateRow(line - top + firstRow);
+        break;
+      case CMD_REDRAW_SCREEN:
+        invalidateScreen();
+        updateStatus();
+        break;
+      default:
+        ends = true;
+        break;
+    }
+    if (ends) break;
+    enteredWithPending = false;
+  }
+  pushBackCommand(command, key);
+  return !enteredWithPending;
+}
+
+void toggleUserKeyboard() {
+  if (!session.linkOpen) return;
+  if (session.remoteInput) {
+    writeLocalStatus(KEYBOARD_FIELD_COLUMN, "(Disabled)", 10);
+    session.remoteInput = false;
+  } else {
+    writeLocalStatus(KEYBOARD_FIELD_COLUMN, "", 10);
+    session.remoteInput = true;
+    purgeCallerInput();
+  }
+}
+
+void togglePrivileged() {
+  session.privileged = !session.privileged;
+  writeLocalStatus(PRIVILEGED_FIELD_COLUMN, session.privileged ? "(Priv)" : "", 6);
+}
+
+void newMessage() {
+  if (macros.macroFileOpen) {
+    macros.macroFile.close();
+    macros.macroFileOpen = false;
+  }
+  keyInput.playbackActive = false;
+
+  clearStore(messageStore);
+  clearStore(deletedLines);
+
+  editor.showSoftEnds = session.localFileMode;
+  editor.savedLineText.clear();
+  editor.savedLineNumber = -1;
+  editor.priorLineNumber = -1;
+
+  paintFrame();
+  keyInput.uploadDetector = 0;
+  resetColour();
+  screen.restartScan = true;
+
+  editor.insertMode = true;
+  editor.topLine = 1;
+  screen.timeFieldColour = COLOUR_STATUS;
+
+  resetQuoteWindow();
+
+  editor.currentColumn = 1;
+  editor.currentLine = 1;
+  drawTextArea();
+  showMessage(HELP_PROMPT);
+  status.helpPromptShown = true;
+}
+
+void editorPass() {
+  setPositionMarker(0, 0);
+  bool navigated = lineNavigator(scrollMessage, drawTextArea, TEXT_TOP_ROW, editor.currentColumn,
+                                 MAX_LINES, editor.textRows, editor.currentLine, editor.topLine);
+  if (peekPendingCommand() == CMD_TEXT_START) {
+    editor.currentColumn = 1;
+    dropPendingCommand();
+  }
+
+  String255 text;
+  LineEnd kind;
+  fetchLine(editor.currentLine, text, kind);
+  editor.savedLineText = text;
+  editor.savedLineNumber = editor.currentLine;
+  editor.savedLineKind = kind;
+
+  bool stored = true;
+  bool edited;
+  bool handled;
+  EditCommand command;
+  std::uint8_t key;
+  do {
+    if (!stored || heapLargestFree() < static_cast<std::size_t>(NO_MEMORY_RESERVE)) showNoMemory();
+    edited = lineEditor(text, editor.currentColumn, 1, editor.currentLine - editor.topLine + TEXT_TOP_ROW,
+                        LINE_WIDTH, paintEditLine);
+    stored = storeLine(text, editor.currentLine, kind);
+    command = readCommand(key);
+    bool lineGone;
+    handled = firstGroup(command, stored, lineGone);
+    // A deleted line or a new message leaves nothing of the working line to store.
+    if (lineGone) stored = true;
+  } while (!stored);
+
+  if (!handled) secondGroup(command, key);
+  bringIntoView(true);
+  drawTextArea();
+  if (!navigated && !edited) dropPendingCommand();
+}
+
+void editorLoop() {
+  for (;;) editorPass();
+}

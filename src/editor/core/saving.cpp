@@ -1,0 +1,95 @@
+#include "editor/core/saving.h"
+
+#include <cstdlib>
+
+#include "editor/core/editor_loop.h"
+#include "editor/core/line_store.h"
+#include "editor/core/text_helpers.h"
+#include "editor/session/exits.h"
+#include "editor/terminal/key_input.h"
+#include "editor/terminal/link.h"
+#include "editor/terminal/screen.h"
+#include "editor/terminal/status_line.h"
+#include "platform/idle.h"
+
+namespace {
+
+// Line terminators by LineEnd: hard, soft.
+constexpr char TERMINATORS[2][2] = {{'\r', '\n'}, {' ', '\x8D'}};
+constexpr char TRAILER[] = " \r\n \r\n";
+
+// Lets the driver send what is queued before the program ends; a caller who has hung up
+// cannot hold the end back for more than a few seconds.
+void waitOutputDrained() {
+  for (int i = 0; i < 1000 && !outputDrained(); ++i) idleWait(4);
+}
+
+// Shows a yes/no question on the status row until the answer is Y or N; true for Y.
+bool askYesNo(std::string_view question) {
+  int keptCol = screen.cursorCol;
+  int keptRow = screen.cursorRow;
+  setCursorPosition(static_cast<int>(question.size()) + 4, 2);
+  std::uint8_t key;
+  do {
+    showMessage(question);
+    key = readKey();
+  } while (!charInSet(key, "YyNn"));
+  setCursorPosition(keptCol, keptRow);
+  return key == 'Y' || key == 'y';
+}
+
+void restoreStatusLine() {
+  clearMessageLine();
+  showHelpPrompt();
+}
+
+}  // namespace
+
+std::string formatMessage() {
+  const std::int32_t count = lineCount(messageStore);
+  std::string out;
+  out.reserve(static_cast<std::size_t>(count) * 60 + sizeof(TRAILER));
+  String255 text;
+  LineEnd kind;
+  for (std::int32_t i = 1; i <= count; ++i) {
+    fetchLine(i, text, kind);
+    trimRight(text);
+    out.append(text.view());
+    if (i < count) out.append(TERMINATORS[kind == soft ? 1 : 0], 2);
+  }
+  out.append(TRAILER);
+  return out;
+}
+
+DosError writeMessageFile(std::string_view dosName) {
+  std::string bytes = formatMessage();
+  DosFile file;
+  DosError err = dosCreate(dosName, file);
+  if (err != DOS_OK) return err;
+  err = dosWrite(file, bytes.data(), bytes.size());
+  DosError closeErr = dosClose(file);
+  return err != DOS_OK ? err : closeErr;
+}
+
+void saveAndExit() {
+  if (lineCount(messageStore) == 0) fatalExit(1, THANK_YOU_TEXT);
+  // The caller sees the farewell before the file is written.
+  sendString("\x1b[m");
+  clearScreen();
+  sendString(THANK_YOU_TEXT);
+  if (writeMessageFile(MESSAGE_FILE) != DOS_OK) fatalExit(1, DISK_ERROR_TEXT);
+  waitOutputDrained();
+  std::exit(0);
+}
+
+void confirmAbort() {
+  if (askYesNo(ABORT_QUESTION)) fatalExit(1, THANK_YOU_TEXT);
+  restoreStatusLine();
+}
+
+bool clearTextPrompt() {
+  bool cleared = askYesNo(CLEAR_QUESTION);
+  if (cleared) newMessage();
+  restoreStatusLine();
+  return cleared;
+}
