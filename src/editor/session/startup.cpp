@@ -1,6 +1,7 @@
 #include "editor/session/startup.h"
 
 #include "config/config_file.h"
+#include "editor/core/editor_loop.h"
 #include "editor/core/line_store.h"
 #include "editor/session/caller_identity.h"
 #include "editor/session/command_line.h"
@@ -115,8 +116,7 @@ void runPenlark(const std::vector<std::string>& args) {
   startSessionClock();
   showBanner();
 
-  // newMessage, the automatic local editor and editorLoop come with their modules.
-  // Until then this build ends here and says so.
-  sendLocalNewLine();
-  localFatalExit(1, "Penlark : The editor is not part of this build yet.");
+  newMessage();
+  // The automatic local editor comes with the sysop's launch module.
+  editorLoop();
 }
