@@ -84,6 +84,7 @@ void initStore(LineStore& store) {
   initBlock(store);
   store.finger = nullptr;
   store.fingerIndex = 0;
+  store.knownCount = 0;
 }
 
 void clearStore(LineStore& store) {
@@ -101,6 +102,7 @@ void clearStore(LineStore& store) {
 bool storeText(LineStore& store, std::int32_t n, std::string_view text) {
   if (n < 1) return false;
   if (text.size() > 255) text = text.substr(0, 255);
+  store.knownCount = -1;
   LineBlock* block = blockAt(store, blockIndex(n), true);
   if (!block) return false;
   std::uint8_t*& slot = block->lines[slotIndex(n)];
@@ -128,6 +130,7 @@ String255 fetchText(const LineStore& store, std::int32_t n) { return String255(v
 std::string_view peekText(const LineStore& store, std::int32_t n) { return viewOf(lineAt(store, n)); }
 
 std::int32_t lineCount(const LineStore& store) {
+  if (store.knownCount >= 0) return store.knownCount;
   // The number of the last occupied slot along the chain; a full block answers at once.
   std::int32_t count = 0;
   std::int32_t base = 0;
@@ -139,11 +142,13 @@ std::int32_t lineCount(const LineStore& store) {
       }
     }
   }
+  store.knownCount = count;
   return count;
 }
 
 bool insertEmpty(LineStore& store, std::int32_t n) {
   if (n < 1) return false;
+  store.knownCount = -1;
   LineBlock* first = blockAt(store, blockIndex(n), true);
   if (!first) return false;
   // The one allocation the shift may need comes first, so a failure changes nothing.
@@ -167,6 +172,7 @@ bool insertEmpty(LineStore& store, std::int32_t n) {
 
 void deleteAt(LineStore& store, std::int32_t n) {
   if (n < 1) return;
+  store.knownCount = -1;
   LineBlock* first = blockAt(store, blockIndex(n), false);
   if (!first) return;
   int from = slotIndex(n);

@@ -24,9 +24,12 @@ struct LineBlock {
 // A store is its first block. Blocks never move or go away before clearStore, so the
 // store remembers the last block a lookup reached and the next lookup further down
 // starts there: reading a message line by line does not walk the chain every time.
+// It also keeps its line count until the next change, since callers loop "while n <=
+// lineCount".
 struct LineStore : LineBlock {
   mutable LineBlock* finger;
   mutable std::int32_t fingerIndex;  // position of finger along the chain, from 0
+  mutable std::int32_t knownCount;   // -1 until counted again
 };
 
 extern LineStore messageStore;
