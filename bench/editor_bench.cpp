@@ -27,6 +27,7 @@
 #include "editor/terminal/session_clock.h"
 #include "editor/terminal/status_line.h"
 #include "editor/tools/quote_state.h"
+#include "line_store_bench.h"
 #include "platform/fossil.h"
 #include "platform/heap.h"
 #include "platform/host_env.h"
@@ -282,5 +283,7 @@ int main() {
   idleProcessor();
   largeMessage();
   setFossilDriver(nullptr);
-  return 0;
+  std::printf("\n");
+  const bool storeOk = lineStoreBench();
+  return storeOk ? 0 : 1;
 }
