@@ -231,6 +231,7 @@ class HostFossil final : public FossilDriver {
   std::uint8_t receive(std::uint16_t port) override {
     if (!mine(port)) return 0;
     fs.lastCallWasStatus = false;
+    if (fs.exiting) return fs.rx.size > 0 ? fs.rx.pop() : 0;
     if (fs.rx.size == 0) deviceRead();
     while (fs.rx.size == 0 && !fs.hungUp) {
       deviceWrite();
@@ -253,7 +254,9 @@ class HostFossil final : public FossilDriver {
       deviceWrite();
     }
     fs.lastCallWasStatus = true;
-    if (fs.rx.size == 0) deviceRead();
+    // After the exit restore the line is blocking again: a read would wait for the
+    // caller's next key, and what the exit handlers still send needs no input.
+    if (fs.rx.size == 0 && !fs.exiting) deviceRead();
     std::uint16_t bits = 0;
     if (carrierPresent()) bits |= FOSSIL_CARRIER;
     if (fs.rx.size > 0) bits |= FOSSIL_DATA_READY;
