@@ -31,6 +31,7 @@
 #include "platform/fossil.h"
 #include "platform/heap.h"
 #include "platform/host_env.h"
+#include "tools_bench.h"
 
 namespace {
 
@@ -283,6 +284,7 @@ int main() {
   idleProcessor();
   largeMessage();
   setFossilDriver(nullptr);
+  filesAndSearch();
   std::printf("\n");
   const bool storeOk = lineStoreBench();
   return storeOk ? 0 : 1;

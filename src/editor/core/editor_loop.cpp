@@ -12,6 +12,7 @@
 #include "editor/terminal/screen.h"
 #include "editor/terminal/status_line.h"
 #include "editor/tools/macro_file.h"
+#include "editor/tools/message_files.h"
 #include "editor/tools/quote_state.h"
 #include "platform/heap.h"
 
@@ -47,8 +48,10 @@ void showNoMemory() {
 
 void saveCommand() {
   if (session.localFileMode) {
-    // The local file is written through the file commands' save prompt.
-    return;
+    // The local file is written through the file commands' save prompt; the program
+    // ends whether or not a file was written.
+    fileAndSearchCommand(CMD_SAVE_AS);
+    fatalExit(0, "");
   }
   saveAndExit();
 }
@@ -165,6 +168,7 @@ void secondGroup(EditCommand command, std::uint8_t key) {
     case CMD_REPLACE:
     case CMD_READ_FILE:
     case CMD_WRITE_FILE:
+      fileAndSearchCommand(command);
       break;
     default:
       pushBackCommand(command, key);
@@ -323,6 +327,9 @@ void newMessage() {
   screen.timeFieldColour = COLOUR_STATUS;
 
   resetQuoteWindow();
+
+  forgetPromptTexts();
+  if (session.localFileMode) loadLocalFile();
 
   editor.currentColumn = 1;
   editor.currentLine = 1;

@@ -1,0 +1,60 @@
+#include "editor/tools/prompt_input.h"
+
+#include "editor/core/line_editor.h"
+#include "editor/terminal/key_input.h"
+#include "editor/terminal/screen.h"
+#include "editor/terminal/status_line.h"
+
+const char* const PROMPT_LABELS[PROMPT_COUNT] = {
+    "     Find:", "  Replace:", "     with:", "  In File:", " Out File:",
+};
+
+PromptState promptState;
+
+namespace {
+
+// The line editor is held to the 40 characters the text may have, but the field on the
+// status row is shown over its full 56 columns.
+void paintPromptField(const String255& text, int /*width*/, int x, int y, std::int32_t column) {
+  paintEditLine(text, PROMPT_FIELD_WIDTH, x, y, column);
+}
+
+}  // namespace
+
+bool promptInput(PromptText& text, int index) {
+  clearMessageLine();
+  setScreenText(1, PROMPT_ROW, PROMPT_LABELS[index]);
+  String255 work = text;
+  std::int32_t column = 1;
+  for (;;) {
+    lineEditor(work, column, PROMPT_FIELD_COLUMN, PROMPT_ROW, static_cast<int>(PROMPT_TEXT_MAX),
+               paintPromptField);
+    std::uint8_t key = 0;
+    EditCommand command = readCommand(key);
+    if (work.length() > PROMPT_TEXT_MAX) {
+      // The character that went past the limit is refused, wherever it was typed.
+      if (command == CMD_CHARACTER && column > 1) {
+        work.erase(static_cast<std::size_t>(column - 1), 1);
+        --column;
+      }
+      work.truncate(PROMPT_TEXT_MAX);
+    }
+    switch (command) {
+      case CMD_ENTER:
+        text = work;
+        return true;
+      case CMD_ABORT:
+      case CMD_SAVE:
+      case CMD_UP:
+      case CMD_DOWN:
+        text = work;
+        return false;
+      case CMD_DELETE_LINE:
+        work.clear();
+        column = 1;
+        break;
+      default:
+        break;
+    }
+  }
+}
