@@ -120,6 +120,11 @@ bool applyLineCommand(String255& text, std::int32_t& column, int width, EditComm
       alignRight(text, (width + static_cast<int>(text.length())) / 2);
       pushBackCommand(CMD_DOWN, DOWN_KEY);
       return false;
+    case CMD_MACRO_STARTED:
+      // The macro's keys follow; ending here would leave nothing in the pending slot
+      // (that command is its empty mark), and the caller would take the macro's first
+      // key, or the caller's next key, as the command that ended the line.
+      return false;
     default:
       return true;
   }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/core/line_editor.h"
 #include "editor/tools/macro_file.h"
 #include "editor/tools/tools_test_support.h"
 
@@ -95,6 +96,20 @@ TEST_F(MacroTest, AChangedFileCountsFromTheNextMessageOn) {
   EXPECT_EQ(play('1'), typed("old"));  // the file opened for this message is read
   openMacroFile();
   EXPECT_EQ(play('1'), typed("new"));
+}
+
+TEST_F(MacroTest, EveryKeyOfAMacroReachesTheLineBeingEdited) {
+  dir.write("PENLARK.MAC", "Regards,^M^M\r\n");
+  openMacroFile();
+  caller.type("\x0b" "1");
+  String255 text("Kind ");
+  std::int32_t column = 6;
+  lineEditor(text, column, 1, 3, LINE_WIDTH, paintEditLine);
+  EXPECT_EQ(text.str(), "Kind Regards,");
+  std::uint8_t key = 0;
+  EXPECT_EQ(readCommand(key), CMD_ENTER);  // the first Enter ended the line
+  EXPECT_EQ(readCommand(key), CMD_ENTER);
+  EXPECT_FALSE(keyInput.playbackActive);
 }
 
 }  // namespace
