@@ -3,7 +3,8 @@
 //   1. bytes sent to the caller per edit, next to the cells that changed;
 //   2. echo delay of a key typed during a full repaint on a 2400 bit/s line;
 //   3. processor time of an editor waiting for a key;
-//   4. a 20000-line message: cursor move, page down near the end, saving.
+//   4. a 20000-line message: cursor move, page down near the end, saving;
+//   5. the quote window: loading 20000 replied lines, quoting into a 20000-line message.
 #include <time.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@
 #include "editor/terminal/status_line.h"
 #include "editor/tools/quote_state.h"
 #include "line_store_bench.h"
+#include "quote_bench.h"
 #include "platform/fossil.h"
 #include "platform/heap.h"
 #include "platform/host_env.h"
@@ -283,6 +285,7 @@ int main() {
   echoDuringRepaint();
   idleProcessor();
   largeMessage();
+  quoteBench();
   setFossilDriver(nullptr);
   filesAndSearch();
   std::printf("\n");

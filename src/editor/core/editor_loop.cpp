@@ -11,37 +11,24 @@
 #include "editor/terminal/link.h"
 #include "editor/terminal/screen.h"
 #include "editor/terminal/status_line.h"
-#include "editor/tools/macro_file.h"
+#include "editor/tools/help_viewer.h"
+#include "editor/tools/macros.h"
 #include "editor/tools/message_files.h"
 #include "editor/tools/quote_state.h"
+#include "editor/tools/quote_window.h"
 #include "platform/heap.h"
 
 namespace {
 
 constexpr char NO_MEMORY_TEXT[] = "No memory to edit. Please save and exit.";
-constexpr int FULL_TEXT_ROWS = 21;
 constexpr int KEYBOARD_FIELD_COLUMN = 43;
 constexpr int PRIVILEGED_FIELD_COLUMN = 36;
 // Key byte of the CMD_END that follows CMD_TEXT_END: ^D, as the key map would give it.
 constexpr std::uint8_t END_KEY = 4;
 
-// The quote window as far as the main loop needs it: closed, the message using every
-// text row again.
-void closeQuoteWindow() {
-  quote.quoteWindowShown = false;
-  editor.textRows = FULL_TEXT_ROWS;
-}
-
-// Releases the replied message and puts the window back, closed, at its default size.
-void resetQuoteWindow() {
-  clearStore(quoteStore);
-  quote = QuoteState{};
-  closeQuoteWindow();
-}
-
 void showNoMemory() {
   clearStore(deletedLines);
-  resetQuoteWindow();
+  resetQuote();
   drawTextArea();
   showMessage(NO_MEMORY_TEXT);
 }
@@ -158,7 +145,11 @@ void secondGroup(EditCommand command, std::uint8_t key) {
       break;
     }
     case CMD_QUOTE_WINDOW:
+      quoteWindow();
+      break;
     case CMD_HELP:
+      showHelp(0);
+      break;
     case CMD_LOCAL_EDITOR:
     case CMD_UPLOAD_XMODEM:
     case CMD_UPLOAD_YMODEM:
@@ -197,7 +188,7 @@ void keepInView(std::int32_t line, std::int32_t& top, std::int32_t rows) {
 
 void bringIntoView(bool moveCursor) {
   std::int32_t rows = editor.textRows;
-  if (moveCursor && rows < editor.currentLine - editor.topLine) closeQuoteWindow();
+  if (moveCursor && rows < editor.currentLine - editor.topLine) hideQuoteWindow();
   keepInView(editor.currentLine, editor.topLine, rows);
   int row = editor.currentLine - editor.topLine + TEXT_TOP_ROW;
   if (moveCursor) {
@@ -209,7 +200,7 @@ void bringIntoView(bool moveCursor) {
 
 void scrollMessage(std::int32_t line, std::int32_t& top, std::int32_t& rows) {
   if (line - top >= rows && quote.quoteWindowShown) {
-    closeQuoteWindow();
+    hideQuoteWindow();
     rows = editor.textRows;
   }
   keepInView(line, top, rows);
@@ -303,11 +294,7 @@ void togglePrivileged() {
 }
 
 void newMessage() {
-  if (macros.macroFileOpen) {
-    macros.macroFile.close();
-    macros.macroFileOpen = false;
-  }
-  keyInput.playbackActive = false;
+  openMacroFile();
 
   clearStore(messageStore);
   clearStore(deletedLines);
@@ -326,7 +313,7 @@ void newMessage() {
   editor.topLine = 1;
   screen.timeFieldColour = COLOUR_STATUS;
 
-  resetQuoteWindow();
+  resetQuote();
 
   forgetPromptTexts();
   if (session.localFileMode) loadLocalFile();

@@ -1,0 +1,197 @@
+#include "editor/tools/quote_window.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "editor/core/editor_loop.h"
+#include "editor/core/editor_state.h"
+#include "editor/core/line_store.h"
+#include "editor/core/saving.h"
+#include "editor/core/text_helpers.h"
+#include "editor/session/session_state.h"
+#include "editor/terminal/key_input.h"
+#include "editor/terminal/screen.h"
+#include "editor/terminal/status_line.h"
+#include "editor/tools/help_viewer.h"
+#include "editor/tools/quote_state.h"
+#include "platform/dos_file.h"
+#include "platform/heap.h"
+
+namespace {
+
+constexpr char NO_MESSAGE_TEXT[] = "No message to quote.";
+constexpr char DISK_ERROR[] = "Disk Error, please inform the SysOp";
+constexpr char NO_MEMORY_LOAD_TEXT[] = "No memory to load message for quote";
+constexpr char NO_MEMORY_EDIT_TEXT[] = "No memory to edit. Please save and exit.";
+constexpr char HINT_TEXT[] = "^K Q - Edit mode, <Enter> - quote a line.";
+constexpr int FULL_TEXT_ROWS = 21;
+constexpr int LAST_ROW = 24;
+
+void syncTextRows() { editor.textRows = messageRowsForQuote(); }
+
+// The window's own scroll operation: it never closes anything.
+void scrollQuote(std::int32_t line, std::int32_t& top, std::int32_t& rows) {
+  keepInView(line, top, rows);
+}
+
+bool containsByte(const String255& s, std::uint8_t b) {
+  return s.view().find(static_cast<char>(b)) != std::string_view::npos;
+}
+
+// The replied message comes from another caller: a control byte left in it would act
+// on this caller's terminal (cursor moves, colours, key redefinition) instead of
+// showing, so it is shown and quoted as a blank.
+void blankControlBytes(String255& s) {
+  for (std::size_t i = 1; i <= s.length(); ++i)
+    if (s.at(i) < 0x20 || s.at(i) == 0x7F) s.at(i) = ' ';
+}
+
+void loadedLinesFromStart() {
+  quote.quoteLineCount = lineCount(quoteStore);
+  quote.quoteCurrentLine = 1;
+  quote.quoteTopLine = 1;
+}
+
+void quoteOneLine() {
+  if (editor.currentLine < 1) return;
+  if (heapLargestFree() <= static_cast<std::size_t>(NO_MEMORY_RESERVE)) {
+    showMessageAndWait(NO_MEMORY_EDIT_TEXT);
+    return;
+  }
+  insertQuotedLine(quote.quoteCurrentLine);
+  pushBackCommand(CMD_DOWN, 0x18);  // the quote cursor moves on, so Enter copies the next line
+}
+
+}  // namespace
+
+std::int32_t messageRowsForQuote() {
+  return quote.quoteWindowShown ? quote.quoteSeparatorRow - 3 : FULL_TEXT_ROWS;
+}
+
+bool loadQuote() {
+  DosTextReader file;
+  DosError err = file.open(QUOTE_FILE);
+  if (err == DOS_FILE_NOT_FOUND) {
+    showMessageAndPass(NO_MESSAGE_TEXT);
+    return false;
+  }
+  std::int32_t stored = 0;
+  bool noMemory = false;
+  if (err == DOS_OK) {
+    String255 line;
+    while (stored < QUOTE_MAX_LINES && !noMemory && !file.atEnd()) {
+      if (!file.readLine(line)) break;
+      String255 text = expandTabs(line, 8);
+      if (containsByte(text, 0x01)) continue;  // a control line of the message base
+      if (text.empty() && stored == 0) continue;  // leading empty lines are dropped
+      blankControlBytes(text);
+      ++stored;
+      if (!storeText(quoteStore, stored, text)) noMemory = true;
+    }
+    if (file.error() != DOS_OK) err = file.error();
+    DosError closed = file.close();
+    if (err == DOS_OK) err = closed;
+  }
+  if (err != DOS_OK) {
+    // What was read stays, and the window's numbers match it.
+    loadedLinesFromStart();
+    showMessageAndPass(DISK_ERROR);
+    return false;
+  }
+  if (noMemory) {
+    clearStore(quoteStore);
+    quote.quoteLoaded = false;
+    loadedLinesFromStart();
+    showMessageAndWait(NO_MEMORY_LOAD_TEXT);
+    return false;
+  }
+  quote.quoteLoaded = true;
+  loadedLinesFromStart();
+  return true;
+}
+
+void resetQuote() {
+  clearStore(quoteStore);
+  quote = QuoteState();
+  syncTextRows();
+}
+
+void hideQuoteWindow() {
+  quote.quoteWindowShown = false;
+  syncTextRows();
+}
+
+void insertQuotedLine(std::int32_t k) {
+  if (!insertLine(editor.currentLine)) return;
+  if (!storeLine(fetchText(quoteStore, k), editor.currentLine, hard)) return;
+  if (editor.currentLine < MAX_LINES) ++editor.currentLine;
+  bringIntoView(false);
+}
+
+void quoteWindow() {
+  if (!quote.quoteLoaded && !loadQuote() && !session.privileged) return;
+  quote.quoteLoaded = true;
+  quote.quoteWindowShown = true;
+  syncTextRows();
+  keepInView(editor.currentLine, editor.topLine, editor.textRows);
+
+  for (;;) {
+    bringIntoView(false);
+    lineNavigator(scrollQuote, drawTextArea, quote.quoteSeparatorRow + 1, 1, quote.quoteLineCount,
+                  LAST_ROW - quote.quoteSeparatorRow, quote.quoteCurrentLine, quote.quoteTopLine);
+    // An empty slot means a macro started: its keys go to the window like typed ones.
+    if (peekPendingCommand() == CMD_MACRO_STARTED) continue;
+    std::uint8_t key = 0;
+    EditCommand command = readCommand(key);
+    switch (command) {
+      case CMD_ENTER:
+      case CMD_SPLIT_LINE:
+        quoteOneLine();
+        break;
+      case CMD_QUOTE_WINDOW:
+        return;  // edit mode: the window stays shown
+      case CMD_UP:
+        break;
+      case CMD_TEXT_END:
+        quote.quoteCurrentLine = std::max<std::int32_t>(quote.quoteLineCount, 1);
+        quote.quoteTopLine =
+            std::max<std::int32_t>(quote.quoteLineCount + quote.quoteSeparatorRow - 23, 1);
+        break;
+      case CMD_HOME:
+        if (quote.quoteSeparatorRow - 4 > 4) quote.quoteSeparatorRow -= 4;
+        syncTextRows();
+        break;
+      case CMD_END:
+        if (quote.quoteSeparatorRow + 4 < 22) quote.quoteSeparatorRow += 4;
+        syncTextRows();
+        break;
+      case CMD_HELP:
+        showHelp('Q');
+        break;
+      case CMD_ABORT:
+        confirmAbort();
+        break;
+      case CMD_SAVE:
+        // In local-file mode saving means the file prompt of the main loop, not MSGTMP.
+        if (session.localFileMode) {
+          pushBackCommand(command, key);
+          return;
+        }
+        saveAndExit();
+      case CMD_TOGGLE_USER_KEYBOARD:
+        toggleUserKeyboard();
+        break;
+      case CMD_SHELL:
+      case CMD_LOCAL_EDITOR:
+        break;
+      case CMD_HANGUP:
+        std::exit(2);  // at once: the exit handlers still run, the screen stays
+      case CMD_SYSOP_HELP:
+        showSysopHelp();
+        break;
+      default:
+        showMessageAndPass(HINT_TEXT);
+        break;
+    }
+  }
+}

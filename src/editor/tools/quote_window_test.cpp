@@ -1,0 +1,201 @@
+#include "editor/tools/quote_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/core/editor_state.h"
+#include "editor/core/line_store.h"
+#include "editor/tools/quote_state.h"
+#include "editor/tools/tools_test_support.h"
+#include "platform/heap.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+constexpr char CTRL_K_Q[] = "\x0bq";
+
+class QuoteTest : public ToolsTest {
+ protected:
+  void SetUp() override {
+    ToolsTest::SetUp();
+    startHeap(1u << 20);
+    quote = QuoteState();
+    config.quoteLineChar = '-';
+  }
+  void TearDown() override {
+    resetQuote();
+    clearStore(messageStore);
+    ToolsTest::TearDown();
+  }
+  static void startHeap(std::size_t bytes) {
+    heapInit(bytes);
+    initLineStores();
+  }
+  static std::vector<std::string> quoteLines() {
+    std::vector<std::string> lines;
+    for (std::int32_t n = 1; n <= lineCount(quoteStore); ++n) lines.push_back(fetchText(quoteStore, n).str());
+    return lines;
+  }
+  static std::vector<std::string> messageLines() {
+    std::vector<std::string> lines;
+    for (std::int32_t n = 1; n <= lineCount(messageStore); ++n) {
+      String255 text;
+      LineEnd kind;
+      fetchLine(n, text, kind);
+      EXPECT_EQ(kind, hard) << n;
+      lines.push_back(text.str());
+    }
+    return lines;
+  }
+
+  ScratchDirectory dir;
+};
+
+TEST_F(QuoteTest, LoadDropsLeadingEmptyAndControlLinesAndExpandsTabs) {
+  dir.write("MSGTMP",
+            "\r\n\r\n\r\n\x01MSGID: 2:250/1 1234\r\nFirst line\r\n\r\nSecond\tpara\r\n\tindented\r\n"
+            "ab\tc\r\nSEEN-BY:\x01 250/1\r\n");
+  ASSERT_TRUE(loadQuote());
+  EXPECT_EQ(quoteLines(), (std::vector<std::string>{"First line", "", "Second  para", "        indented",
+                                                    "ab      c"}));
+  EXPECT_TRUE(quote.quoteLoaded);
+  EXPECT_EQ(quote.quoteLineCount, 5);
+  EXPECT_EQ(quote.quoteCurrentLine, 1);
+  EXPECT_EQ(quote.quoteTopLine, 1);
+}
+
+TEST_F(QuoteTest, LoadSurvivesBinaryLongLinesAndOddLineEnds) {
+  std::string body = "cr only\rlf only\nnul\0and\x1b[2Jesc\r\n"s + std::string(5000, 'x') + "\r\n\xfe\x8d\r\nno end";
+  dir.write("MSGTMP", body);
+  ASSERT_TRUE(loadQuote());
+  EXPECT_EQ(quoteLines(), (std::vector<std::string>{"cr only", "lf only", "nul and [2Jesc", std::string(255, 'x'),
+                                                    "\xfe\x8d", "no end"}));
+}
+
+TEST_F(QuoteTest, LoadStopsAfterTwentyThousandLines) {
+  std::string body;
+  for (int i = 1; i <= 25000; ++i) body += "l" + std::to_string(i) + "\r\n";
+  dir.write("MSGTMP", body);
+  ASSERT_TRUE(loadQuote());
+  EXPECT_EQ(quote.quoteLineCount, 20000);
+  EXPECT_EQ(fetchText(quoteStore, 20000).str(), "l20000");
+}
+
+TEST_F(QuoteTest, NoMemoryEmptiesTheStoreAndWaitsForAKey) {
+  startHeap(4096);
+  std::string body;
+  for (int i = 0; i < 400; ++i) body += "a line of the replied message, long enough to fill memory\r\n";
+  dir.write("MSGTMP", body);
+  caller.type("k");
+  EXPECT_FALSE(loadQuote());
+  EXPECT_EQ(lineCount(quoteStore), 0);
+  EXPECT_FALSE(quote.quoteLoaded);
+  ASSERT_EQ(caller.screenAtKey.size(), 1u);
+  EXPECT_EQ(imageRow(caller.screenAtKey[0], 2).substr(3, 35), "No memory to load message for quote");
+  EXPECT_EQ(peekPendingCommand(), CMD_MACRO_STARTED);  // the key was consumed
+}
+
+TEST_F(QuoteTest, WithoutAMessageACallerIsToldAndTheKeyActs) {
+  caller.type(CTRL_K_Q);
+  quoteWindow();
+  EXPECT_FALSE(quote.quoteWindowShown);
+  EXPECT_FALSE(quote.quoteLoaded);
+  EXPECT_EQ(imageRow(caller.screenAtKey.at(0), 2).substr(3, 20), "No message to quote.");
+  std::uint8_t key = 0;
+  EXPECT_EQ(readCommand(key), CMD_QUOTE_WINDOW);
+}
+
+TEST_F(QuoteTest, WithoutAMessageAPrivilegedUserGetsAnEmptyWindow) {
+  session.privileged = true;
+  caller.type(CTRL_K_Q);  // dismisses the message, then leaves the window
+  quoteWindow();
+  EXPECT_TRUE(quote.quoteWindowShown);
+  EXPECT_TRUE(quote.quoteLoaded);
+  EXPECT_EQ(lineCount(quoteStore), 0);
+  EXPECT_EQ(editor.textRows, 15);
+}
+
+TEST_F(QuoteTest, EnterCopiesConsecutiveLinesAndRepeatsTheLast) {
+  dir.write("MSGTMP", "one\r\n\r\nthree\r\n");
+  caller.type("\r\r\r\x0e"s + "x" + CTRL_K_Q);
+  quoteWindow();
+  EXPECT_EQ(messageLines(), (std::vector<std::string>{"one", "", "three", "three"}));
+  EXPECT_EQ(editor.currentLine, 5);
+  EXPECT_EQ(quote.quoteCurrentLine, 3);
+  EXPECT_TRUE(quote.quoteWindowShown);
+  // The separator and the window were drawn; any other key shows the hint (seen as
+  // the caller typed ^K).
+  const std::string& last = caller.screenAtKey.at(caller.screenAtKey.size() - 2);
+  EXPECT_EQ(imageRow(last, 18).substr(32, 14), " Quote window ");
+  EXPECT_EQ(imageRow(last, 19).substr(0, 3), "one");
+  EXPECT_EQ(imageRow(last, 2).substr(3, 41), "^K Q - Edit mode, <Enter> - quote a line.");
+  EXPECT_EQ(screen.cursorRow, 21);  // the quote cursor's row (line 3 of the window)
+  EXPECT_EQ(screen.cursorCol, 1);
+}
+
+TEST_F(QuoteTest, QuotedLineGoesBeforeTheCursorLineWithItsOwnLength) {
+  dir.write("MSGTMP", std::string(300, 'q') + "\r\n");
+  ASSERT_TRUE(storeLine(String255("mine"), 1, soft));
+  caller.type("\r"s + CTRL_K_Q);
+  quoteWindow();
+  String255 text;
+  LineEnd kind;
+  fetchLine(1, text, kind);
+  EXPECT_EQ(text.str(), std::string(254, 'q'));  // one byte of a message line is its end
+  EXPECT_EQ(kind, hard);
+  fetchLine(2, text, kind);
+  EXPECT_EQ(text.str(), "mine");
+  EXPECT_EQ(editor.currentLine, 2);
+}
+
+TEST_F(QuoteTest, HomeAndEndResizeTheWindowInFourRowSteps) {
+  session.privileged = true;
+  const int rows[] = {14, 10, 6, 6, 10, 14, 18, 18};
+  for (int i = 0; i < 8; ++i) {
+    caller.type((i < 4 ? "\x1b[H"s : "\x1b[K"s) + CTRL_K_Q);
+    quoteWindow();
+    EXPECT_EQ(quote.quoteSeparatorRow, rows[i]) << i;
+    EXPECT_EQ(editor.textRows, rows[i] - 3) << i;
+  }
+}
+
+TEST_F(QuoteTest, TextEndOnAShortMessageKeepsTheTopAtOne) {
+  dir.write("MSGTMP", "a\r\nb\r\nc\r\n");
+  caller.type("\x11"s + "c" + CTRL_K_Q);
+  quoteWindow();
+  EXPECT_EQ(quote.quoteCurrentLine, 3);
+  EXPECT_EQ(quote.quoteTopLine, 1);
+}
+
+TEST_F(QuoteTest, HiddenWindowComesBackWithoutReadingAgain) {
+  dir.write("MSGTMP", "a\r\nb\r\n");
+  caller.type("\x18"s + CTRL_K_Q);
+  quoteWindow();
+  hideQuoteWindow();
+  EXPECT_FALSE(quote.quoteWindowShown);
+  EXPECT_EQ(editor.textRows, 21);
+  std::filesystem::remove(dir.path() / "MSGTMP");
+  caller.type(CTRL_K_Q);
+  quoteWindow();
+  EXPECT_TRUE(quote.quoteWindowShown);
+  EXPECT_EQ(quote.quoteCurrentLine, 2);  // the quote cursor is where it was
+  EXPECT_EQ(quoteLines(), (std::vector<std::string>{"a", "b"}));
+  resetQuote();
+  EXPECT_FALSE(quote.quoteLoaded);
+  EXPECT_EQ(quote.quoteSeparatorRow, 18);
+  EXPECT_EQ(lineCount(quoteStore), 0);
+}
+
+TEST_F(QuoteTest, HelpOpensAtTopicQ) {
+  dir.write("MSGTMP", "a\r\n");
+  dir.write("PENLARK.HLP", "10 3 2\r\nmain\r\n!Q\r\nquoting\r\n");
+  caller.type("\x1bOP "s + CTRL_K_Q);
+  quoteWindow();
+  ASSERT_GE(caller.screenAtKey.size(), 4u);
+  EXPECT_EQ(imageRow(caller.screenAtKey[3], 3).substr(67, 7), "quoting");
+}
+
+}  // namespace
