@@ -1,0 +1,128 @@
+"""The quote window as a caller answering a message uses it: ^K Q shows the message the
+BBS left in MSGTMP. below a separator, Enter copies its lines into the reply at the
+marker, Home and End resize the window, ^K Q switches between window and message, the
+help opens at the quote topic, and ^K S saves the reply as usual."""
+
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import plk  # noqa: E402
+
+REPLIED = (b"\r\n\r\n\x01MSGID: 2:250/1 5f3a\r\nHello there,\r\n\r\nthis is\tthe message\r\n"
+           b"being answered.\r\n")
+SEPARATOR = " Quote window "
+
+
+class QuoteWindow(unittest.TestCase):
+    def start(self, replied=REPLIED):
+        self.node = plk.Node(data_files=True)
+        self.addCleanup(self.node.cleanup)
+        if replied is not None:
+            self.node.write("MSGTMP", replied)
+        self.caller = plk.Caller(self.node)
+        self.addCleanup(self.caller.close)
+        self.caller.wait_for("for Help")
+
+    def separator_row(self):
+        for n in range(1, 25):
+            if SEPARATOR in self.caller.row(n):
+                return n
+        return None
+
+    def abandon(self):
+        self.caller.send(b"\x0bq")  # back to the message
+        self.assertEqual(1, self.caller.abandon())
+
+    def test_quote_lines_resize_and_save_the_reply(self):
+        self.start()
+        self.caller.send(b"\x0bq")
+        self.caller.wait_for(SEPARATOR)
+        self.caller.settle()
+        self.assertEqual(18, self.separator_row())
+        self.assertEqual("\u2500" * 32 + SEPARATOR + "\u2500" * 34, self.caller.row(18))
+        self.assertEqual("Hello there,", self.caller.row(19).rstrip())  # MSGID line and leading blanks dropped
+        self.assertEqual("this is the message", self.caller.row(21).rstrip())
+
+        self.caller.type(b"\r\r\r")
+        self.caller.wait_for("this is the message\n")
+        self.caller.settle()
+        self.assertEqual("Hello there,", self.caller.row(3).rstrip())
+        self.assertEqual("", self.caller.row(4).rstrip())
+        self.assertEqual("this is the message", self.caller.row(5).rstrip())
+        self.assertEqual("_", self.caller.row(6)[0])  # the marker: where the next line goes
+
+        self.caller.send(b"\x1b[H")  # Home: a larger window
+        self.caller.settle()
+        self.assertEqual(14, self.separator_row())
+        self.caller.send(b"\x1b[K\x1b[K")  # End twice: back to row 18, and no further
+        self.caller.settle()
+        self.assertEqual(18, self.separator_row())
+
+        self.caller.send(b"\x0bq")  # edit mode: the window stays
+        self.caller.type(b"My reply.")
+        self.caller.wait_for("My reply.")
+        self.assertEqual(18, self.separator_row())
+        self.caller.send(b"\x0bs")
+        self.assertEqual(0, self.caller.wait_exit())
+        saved = self.node.read("MSGTMP")
+        self.assertTrue(saved.startswith(b"Hello there,\r\n\r\nthis is the message\r\nMy reply."), saved)
+
+    def test_help_opens_at_the_quote_topic_and_the_window_comes_back(self):
+        self.start()
+        self.caller.send(b"\x0bq")
+        self.caller.wait_for(SEPARATOR)
+        self.caller.send(b"\x1bOP")
+        self.caller.wait_for("Copy the line into your message")
+        self.assertNotIn("Writing your message", self.caller.text())
+        self.caller.send(b" ")
+        self.caller.wait_for("Hello there,")
+        self.caller.settle()
+        self.assertEqual(18, self.separator_row())
+        self.assertNotIn("Copy the line", self.caller.text())
+        self.abandon()
+
+    def test_window_goes_when_the_cursor_leaves_and_returns_without_reading_again(self):
+        self.start()
+        self.caller.send(b"\x0bq")
+        self.caller.wait_for(SEPARATOR)
+        self.caller.send(b"\x0bq" + b"\x18" * 15)  # edit mode, then down past row 17
+        self.caller.settle()
+        self.assertIsNone(self.separator_row())
+        os.remove(self.node.file("MSGTMP"))
+        self.caller.send(b"\x1bOR")  # PF3
+        self.caller.wait_for(SEPARATOR)
+        self.caller.wait_for("Hello there,")
+        self.abandon()
+
+    def test_caller_without_a_replied_message_is_told_and_the_key_acts(self):
+        self.start(replied=None)
+        self.caller.send(b"\x0bq")
+        self.caller.wait_for("No message to quote.")
+        self.caller.send(b"z")
+        self.caller.settle()
+        self.assertEqual("z", self.caller.row(3).rstrip())
+        self.assertIsNone(self.separator_row())
+        self.assertEqual(1, self.caller.abandon())
+
+    def test_binary_and_huge_replied_messages_load_up_to_20000_lines(self):
+        body = b"\x00\x1b[5m\xfe binary\x07\r\n" + b"x" * 3000 + b"\rcr only\nlf only\r\n"
+        body += b"".join(b"line %d\r\n" % i for i in range(5, 30001))
+        self.start(replied=body)
+        self.caller.send(b"\x0bq")
+        self.caller.wait_for(SEPARATOR)
+        self.caller.settle()
+        self.assertEqual("  [5m\u25a0 binary", self.caller.row(19).rstrip())
+        self.assertEqual("x" * 80, self.caller.row(20))
+        self.assertEqual("cr only", self.caller.row(21).rstrip())
+        self.caller.send(b"\x11c")  # ^Q C: the last line of the window's text
+        self.caller.wait_for("line 20000")
+        self.caller.settle()
+        self.assertEqual("line 20000", self.caller.row(24).rstrip())
+        self.assertNotIn("line 20001", self.caller.text())
+        self.abandon()
+
+
+if __name__ == "__main__":
+    unittest.main()
