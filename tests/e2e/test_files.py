@@ -122,7 +122,6 @@ class PrivilegedFiles(FilesTest):
         c.type(WRITE + "\r")
         c.type("y")
         self.assertIn("Message stored.", c.row(2))
-        c.type("\x18")  # ^X: a key that dismisses the message and does nothing else
         self.abandon(c)
 
     def test_write_error_is_reported_and_the_text_kept(self):

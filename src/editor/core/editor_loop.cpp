@@ -91,8 +91,9 @@ bool firstGroup(EditCommand command, bool stored, bool& lineGone) {
   }
 }
 
-// Commands carried out once the line is stored.
-void secondGroup(EditCommand command, std::uint8_t key) {
+// Commands carried out once the line is stored. True when the command is not one of
+// them and was put back for the next pass.
+bool secondGroup(EditCommand command, std::uint8_t key) {
   switch (command) {
     case CMD_ENTER:
       if (editor.insertMode) {
@@ -155,6 +156,7 @@ void secondGroup(EditCommand command, std::uint8_t key) {
     case CMD_UPLOAD_YMODEM:
     case CMD_UPLOAD_ZMODEM:
     case CMD_ZMODEM_AUTOSTART:
+      break;
     case CMD_FIND:
     case CMD_REPLACE:
     case CMD_READ_FILE:
@@ -163,8 +165,9 @@ void secondGroup(EditCommand command, std::uint8_t key) {
       break;
     default:
       pushBackCommand(command, key);
-      break;
+      return true;
   }
+  return false;
 }
 
 }  // namespace
@@ -358,10 +361,12 @@ void editorPass() {
     if (lineGone) stored = true;
   } while (!stored);
 
-  if (!handled) secondGroup(command, key);
+  bool passedOn = !handled && secondGroup(command, key);
   bringIntoView(true);
   drawTextArea();
-  if (!navigated && !edited) dropPendingCommand();
+  // Only the command nobody took is dropped, not one queued while carrying it out (the
+  // key that dismissed a tool's message, a follow-up command).
+  if (!navigated && !edited && passedOn) dropPendingCommand();
 }
 
 void editorLoop() {
