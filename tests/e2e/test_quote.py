@@ -96,6 +96,16 @@ class QuoteWindow(unittest.TestCase):
         self.caller.wait_for("Hello there,")
         self.abandon()
 
+    def test_sysop_hangs_up_from_the_window_and_the_screen_stays(self):
+        self.start()
+        self.caller.send(b"\x0bq")
+        self.caller.wait_for("Hello there,")
+        self.caller.settle()
+        self.caller.console.send(b"\x1bh")  # Alt-H
+        self.assertEqual(2, self.caller.wait_exit())
+        self.assertEqual(18, self.separator_row())
+        self.assertEqual(REPLIED, self.node.read("MSGTMP"))  # nothing saved over it
+
     def test_caller_without_a_replied_message_is_told_and_the_key_acts(self):
         self.start(replied=None)
         self.caller.send(b"\x0bq")
