@@ -5,6 +5,7 @@ import os
 import select
 import shutil
 import signal
+import socket
 import subprocess
 import tempfile
 import time
@@ -70,10 +71,24 @@ class Node:
         shutil.rmtree(self.path, ignore_errors=True)
 
 
+class _Spawn(pexpect.spawn):
+    """pexpect's spawn that leaves chosen descriptors open in the child (the caller's
+    socket a BBS hands to its door)."""
+
+    def __init__(self, *args, pass_fds=(), **kw):
+        self._pass_fds = tuple(pass_fds)
+        super().__init__(*args, **kw)
+
+    def _spawnpty(self, args, **kwargs):
+        kwargs["pass_fds"] = self._pass_fds
+        return super()._spawnpty(args, **kwargs)
+
+
 class Session:
     """penlark (or a command line around it) on a pty that plays the sysop's terminal."""
 
-    def __init__(self, args=(), cwd=None, env=None, program=None, shell=None, rows=25, cols=80):
+    def __init__(self, args=(), cwd=None, env=None, program=None, shell=None, rows=25, cols=80,
+                 pass_fds=()):
         environment = {k: v for k, v in os.environ.items() if not k.startswith("PLK")}
         environment.update({"TERM": "xterm", "LANG": "C.UTF-8"})
         environment.update(env or {})
@@ -81,11 +96,11 @@ class Session:
         self.stream = pyte.ByteStream(self.screen)
         self.raw = b""
         if shell is not None:
-            self.child = pexpect.spawn("/bin/sh", ["-c", shell], cwd=cwd, env=environment,
-                                       dimensions=(rows, cols))
+            self.child = _Spawn("/bin/sh", ["-c", shell], cwd=cwd, env=environment,
+                                dimensions=(rows, cols), pass_fds=pass_fds)
         else:
-            self.child = pexpect.spawn(program or PENLARK, list(args), cwd=cwd, env=environment,
-                                       dimensions=(rows, cols))
+            self.child = _Spawn(program or PENLARK, list(args), cwd=cwd, env=environment,
+                                dimensions=(rows, cols), pass_fds=pass_fds)
 
     def pump(self, timeout=0.05):
         try:
@@ -227,6 +242,157 @@ class Caller:
         self.master = self._slave = -1
 
 
+class CallerLine:
+    """The caller's end of the line: a socketpair (the door gets PLKPORT1=fd:N) or a pty
+    (PLKPORT1=the slave's path), and the caller's 80 x 24 ANSI terminal in code page 437."""
+
+    def __init__(self, kind="socket"):
+        self.kind = kind
+        self.screen = pyte.Screen(80, 24)
+        self.stream = pyte.Stream(self.screen)
+        self.raw = b""
+        self.closed = False
+        if kind == "socket":
+            self.sock, theirs = socket.socketpair()
+            self.fd = self.sock.fileno()
+            self.theirs = theirs
+            os.set_inheritable(theirs.fileno(), True)
+            self.port = "fd:%d" % theirs.fileno()
+            self.pass_fds = (theirs.fileno(),)
+        else:
+            self.fd, self.slave = os.openpty()
+            self.port = os.ttyname(self.slave)
+            self.pass_fds = ()
+        os.set_blocking(self.fd, False)
+
+    def started(self):
+        """The door has its copy of the line: ours of its end can go."""
+        if self.kind == "socket":
+            self.theirs.close()
+
+    def send(self, data):
+        if isinstance(data, str):
+            data = data.encode("cp437")
+        while data:
+            try:
+                n = os.write(self.fd, data)
+            except BlockingIOError:
+                self.pump(0.01)
+                continue
+            data = data[n:]
+
+    def pump(self, timeout=0.02):
+        """Reads what has arrived (waiting up to timeout for the first byte); False when
+        nothing came, None once the line is gone."""
+        if self.closed:
+            return None
+        r, _, _ = select.select([self.fd], [], [], timeout)
+        if not r:
+            return False
+        try:
+            data = os.read(self.fd, 65536)
+        except BlockingIOError:
+            return False
+        except OSError:
+            return None
+        if not data:
+            return None
+        self.raw += data
+        self.stream.feed(data.decode("cp437"))
+        return True
+
+    def row(self, n):
+        """Row n (from 1) of the caller's screen."""
+        return self.screen.display[n - 1].rstrip()
+
+    def text(self):
+        return "\n".join(line.rstrip() for line in self.screen.display)
+
+    def hang_up(self):
+        if not self.closed:
+            self.closed = True
+            if self.kind == "socket":
+                self.sock.close()
+            else:
+                os.close(self.fd)
+
+    def cleanup(self):
+        self.hang_up()
+        if self.kind == "socket":
+            self.theirs.close()
+        else:
+            os.close(self.slave)
+
+
+class Door:
+    """penlark started as a BBS starts its door: in the node directory, with the
+    caller's line as port 1 and a pty as the sysop's console (or PLKCONSOLE)."""
+
+    def __init__(self, node, caller=None, args=("1", "2400", "30", "60"), env=None, **kw):
+        self.node = node
+        self.caller = caller or CallerLine()
+        environment = {"PLKPORT1": self.caller.port}
+        environment.update(env or {})
+        self.sysop = Session(args, cwd=node.path, env=environment, pass_fds=self.caller.pass_fds, **kw)
+        self.caller.started()
+
+    def pump(self, timeout=0.02):
+        got = self.caller.pump(timeout)
+        self.sysop.pump(0)
+        return got
+
+    def wait(self, test, what, timeout=5):
+        """Pumps both ends until test() holds."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if test():
+                return
+            self.pump()
+            if not self.sysop.child.isalive() and not test():
+                self.pump(0.1)
+                break
+        if not test():
+            raise AssertionError("never saw %s; caller's screen:\n%s\nsysop's screen:\n%s"
+                                 % (what, self.caller.text(), self.sysop.text()))
+
+    def caller_sees(self, needle, timeout=5):
+        self.wait(lambda: needle in self.caller.text(), repr(needle), timeout)
+        return self.caller.text()
+
+    def sysop_sees(self, needle, timeout=5):
+        self.wait(lambda: needle in self.sysop.text(), repr(needle) + " on the sysop's screen", timeout)
+        return self.sysop.text()
+
+    def settle(self, quiet=0.3, timeout=10):
+        """Pumps until the caller's line has been quiet for `quiet` seconds."""
+        deadline = time.time() + timeout
+        last = time.time()
+        while time.time() < deadline and time.time() - last < quiet:
+            if self.pump(0.02):
+                last = time.time()
+
+    def type(self, keys, settle=True):
+        self.caller.send(keys)
+        if settle:
+            self.settle()
+
+    def exit_code(self, timeout=10):
+        """Pumps the caller's end while the door ends; its exit code."""
+        deadline = time.time() + timeout
+        while time.time() < deadline and self.sysop.child.isalive():
+            self.caller.pump(0.02)
+            self.sysop.pump(0)
+        return self.sysop.wait_exit(max(1, deadline - time.time()))
+
+    def kill(self):
+        if self.sysop.child.isalive():
+            self.sysop.child.terminate(force=True)
+
+    def close(self):
+        self.kill()
+        self.caller.cleanup()
+
+
 def run(args=(), cwd=None, env=None, timeout=10, **kw):
     """penlark run to its end; the session (for its screen) and the exit code."""
     s = Session(args, cwd=cwd, env=env, **kw)
@@ -234,5 +400,5 @@ def run(args=(), cwd=None, env=None, timeout=10, **kw):
     return s, code
 
 
-__all__ = ["BIN", "SOURCE", "PENLARK", "CONFIG_SIZE", "Node", "Session", "Caller", "run", "default_config",
-           "set_string", "signal"]
+__all__ = ["BIN", "SOURCE", "PENLARK", "CONFIG_SIZE", "Node", "Session", "Caller", "CallerLine", "Door",
+           "run", "default_config", "set_string", "signal"]
