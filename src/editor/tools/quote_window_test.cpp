@@ -98,6 +98,22 @@ TEST_F(QuoteTest, NoMemoryEmptiesTheStoreAndWaitsForAKey) {
   EXPECT_EQ(peekPendingCommand(), CMD_MACRO_STARTED);  // the key was consumed
 }
 
+TEST_F(QuoteTest, UnreadableMessageIsADiskErrorAndLoadsAgainNextTime) {
+  std::filesystem::create_directory(dir.path() / "MSGTMP");
+  caller.type(CTRL_K_Q);
+  quoteWindow();
+  EXPECT_EQ(imageRow(caller.screenAtKey.at(0), 2).substr(3, 35), "Disk Error, please inform the SysOp");
+  EXPECT_FALSE(quote.quoteWindowShown);
+  EXPECT_FALSE(quote.quoteLoaded);
+  dropPendingCommand();
+  std::filesystem::remove(dir.path() / "MSGTMP");
+  dir.write("MSGTMP", "now readable\r\n");
+  caller.type(CTRL_K_Q);
+  quoteWindow();
+  EXPECT_TRUE(quote.quoteWindowShown);
+  EXPECT_EQ(quoteLines(), std::vector<std::string>{"now readable"});
+}
+
 TEST_F(QuoteTest, WithoutAMessageACallerIsToldAndTheKeyActs) {
   caller.type(CTRL_K_Q);
   quoteWindow();
