@@ -43,6 +43,14 @@ class SearchTest(unittest.TestCase):
         c.type(FIND + CTRL_Y + "\x1b\x1b")  # cancelled: nothing moves
         self.assertEqual((4, 5), c.cursor())
 
+    def test_prompt_shows_all_forty_characters_and_takes_no_more(self):
+        _, c = self.caller_with_text()
+        c.type(FIND + "abcdefghij" * 5)
+        self.assertEqual("     Find: " + "abcdefghij" * 4, c.row(2))
+        self.assertEqual((52, 2), c.cursor())
+        c.type("\x1b\x1b")
+        self.assertIn("Time left:", c.row(2))
+
     def test_replace_all_and_one_by_one(self):
         node, c = self.caller_with_text()
         c.type(REPLACE)

@@ -14,14 +14,19 @@ PromptState promptState;
 namespace {
 
 // The line editor is held to the 40 characters the text may have, but the field on the
-// status row is shown over its full 56 columns.
+// status row is shown over its full 56 columns. The field covers the time and insert
+// fields, which the status update would draw back over the text while the caller types:
+// like a busy message, the field keeps the row until the next key, and is painted
+// again after every key.
 void paintPromptField(const String255& text, int /*width*/, int x, int y, std::int32_t column) {
   paintEditLine(text, PROMPT_FIELD_WIDTH, x, y, column);
+  status.messageBusy = true;
 }
 
 }  // namespace
 
 bool promptInput(PromptText& text, int index) {
+  status.messageBusy = true;  // the row is the prompt's alone: no time or insert field
   clearMessageLine();
   setScreenText(1, PROMPT_ROW, PROMPT_LABELS[index]);
   String255 work = text;

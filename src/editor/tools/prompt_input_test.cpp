@@ -52,13 +52,13 @@ TEST_F(PromptTest, AcceptsNoFurtherCharactersOnceFortyLong) {
   EXPECT_EQ(text.str(), full);
 }
 
-TEST_F(PromptTest, TheFieldIsFiftySixColumnsWide) {
+TEST_F(PromptTest, TheRowIsThePromptsAlone) {
   PromptText text;
   for (int c = 1; c <= 80; ++c) setScreenChar(c, 2, '#');
   keys("\r");
   promptInput(text, PROMPT_WITH);
   EXPECT_EQ(screenRow(2).substr(0, 11), "     with: ");
-  EXPECT_EQ(screenRow(2).substr(11, 36), std::string(36, ' '));  // the time field may follow
+  EXPECT_EQ(screenRow(2).substr(10), std::string(70, ' '));  // no time or insert field over it
 }
 
 }  // namespace
