@@ -149,98 +149,6 @@ class Session:
         return self.child.exitstatus
 
 
-class Caller:
-    """penlark as a BBS starts it for a caller: `penlark 1 baud minutes idle` in the node
-    directory, the caller's line a pty (PLKPORT1 names its device), the caller's 80 x 24
-    ANSI screen read through pyte. The sysop's console is a Session (self.console)."""
-
-    def __init__(self, node, baud=2400, minutes=30, idle=0, env=None):
-        self.master, self._slave = os.openpty()
-        self.screen = pyte.Screen(80, 24)
-        # The caller's terminal speaks code page 437, as a BBS caller's does.
-        self.stream = pyte.Stream(self.screen)
-        self.raw = b""
-        environment = {"PLKPORT1": os.ttyname(self._slave)}
-        environment.update(env or {})
-        self.console = Session(["1", str(baud), str(minutes), str(idle)], cwd=node.path, env=environment)
-
-    def pump(self, timeout=0.05):
-        """Takes what penlark sent to the caller (and to the sysop's console)."""
-        self.console.pump(0)
-        ready, _, _ = select.select([self.master], [], [], timeout)
-        if not ready:
-            return False
-        try:
-            data = os.read(self.master, 65536)
-        except OSError:
-            return None
-        self.raw += data
-        self.stream.feed(data.decode("cp437"))
-        return True
-
-    def text(self):
-        return "\n".join(line.rstrip() for line in self.screen.display)
-
-    def row(self, n):
-        """Screen row n (1-based), as the caller sees it."""
-        return self.screen.display[n - 1]
-
-    def wait_for(self, needle, timeout=10):
-        """Reads until the caller's screen shows needle; the screen text."""
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            if needle in self.text():
-                return self.text()
-            self.pump()
-        if needle in self.text():
-            return self.text()
-        raise AssertionError("caller's screen never showed %r; it shows:\n%s" % (needle, self.text()))
-
-    def settle(self, quiet=0.3, timeout=10):
-        """Reads until nothing more arrives for `quiet` seconds."""
-        deadline = time.time() + timeout
-        last = time.time()
-        while time.time() < deadline and time.time() - last < quiet:
-            if self.pump(0.05):
-                last = time.time()
-        return self.text()
-
-    def send(self, data):
-        os.write(self.master, data if isinstance(data, bytes) else data.encode("cp437"))
-
-    def type(self, data, pause=0.05):
-        """Keys one at a time, as a person types them."""
-        for b in (data if isinstance(data, bytes) else data.encode("cp437")):
-            self.send(bytes([b]))
-            time.sleep(pause)
-
-    def abandon(self):
-        """Leaves without saving (Esc Esc, then Y); the exit code."""
-        self.send(b"\x1b\x1b")
-        self.wait_for("(Y/N)")
-        self.send(b"y")
-        return self.wait_exit()
-
-    def wait_exit(self, timeout=10):
-        """The program's exit code, reading the caller's line meanwhile."""
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            self.pump(0.02)
-            if self.console.pump(0.02) is None:
-                break
-        else:
-            self.console.child.terminate(force=True)
-            raise AssertionError("program did not end; caller's screen:\n" + self.text())
-        self.console.child.close()
-        self.close()
-        return self.console.child.exitstatus
-
-    def close(self):
-        for fd in (self.master, self._slave):
-            if fd >= 0:
-                os.close(fd)
-        self.master = self._slave = -1
-
 
 class CallerLine:
     """The caller's end of the line: a socketpair (the door gets PLKPORT1=fd:N) or a pty
@@ -376,6 +284,13 @@ class Door:
         if settle:
             self.settle()
 
+    def abandon(self):
+        """The caller leaves without saving (Esc Esc, then Y); the exit code."""
+        self.type(b"\x1b\x1b", settle=False)
+        self.caller_sees("(Y/N)")
+        self.type(b"y", settle=False)
+        return self.exit_code()
+
     def exit_code(self, timeout=10):
         """Pumps the caller's end while the door ends; its exit code."""
         deadline = time.time() + timeout
@@ -400,5 +315,5 @@ def run(args=(), cwd=None, env=None, timeout=10, **kw):
     return s, code
 
 
-__all__ = ["BIN", "SOURCE", "PENLARK", "CONFIG_SIZE", "Node", "Session", "Caller", "CallerLine", "Door",
+__all__ = ["BIN", "SOURCE", "PENLARK", "CONFIG_SIZE", "Node", "Session", "CallerLine", "Door",
            "run", "default_config", "set_string", "signal"]

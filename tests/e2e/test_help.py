@@ -18,65 +18,65 @@ class HelpBox(unittest.TestCase):
         self.addCleanup(self.node.cleanup)
         if help_file is not None:
             self.node.write("PENLARK.HLP", help_file)
-        self.caller = plk.Caller(self.node)
-        self.addCleanup(self.caller.close)
-        self.caller.wait_for("for Help")
+        self.door = plk.Door(self.node)
+        self.addCleanup(self.door.close)
+        self.door.caller_sees("for Help")
 
     def test_pages_through_the_shipped_help_and_leaves(self):
         self.start()
-        self.caller.send(b"\x0b?")
-        self.caller.wait_for("Writing your message - the basics")
-        self.caller.settle()
-        top = self.caller.row(3)
+        self.door.caller.send(b"\x0b?")
+        self.door.caller_sees("Writing your message - the basics")
+        self.door.settle()
+        top = self.door.caller.row(3)
         # The default box: 70 wide, 18 lines, top border on row 3, ending at column 79.
         self.assertEqual("\u250c", top[5])
         self.assertEqual("\u2510", top[78])
         self.assertEqual(TITLE, top[20:62])
-        self.assertEqual("\u2514", self.caller.row(22)[5])
-        self.assertEqual("\u2502", self.caller.row(10)[78])
-        self.assertIn("Save the message and leave .......... ^K S", self.caller.text())
+        self.assertEqual("\u2514", self.door.caller.row(22)[5])
+        self.assertEqual("\u2502", self.door.caller.row(10)[78])
+        self.assertIn("Save the message and leave .......... ^K S", self.door.caller.text())
 
-        self.caller.send(b"x")  # only Space, Enter and Esc act
-        self.caller.settle()
-        self.assertIn("Writing your message", self.caller.text())
+        self.door.caller.send(b"x")  # only Space, Enter and Esc act
+        self.door.settle()
+        self.assertIn("Writing your message", self.door.caller.text())
         for heading in ("Moving the cursor", "Changing the text", "Deleting and copying lines",
                         "Searching, files and macros", "The quote window"):
-            self.caller.send(b"\r")
-            screen = self.caller.wait_for(heading)
+            self.door.caller.send(b"\r")
+            screen = self.door.caller_sees(heading)
         self.assertNotIn("Writing your message", screen)
-        self.caller.send(b"\r")  # Enter on the last page leaves
-        self.caller.settle()
-        self.assertNotIn(TITLE.strip(), self.caller.text())
-        self.assertNotIn("The quote window", self.caller.text())
+        self.door.caller.send(b"\r")  # Enter on the last page leaves
+        self.door.settle()
+        self.assertNotIn(TITLE.strip(), self.door.caller.text())
+        self.assertNotIn("The quote window", self.door.caller.text())
 
-        self.caller.send(b"\x1bOP")  # F1 of the caller's keypad
-        self.caller.wait_for("Writing your message")
-        self.caller.send(b" ")
-        self.caller.settle()
-        self.assertNotIn("Writing your message", self.caller.text())
-        self.caller.send(b"typed after")
-        self.assertIn("typed after", self.caller.wait_for("typed after"))
-        self.assertEqual(1, self.caller.abandon())
+        self.door.caller.send(b"\x1bOP")  # F1 of the caller's keypad
+        self.door.caller_sees("Writing your message")
+        self.door.caller.send(b" ")
+        self.door.settle()
+        self.assertNotIn("Writing your message", self.door.caller.text())
+        self.door.caller.send(b"typed after")
+        self.assertIn("typed after", self.door.caller_sees("typed after"))
+        self.assertEqual(1, self.door.abandon())
 
     def test_missing_help_file_is_reported_and_the_key_acts(self):
         self.start(data_files=False)
-        self.caller.send(b"\x0b?")
-        self.caller.wait_for("Help file PENLARK.HLP not found")
-        self.caller.send(b"z")
-        self.caller.settle()
-        self.assertEqual("z", self.caller.row(3).rstrip())
-        self.assertEqual(1, self.caller.abandon())
+        self.door.caller.send(b"\x0b?")
+        self.door.caller_sees("Help file PENLARK.HLP not found")
+        self.door.caller.send(b"z")
+        self.door.settle()
+        self.assertEqual("z", self.door.caller.row(3).rstrip())
+        self.assertEqual(1, self.door.abandon())
 
     def test_box_outside_the_screen_is_cut_and_editing_goes_on(self):
         body = "".join("line %d of a help file that is far too wide\r\n" % i for i in range(100))
         self.start(data_files=False, help_file="200 60 -5\r\n" + body)
-        self.caller.send(b"\x0bh")
-        self.caller.settle()
-        self.caller.send(b" ")
-        self.caller.settle()
-        self.caller.send(b"still here")
-        self.caller.wait_for("still here")
-        self.assertEqual(1, self.caller.abandon())
+        self.door.caller.send(b"\x0bh")
+        self.door.settle()
+        self.door.caller.send(b" ")
+        self.door.settle()
+        self.door.caller.send(b"still here")
+        self.door.caller_sees("still here")
+        self.assertEqual(1, self.door.abandon())
 
 
 if __name__ == "__main__":

@@ -24,35 +24,35 @@ class Macros(unittest.TestCase):
             "09:%02d Read message %d in area General\r\n" % (i, i) for i in range(60)) +
             "11:00 Jane Doe logged on\r\n11:01 Entered message area\r\n")
         self.node.write("PENLARK.PRV", "Jane Doe\r\n" if privileged else "Someone Else\r\n")
-        self.caller = plk.Caller(self.node)
-        self.addCleanup(self.caller.close)
-        self.caller.wait_for("for Help")
+        self.door = plk.Door(self.node)
+        self.addCleanup(self.door.close)
+        self.door.caller_sees("for Help")
 
     def test_privileged_caller_and_sysop_play_the_sample_macros(self):
         self.start(privileged=True)
-        self.caller.send(b"\x0b1")  # Hello,^M^M
-        self.caller.wait_for("Hello,")
-        self.caller.send(b"\x0b4")  # -- written with Penlark^M
-        self.caller.wait_for("-- written with Penlark")
-        self.caller.console.send(b"\x1b2")  # Alt-2 at the sysop's keyboard: ^MBest regards,^M
-        self.caller.wait_for("Best regards,")
-        self.caller.settle()
-        rows = [self.caller.row(n).rstrip() for n in range(3, 10)]
+        self.door.caller.send(b"\x0b1")  # Hello,^M^M
+        self.door.caller_sees("Hello,")
+        self.door.caller.send(b"\x0b4")  # -- written with Penlark^M
+        self.door.caller_sees("-- written with Penlark")
+        self.door.sysop.send(b"\x1b2")  # Alt-2 at the sysop's keyboard: ^MBest regards,^M
+        self.door.caller_sees("Best regards,")
+        self.door.settle()
+        rows = [self.door.caller.row(n).rstrip() for n in range(3, 10)]
         self.assertEqual(["Hello,", "", "-- written with Penlark", "", "Best regards,", "", ""], rows)
-        self.caller.send(b"\x0bs")
-        self.assertEqual(0, self.caller.wait_exit())
+        self.door.caller.send(b"\x0bs")
+        self.assertEqual(0, self.door.exit_code())
         saved = self.node.read("MSGTMP")
         self.assertTrue(saved.startswith(b"Hello,\r\n\r\n-- written with Penlark\r\n\r\nBest regards,"), saved)
 
     def test_macro_keys_do_nothing_for_an_ordinary_caller(self):
         self.start(privileged=False)
-        self.caller.send(b"\x0b1\x0b2")
-        self.caller.settle()
-        self.caller.send(b"x")
-        self.caller.wait_for("x")
-        self.caller.settle()
-        self.assertEqual(["x", ""], [self.caller.row(n).rstrip() for n in (3, 4)])
-        self.assertEqual(1, self.caller.abandon())
+        self.door.caller.send(b"\x0b1\x0b2")
+        self.door.settle()
+        self.door.caller.send(b"x")
+        self.door.caller_sees("x")
+        self.door.settle()
+        self.assertEqual(["x", ""], [self.door.caller.row(n).rstrip() for n in (3, 4)])
+        self.assertEqual(1, self.door.abandon())
 
 
 if __name__ == "__main__":

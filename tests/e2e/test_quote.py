@@ -21,116 +21,116 @@ class QuoteWindow(unittest.TestCase):
         self.addCleanup(self.node.cleanup)
         if replied is not None:
             self.node.write("MSGTMP", replied)
-        self.caller = plk.Caller(self.node)
-        self.addCleanup(self.caller.close)
-        self.caller.wait_for("for Help")
+        self.door = plk.Door(self.node)
+        self.addCleanup(self.door.close)
+        self.door.caller_sees("for Help")
 
     def separator_row(self):
         for n in range(1, 25):
-            if SEPARATOR in self.caller.row(n):
+            if SEPARATOR in self.door.caller.row(n):
                 return n
         return None
 
     def abandon(self):
-        self.caller.send(b"\x0bq")  # back to the message
-        self.assertEqual(1, self.caller.abandon())
+        self.door.caller.send(b"\x0bq")  # back to the message
+        self.assertEqual(1, self.door.abandon())
 
     def test_quote_lines_resize_and_save_the_reply(self):
         self.start()
-        self.caller.send(b"\x0bq")
-        self.caller.wait_for(SEPARATOR)
-        self.caller.settle()
+        self.door.caller.send(b"\x0bq")
+        self.door.caller_sees(SEPARATOR)
+        self.door.settle()
         self.assertEqual(18, self.separator_row())
-        self.assertEqual("\u2500" * 32 + SEPARATOR + "\u2500" * 34, self.caller.row(18))
-        self.assertEqual("Hello there,", self.caller.row(19).rstrip())  # MSGID line and leading blanks dropped
-        self.assertEqual("this is the message", self.caller.row(21).rstrip())
+        self.assertEqual("\u2500" * 32 + SEPARATOR + "\u2500" * 34, self.door.caller.row(18))
+        self.assertEqual("Hello there,", self.door.caller.row(19).rstrip())  # MSGID line and leading blanks dropped
+        self.assertEqual("this is the message", self.door.caller.row(21).rstrip())
 
-        self.caller.type(b"\r\r\r")
-        self.caller.wait_for("this is the message\n")
-        self.caller.settle()
-        self.assertEqual("Hello there,", self.caller.row(3).rstrip())
-        self.assertEqual("", self.caller.row(4).rstrip())
-        self.assertEqual("this is the message", self.caller.row(5).rstrip())
-        self.assertEqual("_", self.caller.row(6)[0])  # the marker: where the next line goes
+        self.door.caller.send(b"\r\r\r")
+        self.door.caller_sees("this is the message\n")
+        self.door.settle()
+        self.assertEqual("Hello there,", self.door.caller.row(3).rstrip())
+        self.assertEqual("", self.door.caller.row(4).rstrip())
+        self.assertEqual("this is the message", self.door.caller.row(5).rstrip())
+        self.assertEqual("_", self.door.caller.row(6)[0])  # the marker: where the next line goes
 
-        self.caller.send(b"\x1b[H")  # Home: a larger window
-        self.caller.settle()
+        self.door.caller.send(b"\x1b[H")  # Home: a larger window
+        self.door.settle()
         self.assertEqual(14, self.separator_row())
-        self.caller.send(b"\x1b[K\x1b[K")  # End twice: back to row 18, and no further
-        self.caller.settle()
+        self.door.caller.send(b"\x1b[K\x1b[K")  # End twice: back to row 18, and no further
+        self.door.settle()
         self.assertEqual(18, self.separator_row())
 
-        self.caller.send(b"\x0bq")  # edit mode: the window stays
-        self.caller.type(b"My reply.")
-        self.caller.wait_for("My reply.")
+        self.door.caller.send(b"\x0bq")  # edit mode: the window stays
+        self.door.caller.send(b"My reply.")
+        self.door.caller_sees("My reply.")
         self.assertEqual(18, self.separator_row())
-        self.caller.send(b"\x0bs")
-        self.assertEqual(0, self.caller.wait_exit())
+        self.door.caller.send(b"\x0bs")
+        self.assertEqual(0, self.door.exit_code())
         saved = self.node.read("MSGTMP")
         self.assertTrue(saved.startswith(b"Hello there,\r\n\r\nthis is the message\r\nMy reply."), saved)
 
     def test_help_opens_at_the_quote_topic_and_the_window_comes_back(self):
         self.start()
-        self.caller.send(b"\x0bq")
-        self.caller.wait_for(SEPARATOR)
-        self.caller.send(b"\x1bOP")
-        self.caller.wait_for("Copy the line into your message")
-        self.assertNotIn("Writing your message", self.caller.text())
-        self.caller.send(b" ")
-        self.caller.wait_for("Hello there,")
-        self.caller.settle()
+        self.door.caller.send(b"\x0bq")
+        self.door.caller_sees(SEPARATOR)
+        self.door.caller.send(b"\x1bOP")
+        self.door.caller_sees("Copy the line into your message")
+        self.assertNotIn("Writing your message", self.door.caller.text())
+        self.door.caller.send(b" ")
+        self.door.caller_sees("Hello there,")
+        self.door.settle()
         self.assertEqual(18, self.separator_row())
-        self.assertNotIn("Copy the line", self.caller.text())
+        self.assertNotIn("Copy the line", self.door.caller.text())
         self.abandon()
 
     def test_window_goes_when_the_cursor_leaves_and_returns_without_reading_again(self):
         self.start()
-        self.caller.send(b"\x0bq")
-        self.caller.wait_for(SEPARATOR)
-        self.caller.send(b"\x0bq" + b"\x18" * 15)  # edit mode, then down past row 17
-        self.caller.settle()
+        self.door.caller.send(b"\x0bq")
+        self.door.caller_sees(SEPARATOR)
+        self.door.caller.send(b"\x0bq" + b"\x18" * 15)  # edit mode, then down past row 17
+        self.door.settle()
         self.assertIsNone(self.separator_row())
         os.remove(self.node.file("MSGTMP"))
-        self.caller.send(b"\x1bOR")  # PF3
-        self.caller.wait_for(SEPARATOR)
-        self.caller.wait_for("Hello there,")
+        self.door.caller.send(b"\x1bOR")  # PF3
+        self.door.caller_sees(SEPARATOR)
+        self.door.caller_sees("Hello there,")
         self.abandon()
 
     def test_sysop_hangs_up_from_the_window_and_the_screen_stays(self):
         self.start()
-        self.caller.send(b"\x0bq")
-        self.caller.wait_for("Hello there,")
-        self.caller.settle()
-        self.caller.console.send(b"\x1bh")  # Alt-H
-        self.assertEqual(2, self.caller.wait_exit())
+        self.door.caller.send(b"\x0bq")
+        self.door.caller_sees("Hello there,")
+        self.door.settle()
+        self.door.sysop.send(b"\x1bh")  # Alt-H
+        self.assertEqual(2, self.door.exit_code())
         self.assertEqual(18, self.separator_row())
         self.assertEqual(REPLIED, self.node.read("MSGTMP"))  # nothing saved over it
 
     def test_caller_without_a_replied_message_is_told_and_the_key_acts(self):
         self.start(replied=None)
-        self.caller.send(b"\x0bq")
-        self.caller.wait_for("No message to quote.")
-        self.caller.send(b"z")
-        self.caller.settle()
-        self.assertEqual("z", self.caller.row(3).rstrip())
+        self.door.caller.send(b"\x0bq")
+        self.door.caller_sees("No message to quote.")
+        self.door.caller.send(b"z")
+        self.door.settle()
+        self.assertEqual("z", self.door.caller.row(3).rstrip())
         self.assertIsNone(self.separator_row())
-        self.assertEqual(1, self.caller.abandon())
+        self.assertEqual(1, self.door.abandon())
 
     def test_binary_and_huge_replied_messages_load_up_to_20000_lines(self):
         body = b"\x00\x1b[5m\xfe binary\x07\r\n" + b"x" * 3000 + b"\rcr only\nlf only\r\n"
         body += b"".join(b"line %d\r\n" % i for i in range(5, 30001))
         self.start(replied=body)
-        self.caller.send(b"\x0bq")
-        self.caller.wait_for(SEPARATOR)
-        self.caller.settle()
-        self.assertEqual("  [5m\u25a0 binary", self.caller.row(19).rstrip())
-        self.assertEqual("x" * 80, self.caller.row(20))
-        self.assertEqual("cr only", self.caller.row(21).rstrip())
-        self.caller.send(b"\x11c")  # ^Q C: the last line of the window's text
-        self.caller.wait_for("line 20000")
-        self.caller.settle()
-        self.assertEqual("line 20000", self.caller.row(24).rstrip())
-        self.assertNotIn("line 20001", self.caller.text())
+        self.door.caller.send(b"\x0bq")
+        self.door.caller_sees(SEPARATOR)
+        self.door.settle()
+        self.assertEqual("  [5m\u25a0 binary", self.door.caller.row(19).rstrip())
+        self.assertEqual("x" * 80, self.door.caller.row(20))
+        self.assertEqual("cr only", self.door.caller.row(21).rstrip())
+        self.door.caller.send(b"\x11c")  # ^Q C: the last line of the window's text
+        self.door.caller_sees("line 20000")
+        self.door.settle()
+        self.assertEqual("line 20000", self.door.caller.row(24).rstrip())
+        self.assertNotIn("line 20001", self.door.caller.text())
         self.abandon()
 
 
