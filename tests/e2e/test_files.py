@@ -8,7 +8,6 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 import plk  # noqa: E402
-from caller import Caller  # noqa: E402
 
 CTRL_K = "\x0b"
 CTRL_Y = "\x19"
@@ -29,17 +28,17 @@ class FilesTest(unittest.TestCase):
         with open(node.file("SYSTEM.LOG"), "ab") as log:
             log.write(b"11:59:58 Node 1: Carrier detected at 2400 baud\r\n")
             log.write(b"12:00:00 Node 1: %s logged on\r\n" % name.encode("cp437"))
-        c = Caller(node)
+        c = plk.Door(node)
         self.addCleanup(c.close)
-        c.wait_for("for Help")
+        c.caller_sees("for Help")
         c.settle()
         return c
 
     def abandon(self, c):
         c.type(ABORT)
-        c.wait_for("Are you sure you want to Exit?")
+        c.caller_sees("Are you sure you want to Exit?")
         c.type("y")
-        self.assertEqual(1, c.wait_exit())
+        self.assertEqual(1, c.exit_code())
 
 
 class ExchangeFile(FilesTest):
@@ -49,27 +48,27 @@ class ExchangeFile(FilesTest):
         jane = self.call(node, "Jane Doe")
         jane.type("Kept between calls\r")
         jane.type(WRITE)
-        self.assertIn("Message stored.", jane.row(2))
+        self.assertIn("Message stored.", jane.caller.row(2))
         self.abandon(jane)
         self.assertEqual(b"Jane Doe\r\nKept between calls\r\n", node.read("PENLARK.TMP"))
 
         john = self.call(node, "John Smith")
         john.type(READ)
-        self.assertNotIn("Kept between calls", john.text())
-        self.assertNotIn("File not found", john.text())
+        self.assertNotIn("Kept between calls", john.caller.text())
+        self.assertNotIn("File not found", john.caller.text())
         john.type("mine")
         john.type(SAVE)
-        self.assertEqual(0, john.wait_exit())
+        self.assertEqual(0, john.exit_code())
         self.assertEqual(b"mine \r\n \r\n", node.read("MSGTMP"))
 
         jane = self.call(node, "Jane Doe")
         jane.type("after")  # the file goes in before the cursor line
         jane.type(READ)
-        self.assertEqual("Kept between calls", jane.row(3))
-        self.assertEqual("after", jane.row(4))
-        self.assertNotIn("Jane Doe", jane.row(3))
+        self.assertEqual("Kept between calls", jane.caller.row(3))
+        self.assertEqual("after", jane.caller.row(4))
+        self.assertNotIn("Jane Doe", jane.caller.row(3))
         jane.type(SAVE)
-        self.assertEqual(0, jane.wait_exit())
+        self.assertEqual(0, jane.exit_code())
         self.assertEqual(b"Kept between calls\r\nafter \r\n \r\n", node.read("MSGTMP"))
 
     def test_caller_cannot_name_a_file(self):
@@ -77,11 +76,11 @@ class ExchangeFile(FilesTest):
         node.write("SECRET.TXT", "sysop only\r\n")
         c = self.call(node, "Jane Doe")
         c.type(READ)
-        self.assertNotIn("In File:", c.text())
+        self.assertNotIn("In File:", c.caller.text())
         c.type("SECRET.TXT\r")
-        self.assertNotIn("sysop only", c.text())
+        self.assertNotIn("sysop only", c.caller.text())
         c.type(WRITE)
-        self.assertNotIn("Out File:", c.text())
+        self.assertNotIn("Out File:", c.caller.text())
         self.assertEqual(b"sysop only\r\n", node.read("SECRET.TXT"))
         self.assertTrue(node.read("PENLARK.TMP").startswith(b"Jane Doe\r\nSECRET.TXT"))
         c.close()
@@ -95,33 +94,33 @@ class PrivilegedFiles(FilesTest):
         c = self.call(node, "Jane Doe")
 
         c.type(READ)
-        self.assertTrue(c.row(2).startswith("  In File:"))
+        self.assertTrue(c.caller.row(2).startswith("  In File:"))
         c.type("missing.txt\r")
-        self.assertIn("File not found", c.row(2))
+        self.assertIn("File not found", c.caller.row(2))
         c.type(" ")
         c.type(READ)
-        self.assertIn("missing.txt", c.row(2))  # the name entered last is offered
+        self.assertIn("missing.txt", c.caller.row(2))  # the name entered last is offered
         c.type(CTRL_Y + "notes.txt\r")
-        self.assertIn("Control chars removed", c.row(2))
+        self.assertIn("Control chars removed", c.caller.row(2))
         c.type(" ")
-        self.assertIn("Tabs expanded to spaces", c.row(2))
+        self.assertIn("Tabs expanded to spaces", c.caller.row(2))
         c.type(" ")
-        self.assertEqual("a       b", c.row(3))
-        self.assertEqual("form feed", c.row(4))
+        self.assertEqual("a       b", c.caller.row(3))
+        self.assertEqual("form feed", c.caller.row(4))
 
         c.type(WRITE)
-        self.assertTrue(c.row(2).startswith(" Out File: notes.txt"))
+        self.assertTrue(c.caller.row(2).startswith(" Out File: notes.txt"))
         c.type("\r")
-        self.assertIn("File exists. overwrite? (Y/N)", c.row(2))
+        self.assertIn("File exists. overwrite? (Y/N)", c.caller.row(2))
         c.type("n")
         self.assertEqual(b"a\tb\r\nform\x0cfeed\r\n", node.read("notes.txt"))
 
         c.type(WRITE + CTRL_Y + "out.txt\r")
-        self.assertIn("Message stored.", c.row(2))
+        self.assertIn("Message stored.", c.caller.row(2))
         self.assertEqual(b"a       b\r\nform feed\r\n", node.read("out.txt"))
         c.type(WRITE + "\r")
         c.type("y")
-        self.assertIn("Message stored.", c.row(2))
+        self.assertIn("Message stored.", c.caller.row(2))
         self.abandon(c)
 
     def test_write_error_is_reported_and_the_text_kept(self):
@@ -130,17 +129,17 @@ class PrivilegedFiles(FilesTest):
         c = self.call(node, "Jane Doe")
         c.type("still here\r")
         c.type(WRITE + "nodir/out.txt\r")
-        self.assertIn("File not found", c.row(2))
+        self.assertIn("File not found", c.caller.row(2))
         c.type(" ")
         os.mkdir(node.file("adir"))
         c.type(WRITE + CTRL_Y + "adir\r")
-        if "File exists" in c.row(2):
+        if "File exists" in c.caller.row(2):
             c.type("y")
-        self.assertIn("I/O error #", c.row(2))
+        self.assertIn("I/O error #", c.caller.row(2))
         c.type(" ")
-        self.assertEqual("still here", c.row(3))
+        self.assertEqual("still here", c.caller.row(3))
         c.type(SAVE)
-        self.assertEqual(0, c.wait_exit())
+        self.assertEqual(0, c.exit_code())
         self.assertEqual(b"still here \r\n \r\n", node.read("MSGTMP"))
 
 
