@@ -20,7 +20,6 @@
 namespace {
 
 constexpr char NO_MESSAGE_TEXT[] = "No message to quote.";
-constexpr char DISK_ERROR[] = "Disk Error, please inform the SysOp";
 constexpr char NO_MEMORY_LOAD_TEXT[] = "No memory to load message for quote";
 constexpr char NO_MEMORY_EDIT_TEXT[] = "No memory to edit. Please save and exit.";
 constexpr char HINT_TEXT[] = "^K Q - Edit mode, <Enter> - quote a line.";
@@ -78,6 +77,7 @@ bool loadQuote() {
   std::int32_t stored = 0;
   bool noMemory = false;
   if (err == DOS_OK) {
+    clearStore(quoteStore);  // nothing is left over from a read that failed before
     String255 line;
     while (stored < QUOTE_MAX_LINES && !noMemory && !file.atEnd()) {
       if (!file.readLine(line)) break;
@@ -95,7 +95,7 @@ bool loadQuote() {
   if (err != DOS_OK) {
     // What was read stays, and the window's numbers match it.
     loadedLinesFromStart();
-    showMessageAndPass(DISK_ERROR);
+    showMessageAndPass(DISK_ERROR_TEXT);
     return false;
   }
   if (noMemory) {
