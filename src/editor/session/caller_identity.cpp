@@ -62,12 +62,14 @@ void readCallerName() {
   const int markerLength = static_cast<int>(marker.size());
   std::uint8_t buf[LOG_BLOCK_SIZE];
 
-  // Markers are looked for among those that start before `end`, newest first. The
-  // first byte of the file is never read, as the log's first block starts at byte 1.
+  // Markers are looked for among those that start before `end`, newest first. A
+  // block that reaches the start of the file is read from its first byte: nothing can
+  // lie before it, so a logon line there is judged like any other (a new BBS's log is
+  // short, and its first caller is still named).
   std::int64_t end = size;
   for (;;) {
     std::int64_t p = end - LOG_BLOCK_SIZE;
-    if (p < 1) p = 1;
+    if (p < 0) p = 0;
     std::size_t got = 0;
     if (dosSeek(log, p) != DOS_OK || dosRead(log, buf, LOG_BLOCK_SIZE, got) != DOS_OK) break;
     int length = static_cast<int>(got);
@@ -76,10 +78,9 @@ void readCallerName() {
     bool nextBlock = false;
     int m = searchBackward(buf, length, pattern, markerLength);
     while (m >= 0) {
-      if (m < NAME_SPAN_LIMIT) {
+      if (m < NAME_SPAN_LIMIT && p > 0) {
         // The name may begin before this block: read again with the block ending
         // at this marker, so the marker itself is found whole.
-        if (p <= 1) break;
         end = p + m + markerLength;
         nextBlock = true;
         break;
@@ -93,9 +94,8 @@ void readCallerName() {
       // No usable name before the newest marker: an older logon line may have one.
       m = searchBackward(buf, m + markerLength - 1, pattern, markerLength);
     }
-    if (m >= 0 && !nextBlock) break;  // a marker too close to the start of the log
     if (!nextBlock) {
-      if (p <= 1) break;
+      if (p <= 0) break;
       end = p + markerLength - 1;  // only markers that start before this block
     }
   }

@@ -71,8 +71,10 @@ TEST_F(CallerIdentityTest, MarkerNearTheStartOfTheNewestBlock) {
   }
 }
 
-TEST_F(CallerIdentityTest, ShortLogIsReadFromItsSecondByte) {
-  EXPECT_EQ(nameFromLog("Boot\r\n09:00 Jane Doe logged on\r\n"), "Unknown");  // too close to the start
+TEST_F(CallerIdentityTest, ShortLogIsReadWhole) {
+  // A new board's log: the logon line near (or at) the start of the file still counts.
+  EXPECT_EQ(nameFromLog("Boot\r\n09:00 Jane Doe logged on\r\n"), "Jane Doe");
+  EXPECT_EQ(nameFromLog("Jane Doe logged on\r\n"), "Jane Doe");
   EXPECT_EQ(nameFromLog(filler(100) + "09:00 Jane Doe logged on\r\n"), "Jane Doe");
 }
 
