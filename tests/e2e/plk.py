@@ -297,6 +297,9 @@ class Door:
         while time.time() < deadline and self.sysop.child.isalive():
             self.caller.pump(0.02)
             self.sysop.pump(0)
+        # What the door sent just before it ended may still be on the line.
+        while self.caller.pump(0.1):
+            pass
         return self.sysop.wait_exit(max(1, deadline - time.time()))
 
     def kill(self):
