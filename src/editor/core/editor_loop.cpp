@@ -35,10 +35,11 @@ void showNoMemory() {
 
 void saveCommand() {
   if (session.localFileMode) {
-    // The local file is written through the file commands' save prompt; the program
-    // ends whether or not a file was written.
-    fileAndSearchCommand(CMD_SAVE_AS);
-    fatalExit(0, "");
+    // The local file is written through the file commands' save prompt. The program
+    // ends once the text is in a file; a cancelled prompt, a refused overwrite or a
+    // write error goes back to editing, so the text is not lost.
+    if (fileAndSearchCommand(CMD_SAVE_AS)) fatalExit(0, "");
+    return;
   }
   saveAndExit();
 }

@@ -170,16 +170,16 @@ bool exportMessage(std::string_view fileName) {
   return true;
 }
 
-void fileAndSearchCommand(EditCommand command) {
+bool fileAndSearchCommand(EditCommand command) {
   switch (command) {
     case CMD_FIND:
       if (promptInput(searchState.searchText, PROMPT_FIND)) findCommand();
-      return;
+      return false;
     case CMD_REPLACE:
       if (promptInput(searchState.searchText, PROMPT_REPLACE) &&
           promptInput(searchState.replaceText, PROMPT_WITH))
         replaceCommand();
-      return;
+      return false;
     default:
       break;
   }
@@ -189,10 +189,10 @@ void fileAndSearchCommand(EditCommand command) {
   std::string_view writeName = EXCHANGE_FILE;
   if (session.privileged) {
     if (command == CMD_READ_FILE) {
-      if (!promptInput(promptState.promptFileName, PROMPT_IN_FILE)) return;
+      if (!promptInput(promptState.promptFileName, PROMPT_IN_FILE)) return false;
       readName = promptState.promptFileName.view();
     } else if (command == CMD_WRITE_FILE || command == CMD_SAVE_AS) {
-      if (!promptInput(promptState.promptFileName, PROMPT_OUT_FILE)) return;
+      if (!promptInput(promptState.promptFileName, PROMPT_OUT_FILE)) return false;
       writeName = promptState.promptFileName.view();
     }
   }
@@ -202,16 +202,14 @@ void fileAndSearchCommand(EditCommand command) {
       std::int32_t line = editor.currentLine - 1;
       importFile(readName, line, MAX_LINES);
       editor.currentLine = std::min<std::int32_t>(line + 1, MAX_LINES);
-      return;
+      return false;
     }
     case CMD_WRITE_FILE:
-      exportMessage(writeName);
-      return;
+      return exportMessage(writeName);
     case CMD_SAVE_AS:
-      if (session.privileged) exportMessage(writeName);
-      return;
+      return session.privileged && exportMessage(writeName);
     default:
-      return;
+      return false;
   }
 }
 

@@ -60,8 +60,9 @@ bool reportFileError();
 std::string fileErrorText(DosError error);
 
 // Search and file commands of the main loop: CMD_FIND, CMD_REPLACE, CMD_READ_FILE,
-// CMD_WRITE_FILE and CMD_SAVE_AS (the save of local-file mode).
-void fileAndSearchCommand(EditCommand command);
+// CMD_WRITE_FILE and CMD_SAVE_AS (the save of local-file mode). True when the message
+// was written to a file ("Message stored." was shown).
+bool fileAndSearchCommand(EditCommand command);
 
 // For a new message: the remembered prompt texts are emptied.
 void forgetPromptTexts();

@@ -310,7 +310,7 @@ TEST_F(DispatchTest, CallerWithoutPrivilegeReadsAndWritesOnlyTheExchangeFile) {
   EXPECT_EQ(message(), (MessageLines{{"top", hard}, {"my text", hard}, {"cursor", hard}}));
   EXPECT_EQ(editor.currentLine, 3);
 
-  fileAndSearchCommand(CMD_SAVE_AS);  // nothing for a caller
+  EXPECT_FALSE(fileAndSearchCommand(CMD_SAVE_AS));  // nothing for a caller
   EXPECT_TRUE(allKeysRead());
 }
 
@@ -324,7 +324,7 @@ TEST_F(DispatchTest, PrivilegedNamesTheFileAtThePrompt) {
   EXPECT_EQ(editor.currentLine, 2);
 
   keys("\x19out.txt\rz");  // ^Y empties the offered name
-  fileAndSearchCommand(CMD_SAVE_AS);
+  EXPECT_TRUE(fileAndSearchCommand(CMD_SAVE_AS));
   EXPECT_EQ(readFile("out.txt"), "from file\r\n");
 }
 
