@@ -123,6 +123,7 @@ void leaveTerminal() {
 void restoreAtExit() {
   consoleRender();
   leaveTerminal();
+  hostFossilRestoreDevice();  // after every exit handler has sent its last bytes
   con.exited = true;
 }
 

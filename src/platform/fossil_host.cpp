@@ -140,12 +140,25 @@ void installSignals() {
   sigaction(SIGHUP, &sa, nullptr);
 }
 
+// Exit drains wait for the line once; a line that took nothing then is not waited
+// for again.
+void drainAtExit() {
+  drain(fs.exitStuck ? 0 : 2000);
+  if (fs.tx.size > 0) fs.exitStuck = true;
+}
+
+// Runs before the editor's exit handlers, which still send (attributes off, the last
+// words). The line stays non-blocking for them, so a caller who stopped reading
+// cannot hold the program; the console's restore, the last thing to run, gives the
+// line back as it was found.
 void atExit() {
   if (fs.inFd < 0) return;
-  if (fs.active) drain(2000);
-  restoreFlags();
-  terminalLeaveRaw(fs.mode);
+  if (fs.active) drainAtExit();
   fs.exiting = true;
+  if (!consoleState.opened) {
+    restoreFlags();
+    terminalLeaveRaw(fs.mode);
+  }
 }
 
 // Finds and opens the device of a port; the descriptors are valid on success.
@@ -214,7 +227,10 @@ class HostFossil final : public FossilDriver {
     fs.lastCallWasStatus = false;
     checkHangupSignal();
     if (fs.hungUp) return;
-    if (fs.tx.full()) {
+    if (fs.tx.full() && fs.exiting) {
+      drainAtExit();
+      if (fs.tx.full()) return;
+    } else if (fs.tx.full()) {
       deviceWrite();
       // "With wait", but a line that takes nothing for ten seconds loses the byte
       // rather than the program.
@@ -225,7 +241,7 @@ class HostFossil final : public FossilDriver {
       if (fs.tx.full() || fs.hungUp) return;
     }
     fs.tx.push(ch);
-    if (fs.exiting) drain(2000);
+    if (fs.exiting) drainAtExit();
   }
 
   std::uint8_t receive(std::uint16_t port) override {

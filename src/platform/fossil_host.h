@@ -36,6 +36,7 @@ struct HostFossilState {
   bool serial = false;  // a real serial port: carrier is its DCD line
   bool hungUp = false;
   bool exiting = false;  // the exit handler ran: write through at once
+  bool exitStuck = false;  // a drain during the exit gave up: the line takes nothing
   bool lastCallWasStatus = false;
   int savedInFlags = -1;  // descriptor flags found, put back at deinitialise and exit
   int savedOutFlags = -1;

@@ -236,11 +236,23 @@ class Door:
     """penlark started as a BBS starts its door: in the node directory, with the
     caller's line as port 1 and a pty as the sysop's console (or PLKCONSOLE)."""
 
-    def __init__(self, node, caller=None, args=("1", "2400", "30", "60"), env=None, **kw):
+    def __init__(self, node, caller=None, args=("1", "2400", "30", "60"), env=None, faketime=None,
+                 report_terminal=False, **kw):
+        """faketime: a libfaketime time specification (such as "+0 x10") the door runs
+        under. report_terminal: run it from a shell that prints its exit code and the
+        sysop's terminal mode afterwards (exit_code() then reads the code from there)."""
         self.node = node
         self.caller = caller or CallerLine()
         environment = {"PLKPORT1": self.caller.port}
         environment.update(env or {})
+        command = [PENLARK] + list(args)
+        if faketime:
+            command = ["faketime", "-f", faketime] + command
+        self.report_terminal = report_terminal
+        if report_terminal:
+            kw["shell"] = " ".join("'%s'" % a for a in command) + '; echo "RC=$?"; stty -a'
+        elif faketime:
+            kw["program"], args = command[0], command[1:]
         self.sysop = Session(args, cwd=node.path, env=environment, pass_fds=self.caller.pass_fds, **kw)
         self.caller.started()
 
@@ -300,7 +312,20 @@ class Door:
         # What the door sent just before it ended may still be on the line.
         while self.caller.pump(0.1):
             pass
-        return self.sysop.wait_exit(max(1, deadline - time.time()))
+        code = self.sysop.wait_exit(max(1, deadline - time.time()))
+        if self.report_terminal:
+            import re
+            found = re.search(rb"RC=(\d+)", self.sysop.raw)
+            return int(found.group(1)) if found else None
+        return code
+
+    def terminal_restored(self):
+        """After exit_code() with report_terminal: the sysop's terminal is back in its
+        normal (cooked, echoing) mode."""
+        import re
+        raw = self.sysop.raw
+        return (re.search(rb"(?<!-)icanon", raw) is not None and re.search(rb"(?<!-)echo ", raw) is not None
+                and re.search(rb"(?<!-)icrnl", raw) is not None)
 
     def kill(self):
         if self.sysop.child.isalive():

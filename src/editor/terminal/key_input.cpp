@@ -253,7 +253,7 @@ std::uint8_t readKey() {
     if (!keyInput.playbackActive && !isKeyWaiting()) updateStatus();
     bool nothingToSend;
     if (screen.waitDrain) {
-      screen.waitDrain = !outputDrained();
+      screen.waitDrain = !outputDrainedInTime();
       nothingToSend = screen.waitDrain;
     } else {
       nothingToSend = refreshStep();

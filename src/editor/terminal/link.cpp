@@ -5,6 +5,7 @@
 #include "editor/session/exits.h"
 #include "editor/session/session_state.h"
 #include "platform/console.h"
+#include "platform/console_state.h"
 #include "platform/exit_chain.h"
 #include "platform/fossil.h"
 
@@ -18,6 +19,11 @@ constexpr std::uint8_t LINE_8N1 = 0x03;
 constexpr std::uint8_t BEL = 0x07;
 
 std::uint16_t linkStatus() { return fossil().status(serialLink.fossilPort); }
+
+[[noreturn]] void modemTimeout() {
+  sendLocalString("Penlark");
+  localFatalExit(1, " : Modem timeout.");
+}
 
 }  // namespace
 
@@ -52,8 +58,7 @@ void sendChar(std::uint8_t ch) {
     if (room) {
       fossil().transmit(serialLink.fossilPort, ch);
     } else if (!exitInProgress()) {
-      sendLocalString("Penlark");
-      localFatalExit(1, " : Modem timeout.");
+      modemTimeout();
     }
   }
   if (session.localEcho) fossil().localWrite(ch);
@@ -85,6 +90,19 @@ bool carrierLost() { return session.linkOpen && !(linkStatus() & FOSSIL_CARRIER)
 
 bool outputDrained() {
   return !(session.linkOpen && session.remoteOutput && !(linkStatus() & FOSSIL_TX_EMPTY));
+}
+
+long long monotonicMillis() { return consoleNowMillis(); }
+
+bool outputDrainedInTime() {
+  if (outputDrained()) {
+    serialLink.drainWaitSince = -1;
+    return true;
+  }
+  long long now = serialLink.millis();
+  if (serialLink.drainWaitSince < 0) serialLink.drainWaitSince = now;
+  else if (now - serialLink.drainWaitSince >= STUCK_LINE_MILLIS) modemTimeout();
+  return false;
 }
 
 void purgeCallerInput() {

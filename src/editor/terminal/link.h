@@ -7,9 +7,16 @@
 #include <string_view>
 
 constexpr int MODEM_TIMEOUT_POLLS = 1000;
+// A line that takes nothing for as long as the modem timeout's status checks last is
+// stuck, whether a byte waits for room or a burst for the line to empty.
+constexpr long long STUCK_LINE_MILLIS = MODEM_TIMEOUT_POLLS * 10;
+
+long long monotonicMillis();
 
 struct LinkState {
   std::uint16_t fossilPort = 0;  // command-line port - 1
+  long long drainWaitSince = -1;  // when the current wait for an empty line began
+  long long (*millis)() = monotonicMillis;  // replaceable for tests
 };
 extern LinkState serialLink;
 
@@ -26,5 +33,9 @@ bool readCallerChar(std::uint8_t& ch);
 bool callerCharWaiting();
 bool carrierLost();
 bool outputDrained();
+// The refresh's wait between bursts: outputDrained, except that a line that has not
+// emptied for STUCK_LINE_MILLIS ends the program as the modem timeout does (a caller
+// who stops reading would otherwise leave the editor waiting for ever).
+bool outputDrainedInTime();
 void purgeCallerInput();
 void watchCarrier();

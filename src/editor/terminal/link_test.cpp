@@ -143,3 +143,34 @@ TEST_F(Link, InputCarrierAndDrain) {
   closeLink();
   EXPECT_EQ(1, fake.deinits);
 }
+
+namespace {
+long long fakeMillis = 0;
+long long readFakeMillis() { return fakeMillis; }
+}  // namespace
+
+TEST_F(Link, LineThatNeverEmptiesEndsWithModemTimeout) {
+  openAsCaller();
+  session.localEcho = true;
+  serialLink.millis = readFakeMillis;
+  fakeMillis = 1000;
+  fake.statusBits = FOSSIL_CARRIER | FOSSIL_TX_ROOM;
+  EXPECT_FALSE(outputDrainedInTime());
+  fakeMillis += STUCK_LINE_MILLIS - 1;
+  EXPECT_FALSE(outputDrainedInTime());
+  // Emptying in time starts the count afresh.
+  fake.statusBits |= FOSSIL_TX_EMPTY;
+  EXPECT_TRUE(outputDrainedInTime());
+  fake.statusBits = FOSSIL_CARRIER | FOSSIL_TX_ROOM;
+  EXPECT_FALSE(outputDrainedInTime());
+  fakeMillis += STUCK_LINE_MILLIS - 1;
+  EXPECT_FALSE(outputDrainedInTime());
+  fakeMillis += 1;
+  dying = &fake;
+  EXPECT_EXIT(
+      {
+        std::atexit(reportFake);
+        outputDrainedInTime();
+      },
+      ::testing::ExitedWithCode(1), "sent=0 local=Penlark : Modem timeout.<CR><LF>\n");
+}

@@ -1,0 +1,91 @@
+"""How a call ends without the caller saving: the time and inactivity limits (the
+clock run fast through libfaketime), a caller who hangs up, and a line that stops
+taking output. Each end leaves the sysop's terminal in its normal mode."""
+
+import os
+import socket
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import plk  # noqa: E402
+
+HELP = "Press <Ctrl><K> <?> or <F1> for Help"
+
+
+class LimitTest(unittest.TestCase):
+    def open_door(self, args, caller=None, config=True, **kw):
+        self.node = plk.Node(config=config)
+        self.addCleanup(self.node.cleanup)
+        door = plk.Door(self.node, caller or plk.CallerLine(), args=args, report_terminal=True, **kw)
+        self.addCleanup(door.close)
+        door.caller_sees("Insert")  # the end of the first picture's status row
+        return door
+
+    def assert_ended(self, door, code):
+        self.assertEqual(code, door.exit_code(timeout=15))
+        self.assertTrue(door.terminal_restored(), door.sysop.raw[-400:])
+        self.assertFalse(os.path.exists(self.node.file("MSGTMP")))
+
+
+class Limits(LimitTest):
+    def test_time_limit_warns_then_ends(self):
+        # Two minutes at forty times the speed: the warning at one minute left.
+        config = plk.set_string(plk.default_config(), 181, 11, "0;1;31")  # colorTimeWarning
+        door = self.open_door(("1", "2400", "2", "0"), faketime="+0 x40", config=config)
+        self.assertIn("Time left:    2", door.caller.row(2))
+        door.type("unsent words", settle=False)
+        door.caller_sees("Time left:    1")
+        row = door.caller.screen.buffer[1]
+        self.assertIn("Please hurry up ...", door.caller.row(2))
+        # The time field now has the warning colour, the rest of the row not.
+        self.assertEqual(["red"] * 15, [row[c].fg for c in range(47, 62)])
+        self.assertNotEqual("red", row[3].fg)
+        self.assertIn(b"\x07", door.caller.raw)
+        door.caller_sees("Time limit exceeded", timeout=10)
+        self.assert_ended(door, 2)
+
+    def test_idle_limit_warns_then_ends(self):
+        # Thirty seconds at ten times the speed; the warning from 25 s before the end.
+        door = self.open_door(("1", "2400", "30", "30"), faketime="+0 x10")
+        door.caller_sees("User inactivity time out, hangup in 20 sec.")
+        door.type("x")  # a key starts the count again and puts the help back
+        self.assertIn(HELP, door.caller.row(2))
+        door.caller_sees("User inactivity time out, hangup in 20 sec.")
+        door.caller_sees("Idle time limit exceeded", timeout=10)
+        self.assert_ended(door, 2)
+
+
+class LineFailures(LimitTest):
+    def test_caller_hangs_up(self):
+        for kind in ("socket", "pty"):
+            with self.subTest(link=kind):
+                door = self.open_door(("1", "2400", "30", "60"), plk.CallerLine(kind))
+                door.type("half a message")
+                start = time.time()
+                door.caller.hang_up()
+                self.assert_ended(door, 1)
+                self.assertLess(time.time() - start, 3)
+                self.assertNotIn("Thank you", door.sysop.text())
+
+    def test_caller_who_stops_reading_ends_with_modem_timeout(self):
+        for kind in ("socket", "pty"):
+            with self.subTest(link=kind):
+                caller = plk.CallerLine(kind)
+                if kind == "socket":
+                    for s in (caller.sock, caller.theirs):
+                        s.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 4096)
+                        s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+                # The clock runs fast so the ten seconds of the modem timeout pass in one.
+                door = self.open_door(("1", "38400", "30", "0"), caller, faketime="+0 x10")
+                # Full repaints and text, while the caller's end reads nothing.
+                for _ in range(30):
+                    os.write(caller.fd, b"\x0bR" + b"x" * 70 + b"\r")
+                    door.sysop.pump(0.02)
+                door.sysop.wait_for("Penlark : Modem timeout.", timeout=15)
+                self.assert_ended(door, 1)
+
+
+if __name__ == "__main__":
+    unittest.main()
