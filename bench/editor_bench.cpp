@@ -1,7 +1,8 @@
 // penlark_bench: what the caller's line and the sysop's machine pay for editing. Prints
 // tables; nothing here passes or fails.
 //   1. bytes sent to the caller per edit, next to the cells that changed;
-//   2. echo delay of a key typed during a full repaint on a 2400 bit/s line;
+//   2. echo delay of a key typed during a full repaint on a 2400 bit/s line
+//      (`penlark_bench echo` runs only this);
 //   3. processor time of an editor waiting for a key;
 //   4. a 20000-line message: cursor move, page down near the end, saving;
 //   5. the quote window: loading 20000 replied lines, quoting into a 20000-line message.
@@ -65,6 +66,11 @@ class BenchLine : public FossilDriver {
     return n;
   }
 
+  // When rows 1 and 2 (title and status, which the refresh sends first) were out
+  // after the latest repaint began: 0 = repaint not seen yet, 1 = rows still going.
+  int topRows = 0;
+  double topRowsOutAt = 0;
+
   std::uint16_t initialise(std::uint16_t) override { return FOSSIL_SIGNATURE; }
   void setLine(std::uint16_t, std::uint8_t) override {}
   void transmit(std::uint16_t, std::uint8_t ch) override {
@@ -72,6 +78,12 @@ class BenchLine : public FossilDriver {
     if (bytesPerSecond > 0) {
       lineFree = std::max(lineFree, t) + 1.0 / bytesPerSecond;
       t = lineFree;
+    }
+    bool topSent = std::memcmp(screen.sentScreen, screen.desiredScreen, 2 * SCREEN_COLS) == 0;
+    if (topRows == 0 && !topSent) topRows = 1;
+    if (topRows == 1 && topSent) {
+      topRows = 2;
+      topRowsOutAt = sent.empty() ? t : sent.back().second;
     }
     sent.emplace_back(ch, t);
   }
@@ -189,6 +201,14 @@ void bytesPerEdit() {
   }
 }
 
+void printEchoes(const char* what, std::vector<double> echoes) {
+  std::sort(echoes.begin(), echoes.end());
+  std::printf("%-40s %6zu keys", what, echoes.size());
+  if (!echoes.empty())
+    std::printf("   median %4.0f ms   worst %4.0f ms", echoes[echoes.size() / 2] * 1000, echoes.back() * 1000);
+  std::printf("\n");
+}
+
 void echoDuringRepaint() {
   freshSession(2400);
   line.bytesPerSecond = 240;  // 2400 bit/s, 10 bits a byte
@@ -199,30 +219,32 @@ void echoDuringRepaint() {
   while (line.lineFree > line.now()) usleep(1000);  // the first picture has gone out
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> delay(0.05, 1.5);
-  std::vector<double> echoes;
-  const int keys = 15;
+  std::vector<double> all, early, later;
+  const int keys = 40;
   for (int k = 0; k < keys; ++k) {
     // Ask for a full repaint, type '#' somewhere in it, and rub it out once it shows.
     std::size_t mark = line.sent.size();
     double repaintAt = line.now();
     double keyAt = repaintAt + delay(rng);
+    line.topRows = 0;
     line.type("\x0bR", repaintAt);
     line.type("#", keyAt);
     line.type(std::string("\x08") + END_PASS, keyAt + 1.0);
     while (!line.keys.empty()) editorPass();
     for (std::size_t i = mark; i < line.sent.size(); ++i) {
       if (line.sent[i].first == '#') {
-        echoes.push_back(line.sent[i].second - keyAt);
+        double echo = line.sent[i].second - keyAt;
+        all.push_back(echo);
+        (line.topRows == 2 && keyAt >= line.topRowsOutAt ? later : early).push_back(echo);
         break;
       }
     }
   }
-  std::sort(echoes.begin(), echoes.end());
-  std::printf("\n2. Key typed during a full repaint at 2400 bit/s (%zu keys)\n", echoes.size());
-  if (!echoes.empty()) {
-    std::printf("%-40s %10.0f ms\n", "median echo", echoes[echoes.size() / 2] * 1000);
-    std::printf("%-40s %10.0f ms\n", "worst echo", echoes.back() * 1000);
-  }
+  std::printf("\n2. Key typed during a full repaint at 2400 bit/s\n");
+  printEchoes("any time", all);
+  printEchoes("once the title and status rows are out", later);
+  // Rows 1 and 2 go before the cursor's row, so these wait for them too.
+  printEchoes("while rows 1 and 2 still go out", early);
 }
 
 double processSeconds() {
@@ -279,8 +301,12 @@ void largeMessage() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   std::printf("penlark_bench\n");
+  if (argc > 1 && std::strcmp(argv[1], "echo") == 0) {  // only the echo delay
+    echoDuringRepaint();
+    return 0;
+  }
   bytesPerEdit();
   echoDuringRepaint();
   idleProcessor();

@@ -28,6 +28,21 @@ constexpr int SOFT_END_COL = 78;
 constexpr int ERASE_BREAK_EVEN = 77;
 // How many columns the refresh compares before it looks for a waiting key.
 constexpr int KEY_CHECK_COLUMNS = 10;
+// A burst is counted in cells, but scattered cells each cost a positioning and maybe a
+// colour, and a burst of them can hold the line three times as long as the cells
+// alone; a key typed meanwhile is echoed only after it. So a burst also ends once its
+// bytes pass the budget by this margin, room for one positioning and a colour of the
+// usual length, so a burst of cells side by side keeps its full count.
+constexpr std::uint32_t BURST_BYTE_MARGIN = 16;
+
+bool burstFull() {
+  if (screen.sentCells > session.refreshBudget) return true;
+  if (screen.sentCells == 1) {
+    screen.burstStart = serialLink.bytesSent;
+    return false;
+  }
+  return serialLink.bytesSent - screen.burstStart > session.refreshBudget + BURST_BYTE_MARGIN;
+}
 // The shell needs this much memory besides the copy of the local screen.
 constexpr std::size_t SHELL_RESERVE = 32768;
 
@@ -260,7 +275,7 @@ bool refreshRow(int row) {
     std::uint8_t w = want[c - 1];
     if (w != sent[c - 1]) {
       screen.sentCells += 1;
-      if (screen.sentCells > session.refreshBudget) {
+      if (burstFull()) {
         screen.waitDrain = true;
         screen.sentCells = 0;
         return true;

@@ -24,6 +24,7 @@ struct ScreenState {
   int scanRow = 3;
   bool restartScan = false;
   int sentCells = 0;
+  std::uint32_t burstStart = 0;  // serialLink.bytesSent when the burst's first cell went
   bool waitDrain = false;
 
   // The sysop's picture kept across a shell (CONSOLE_BYTES on the heap, or none) and

@@ -94,6 +94,29 @@ TEST_F(ScreenTest, BudgetEndsTheBurstAtTheCellPastIt) {
   EXPECT_EQ(std::memcmp(screen.desiredScreen, screen.sentScreen, sizeof screen.sentScreen), 0);
 }
 
+TEST_F(ScreenTest, BurstOfScatteredCellsEndsOnItsBytes) {
+  // Every fourth cell of a row changes: each costs a positioning besides its byte, so
+  // the burst ends long before 24 cells, once it has sent more than 24 + 16 bytes.
+  session.refreshBudget = 24;
+  setCursorPosition(1, 3);
+  settle();
+  for (int c = 1; c <= 77; c += 4) setScreenChar(c, 12, '*');
+  std::string expected = at(12, 1) + MSG_COLOUR + "*";
+  int cells = 1;
+  while (expected.size() <= 24 + 16) expected += at(12, 1 + 4 * cells++) + "*";
+  EXPECT_TRUE(refreshRow(12));
+  EXPECT_TRUE(screen.waitDrain);
+  EXPECT_EQ(link.take(), expected);
+  EXPECT_EQ(screen.sentCells, 0);
+  // The next burst begins where this one stopped, with the cell it did not send.
+  screen.waitDrain = false;
+  EXPECT_TRUE(refreshRow(12));
+  std::string next = at(12, 1 + 4 * cells) + "*";
+  EXPECT_EQ(link.take().substr(0, next.size()), next);
+  refreshAll();
+  EXPECT_EQ(std::memcmp(screen.desiredScreen, screen.sentScreen, sizeof screen.sentScreen), 0);
+}
+
 TEST_F(ScreenTest, WaitingKeyStopsARowWithinTenColumns) {
   setCursorPosition(1, 3);
   putRow(20, std::string(80, 'k'));
