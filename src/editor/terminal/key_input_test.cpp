@@ -10,6 +10,7 @@
 
 #include "editor/terminal/terminal_test_support.h"
 #include "editor/tools/macro_file.h"
+#include "platform/temp_dir.h"
 
 namespace {
 
@@ -28,13 +29,15 @@ class KeyInputTest : public TerminalTest {
     return {c, key};
   }
   void useMacroFile(const std::string& text) {
-    std::string path = ::testing::TempDir() + "plk_macro_test.mac";
+    // A directory of its own: ctest runs every case as its own process, side by side.
+    std::string path = dir.path() + "/PENLARK.MAC";
     std::FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
     ASSERT_EQ(macros.macroFile.open(path), DOS_OK);
     macros.macroFileOpen = true;
   }
+  TempDir dir;
 };
 
 struct KeyCase {
