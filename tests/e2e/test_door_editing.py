@@ -3,6 +3,7 @@ editing, over a socket and over a pty, and MSGTMP. as the BBS reads it afterward
 
 import os
 import sys
+import termios
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -38,6 +39,10 @@ class WholeMessage(DoorTest):
         for kind in ("socket", "pty"):
             with self.subTest(link=kind):
                 door = self.open_door(kind)
+                if kind == "pty":
+                    line_mode = termios.tcgetattr(door.caller.slave)
+                    # The door has put the line in raw mode for the call.
+                    self.assertFalse(line_mode[3] & termios.ICANON)
                 door.type("Dear sysop,\r\r" + " ".join(self.WORDS) + "\rBye")
                 screen = door.caller
                 self.assertTrue(screen.row(1).startswith(" Penlark 1.20 -"))
@@ -63,6 +68,9 @@ class WholeMessage(DoorTest):
                     + " ".join(self.WORDS[13:]).encode() + b"\r\n"
                     + b"Bye" + TRAILER, data)
                 self.assertIn("Thank you for using the Penlark.", screen.text())
+                if kind == "pty":
+                    # The BBS gets its line back in the mode it handed it over.
+                    self.assertTrue(termios.tcgetattr(door.caller.slave)[3] & termios.ICANON)
 
 
 class Editing(DoorTest):
@@ -90,6 +98,10 @@ class Editing(DoorTest):
              b"abc\r\n\r\ndef"),
             ("backspace at column 1 joins", "abc\rdef" + HOME + "\x08", b"abcdef"),
             ("tab moves without inserting", "\tx", b" " * 8 + b"x"),
+            ("VT100 cursor keys", "abc\rdef\x1bOA\x1bOD\x1bOD!\x1bOB\x1bOC?", b"a!bc\r\ndef?"),
+            ("line start and end, up and down by control keys",
+             "abc\rdef\x05\x11S<\x11D>\x18\x11S[", b"<abc>\r\n[def"),
+            ("insert toggled by the keypad keys", "abc\x1bOn\x01X\x1bOQ\x01Y", b"YXbc"),
             ("enter in overwrite mode only moves", "abc" + HOME + "\x16\r" + UP + "X",
              b"Xbc"),
             ("text start and end", lines30 + "\x11R*" + "\x11C+", b"*" + lines30.encode().replace(b"\r", b"\r\n") + b"+"),
