@@ -101,8 +101,10 @@ bool outputDrainedInTime() {
     return true;
   }
   long long now = serialLink.millis();
-  if (serialLink.drainWaitSince < 0) serialLink.drainWaitSince = now;
-  else if (now - serialLink.drainWaitSince >= STUCK_LINE_MILLIS) modemTimeout();
+  if (serialLink.drainWaitSince < 0 || now - serialLink.drainLastCheck > DRAIN_CHECK_GAP_MILLIS)
+    serialLink.drainWaitSince = now;
+  serialLink.drainLastCheck = now;
+  if (now - serialLink.drainWaitSince >= STUCK_LINE_MILLIS) modemTimeout();
   return false;
 }
 

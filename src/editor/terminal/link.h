@@ -10,12 +10,14 @@ constexpr int MODEM_TIMEOUT_POLLS = 1000;
 // A line that takes nothing for as long as the modem timeout's status checks last is
 // stuck, whether a byte waits for room or a burst for the line to empty.
 constexpr long long STUCK_LINE_MILLIS = MODEM_TIMEOUT_POLLS * 10;
+constexpr long long DRAIN_CHECK_GAP_MILLIS = 1000;
 
 long long monotonicMillis();
 
 struct LinkState {
   std::uint16_t fossilPort = 0;  // command-line port - 1
   long long drainWaitSince = -1;  // when the current wait for an empty line began
+  long long drainLastCheck = -1;  // the wait's latest check
   std::uint32_t bytesSent = 0;    // every byte sendChar has passed on (wraps)
   long long (*millis)() = monotonicMillis;  // replaceable for tests
 };
@@ -36,7 +38,9 @@ bool carrierLost();
 bool outputDrained();
 // The refresh's wait between bursts: outputDrained, except that a line that has not
 // emptied for STUCK_LINE_MILLIS ends the program as the modem timeout does (a caller
-// who stops reading would otherwise leave the editor waiting for ever).
+// who stops reading would otherwise leave the editor waiting for ever). Time spent
+// away from the key wait (a shell, a transfer) does not count: a check more than
+// DRAIN_CHECK_GAP_MILLIS after the one before starts the count again.
 bool outputDrainedInTime();
 void purgeCallerInput();
 void watchCarrier();

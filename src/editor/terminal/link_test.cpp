@@ -155,17 +155,25 @@ TEST_F(Link, LineThatNeverEmptiesEndsWithModemTimeout) {
   serialLink.millis = readFakeMillis;
   fakeMillis = 1000;
   fake.statusBits = FOSSIL_CARRIER | FOSSIL_TX_ROOM;
+  // Checks close together, as the key wait makes them, keep the count running.
   EXPECT_FALSE(outputDrainedInTime());
-  fakeMillis += STUCK_LINE_MILLIS - 1;
-  EXPECT_FALSE(outputDrainedInTime());
+  for (int i = 0; i < 10; ++i) {
+    fakeMillis += STUCK_LINE_MILLIS / 10 - 1;
+    EXPECT_FALSE(outputDrainedInTime());
+  }
   // Emptying in time starts the count afresh.
   fake.statusBits |= FOSSIL_TX_EMPTY;
   EXPECT_TRUE(outputDrainedInTime());
   fake.statusBits = FOSSIL_CARRIER | FOSSIL_TX_ROOM;
   EXPECT_FALSE(outputDrainedInTime());
-  fakeMillis += STUCK_LINE_MILLIS - 1;
+  // So does time away from the key wait (a shell, a transfer).
+  fakeMillis += STUCK_LINE_MILLIS;
   EXPECT_FALSE(outputDrainedInTime());
-  fakeMillis += 1;
+  for (int i = 0; i < 9; ++i) {
+    fakeMillis += DRAIN_CHECK_GAP_MILLIS;
+    EXPECT_FALSE(outputDrainedInTime());
+  }
+  fakeMillis += STUCK_LINE_MILLIS - 9 * DRAIN_CHECK_GAP_MILLIS;
   dying = &fake;
   EXPECT_EXIT(
       {
