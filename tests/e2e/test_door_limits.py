@@ -83,7 +83,7 @@ class LineFailures(LimitTest):
                 for _ in range(30):
                     os.write(caller.fd, b"\x0bR" + b"x" * 70 + b"\r")
                     door.sysop.pump(0.02)
-                door.sysop.wait_for("Penlark : Modem timeout.", timeout=15)
+                door.sysop.wait_for("Modem timeout.", timeout=15)  # wherever the cursor was
                 self.assert_ended(door, 1)
 
 

@@ -111,22 +111,45 @@ void ringBell() { sendChar(0x07); }
 
 void resetColour() { screen.currentColour = 0; }
 
+namespace {
+
+std::uint8_t cellColour(int col, int row) {
+  if (col == screen.markerCol && row == screen.markerRow) return COLOUR_MARKER;
+  if (row > 2) return COLOUR_MESSAGE;
+  if (row == 1) return COLOUR_TITLE;
+  if (col >= TIME_FIELD_FIRST && col <= TIME_FIELD_LAST) return screen.timeFieldColour;
+  return COLOUR_STATUS;
+}
+
+int decimalDigits(int n) { return n >= 10 ? 2 : 1; }
+
+// The refresh's way to a cell to the right on the cursor's row: when the cells in
+// between already show what they should, in the colour now in use, sending them again
+// is cheaper than a positioning (a word after a blank costs one byte, not seven). The
+// terminal ends up showing the same picture either way.
+void moveRightCheaply(int col, int row, const std::uint8_t* want) {
+  int gap = col - screen.termCol;
+  if (screen.termRow == row && gap > 0 && gap < 4 + decimalDigits(row) + decimalDigits(col)) {
+    const std::uint8_t* sent = screen.sentScreen[row - 1];
+    bool same = true;
+    for (int k = screen.termCol; k < col && same; ++k)
+      same = sent[k - 1] == want[k - 1] && cellColour(k, row) == screen.currentColour;
+    if (same) {
+      for (int k = screen.termCol; k < col; ++k) putTrackedChar(want[k - 1]);
+      return;
+    }
+  }
+  moveCursorIfNeeded(col, row);
+}
+
+}  // namespace
+
 void applyCellColour(int col, int row) {
   if (col == 0 && row == 0) {
     resetColour();
     return;
   }
-  std::uint8_t index;
-  if (col == screen.markerCol && row == screen.markerRow)
-    index = COLOUR_MARKER;
-  else if (row > 2)
-    index = COLOUR_MESSAGE;
-  else if (row == 1)
-    index = COLOUR_TITLE;
-  else if (col >= TIME_FIELD_FIRST && col <= TIME_FIELD_LAST)
-    index = screen.timeFieldColour;
-  else
-    index = COLOUR_STATUS;
+  std::uint8_t index = cellColour(col, row);
   if (index == screen.currentColour) return;
   sendChar(ESC);
   sendChar('[');
@@ -292,13 +315,13 @@ bool refreshRow(int row) {
         }
         sendIt = textFollows && (ERASE_BREAK_EVEN - c) / 2 >= blanksNeeded;
         if (!sendIt) {
-          moveCursorIfNeeded(c, row);
+          moveRightCheaply(c, row, want);
           clearToLineEnd();
           erased = true;
         }
       }
       if (sendIt) {
-        moveCursorIfNeeded(c, row);
+        moveRightCheaply(c, row, want);
         putTrackedChar(w);
       }
     }

@@ -95,26 +95,41 @@ TEST_F(ScreenTest, BudgetEndsTheBurstAtTheCellPastIt) {
 }
 
 TEST_F(ScreenTest, BurstOfScatteredCellsEndsOnItsBytes) {
-  // Every fourth cell of a row changes: each costs a positioning besides its byte, so
-  // the burst ends long before 24 cells, once it has sent more than 24 + 16 bytes.
+  // Every other row changes in one cell: each costs a positioning besides its byte,
+  // so the burst ends long before 24 cells, once it has sent more than 24 + 16 bytes.
   session.refreshBudget = 24;
   setCursorPosition(1, 3);
   settle();
-  for (int c = 1; c <= 77; c += 4) setScreenChar(c, 12, '*');
-  std::string expected = at(12, 1) + MSG_COLOUR + "*";
+  for (int r = 4; r <= 24; r += 2) setScreenChar(40, r, '*');
+  std::string expected = at(4, 40) + MSG_COLOUR + "*";
   int cells = 1;
-  while (expected.size() <= 24 + 16) expected += at(12, 1 + 4 * cells++) + "*";
-  EXPECT_TRUE(refreshRow(12));
+  while (expected.size() <= 24 + 16) expected += at(4 + 2 * cells++, 40) + "*";
+  EXPECT_FALSE(refreshStep());
   EXPECT_TRUE(screen.waitDrain);
   EXPECT_EQ(link.take(), expected);
   EXPECT_EQ(screen.sentCells, 0);
   // The next burst begins where this one stopped, with the cell it did not send.
   screen.waitDrain = false;
-  EXPECT_TRUE(refreshRow(12));
-  std::string next = at(12, 1 + 4 * cells) + "*";
+  EXPECT_FALSE(refreshStep());
+  std::string next = at(4 + 2 * cells, 40) + "*";
   EXPECT_EQ(link.take().substr(0, next.size()), next);
   refreshAll();
   EXPECT_EQ(std::memcmp(screen.desiredScreen, screen.sentScreen, sizeof screen.sentScreen), 0);
+}
+
+TEST_F(ScreenTest, WordsAfterErasedBlanksCostTheirBytesNotAPositioning) {
+  // After the erase only the words differ; the blank between two of them is sent
+  // again rather than a positioning, as the terminal already shows it.
+  setCursorPosition(1, 3);
+  putRow(9, std::string(80, 'z'));
+  settle();
+  putRow(9, "ab cd");
+  EXPECT_FALSE(refreshRow(9));
+  EXPECT_EQ(link.take(), at(9, 1) + "ab\x1b[K cd");
+  // A gap wider than a positioning is still crossed by one.
+  putRow(9, "ab cd         ef");
+  EXPECT_FALSE(refreshRow(9));
+  EXPECT_EQ(link.take(), at(9, 15) + "ef");
 }
 
 TEST_F(ScreenTest, WaitingKeyStopsARowWithinTenColumns) {
