@@ -45,9 +45,11 @@ class Faults(unittest.TestCase):
         saved = self.node.read("MSGTMP")
         self.assertTrue(saved.endswith(TRAILER))
         kept = saved[:-len(TRAILER)].split(b"\r\n")
-        # Every line that could be stored is saved whole, in order.
-        self.assertGreater(len(kept), 1)
-        self.assertEqual([t.encode() for t in lines[:len(kept)]], kept)
+        # Every line that could be stored is saved whole, in order, and the line being
+        # typed when the heap ran out is saved after them, not lost.
+        self.assertGreater(len(kept), 2)
+        self.assertEqual([t.encode() for t in lines[:len(kept) - 1]], kept[:-1])
+        self.assertTrue(kept[-1].startswith(lines[len(kept) - 1].encode()))
 
 
 if __name__ == "__main__":

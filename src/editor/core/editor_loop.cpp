@@ -33,7 +33,7 @@ void showNoMemory() {
   showMessage(NO_MEMORY_TEXT);
 }
 
-void saveCommand() {
+void saveCommand(const UnstoredLine* unstored) {
   if (session.localFileMode) {
     // The local file is written through the file commands' save prompt. The program
     // ends once the text is in a file; a cancelled prompt, a refused overwrite or a
@@ -41,13 +41,13 @@ void saveCommand() {
     if (fileAndSearchCommand(CMD_SAVE_AS)) fatalExit(0, "");
     return;
   }
-  saveAndExit();
+  saveAndExit(unstored);
 }
 
 // Commands carried out even when the line could not be stored. True when the command
 // belongs to this group; lineGone when the working line no longer stands where it was
 // (deleted, or a new message), so it must not be stored again.
-bool firstGroup(EditCommand command, bool stored, bool& lineGone) {
+bool firstGroup(EditCommand command, bool stored, const UnstoredLine& working, bool& lineGone) {
   lineGone = false;
   switch (command) {
     case CMD_DELETE_LINE:
@@ -69,7 +69,7 @@ bool firstGroup(EditCommand command, bool stored, bool& lineGone) {
       confirmAbort();
       return true;
     case CMD_SAVE:
-      saveCommand();
+      saveCommand(stored ? nullptr : &working);
       return true;
     case CMD_TOGGLE_USER_KEYBOARD:
       toggleUserKeyboard();
@@ -357,7 +357,7 @@ void editorPass() {
     stored = storeLine(text, editor.currentLine, kind);
     command = readCommand(key);
     bool lineGone;
-    handled = firstGroup(command, stored, lineGone);
+    handled = firstGroup(command, stored, UnstoredLine{editor.currentLine, text, kind}, lineGone);
     // A deleted line or a new message leaves nothing of the working line to store.
     if (lineGone) stored = true;
   } while (!stored);

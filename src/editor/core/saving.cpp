@@ -45,14 +45,29 @@ void restoreStatusLine() {
 
 }  // namespace
 
-std::string formatMessage() {
-  const std::int32_t count = lineCount(messageStore);
+namespace {
+
+std::int32_t linesToSave(const UnstoredLine* unstored) {
+  std::int32_t count = lineCount(messageStore);
+  if (unstored && !unstored->text.empty() && unstored->number > count) count = unstored->number;
+  return count;
+}
+
+}  // namespace
+
+std::string formatMessage(const UnstoredLine* unstored) {
+  const std::int32_t count = linesToSave(unstored);
   std::string out;
   out.reserve(static_cast<std::size_t>(count) * 60 + sizeof(TRAILER));
   String255 text;
   LineEnd kind;
   for (std::int32_t i = 1; i <= count; ++i) {
-    fetchLine(i, text, kind);
+    if (unstored && i == unstored->number) {
+      text = unstored->text;
+      kind = unstored->kind;
+    } else {
+      fetchLine(i, text, kind);
+    }
     trimRight(text);
     out.append(text.view());
     if (i < count) out.append(TERMINATORS[kind == soft ? 1 : 0], 2);
@@ -61,8 +76,8 @@ std::string formatMessage() {
   return out;
 }
 
-DosError writeMessageFile(std::string_view dosName) {
-  std::string bytes = formatMessage();
+DosError writeMessageFile(std::string_view dosName, const UnstoredLine* unstored) {
+  std::string bytes = formatMessage(unstored);
   DosFile file;
   DosError err = dosCreate(dosName, file);
   if (err != DOS_OK) return err;
@@ -71,13 +86,13 @@ DosError writeMessageFile(std::string_view dosName) {
   return err != DOS_OK ? err : closeErr;
 }
 
-void saveAndExit() {
-  if (lineCount(messageStore) == 0) fatalExit(1, THANK_YOU_TEXT);
+void saveAndExit(const UnstoredLine* unstored) {
+  if (linesToSave(unstored) == 0) fatalExit(1, THANK_YOU_TEXT);
   // The caller sees the farewell before the file is written.
   sendString("\x1b[m");
   clearScreen();
   sendString(THANK_YOU_TEXT);
-  if (writeMessageFile(MESSAGE_FILE) != DOS_OK) fatalExit(1, DISK_ERROR_TEXT);
+  if (writeMessageFile(MESSAGE_FILE, unstored) != DOS_OK) fatalExit(1, DISK_ERROR_TEXT);
   waitOutputDrained();
   std::exit(0);
 }

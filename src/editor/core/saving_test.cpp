@@ -50,6 +50,16 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"LastLineSoftHasNoTerminator", {{"x", hard}, {"y", soft}}, "x\r\ny \r\n \r\n"}),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
+TEST_F(FormatTest, TheLineTheHeapCouldNotTakeIsSavedInItsPlace) {
+  storeLine(String255("kept"), 1, hard);
+  storeLine(String255("stale"), 2, hard);
+  UnstoredLine typed{2, String255("typed last"), hard};
+  EXPECT_EQ(formatMessage(&typed), "kept\r\ntyped last \r\n \r\n");
+  // Beyond the stored lines, as when the store gave up the slot.
+  UnstoredLine below{4, String255("four"), hard};
+  EXPECT_EQ(formatMessage(&below), "kept\r\nstale\r\n\r\nfour \r\n \r\n");
+}
+
 class MessageFileTest : public FormatTest {
  protected:
   TempDir dir;
