@@ -338,7 +338,9 @@ bool refreshStep() {
     screen.scanRow = 3;
     screen.restartScan = false;
   }
-  if (refreshRow(1) || refreshRow(2) || refreshRow(screen.cursorRow)) return false;
+  // The cursor row leads the title and status rows: a key typed while they still go
+  // out (a new message, ^K R) is echoed after the burst in flight, not after both rows.
+  if (refreshRow(screen.cursorRow) || refreshRow(1) || refreshRow(2)) return false;
   if (screen.scanRow < 3 || screen.scanRow > SCREEN_ROWS) screen.scanRow = 3;
   do {
     if (screen.scanRow != screen.cursorRow && refreshRow(screen.scanRow)) return false;

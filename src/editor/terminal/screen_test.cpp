@@ -154,7 +154,7 @@ TEST_F(ScreenTest, KeyDuringRepaintSendsTheCursorHomeAndResumesLater) {
   EXPECT_EQ(std::memcmp(screen.desiredScreen, screen.sentScreen, sizeof screen.sentScreen), 0);
 }
 
-TEST_F(ScreenTest, RowsOneTwoAndTheCursorRowGoFirst) {
+TEST_F(ScreenTest, TheCursorRowThenRowsOneAndTwoGoFirst) {
   setCursorPosition(1, 15);
   setScreenChar(1, 10, 'c');
   setScreenChar(1, 15, 'b');
@@ -163,9 +163,9 @@ TEST_F(ScreenTest, RowsOneTwoAndTheCursorRowGoFirst) {
   refreshAll();
   std::string out = link.take();
   std::size_t t = out.find('t'), s = out.find('s'), b = out.find('b'), c = out.find('c');
+  EXPECT_LT(b, t);
   EXPECT_LT(t, s);
-  EXPECT_LT(s, b);
-  EXPECT_LT(b, c);
+  EXPECT_LT(s, c);
 }
 
 TEST_F(ScreenTest, MarkerShowsAnUnderscoreInItsColourUntilRemoved) {
