@@ -288,9 +288,11 @@ bool DosTextReader::atLineEnd() {
   return buf_[pos_] == '\r' || buf_[pos_] == '\n';
 }
 
-bool DosTextReader::readLine(String255& line) {
+template <class Line>
+bool DosTextReader::readLineInto(Line& line, std::size_t limit) {
   line.clear();
   if (atEnd()) return false;
+  std::size_t kept = 0;
   while (!atEnd()) {
     std::uint8_t c = buf_[pos_++];
     if (c == '\n') return true;
@@ -298,11 +300,18 @@ bool DosTextReader::readLine(String255& line) {
       if (!atEnd() && buf_[pos_] == '\n') ++pos_;
       return true;
     }
-    line.push_back(c);  // bytes past the capacity are skipped to the line end
+    if (kept < limit) {  // bytes past the limit are skipped to the line end
+      line.push_back(c);
+      ++kept;
+    }
   }
   // The last line of a file need not end with a line end.
   return error_ == DOS_OK;
 }
+
+bool DosTextReader::readLine(String255& line) { return readLineInto(line, String255::capacity); }
+
+bool DosTextReader::readLine(std::string& line, std::size_t limit) { return readLineInto(line, limit); }
 
 void DosTextReader::rewind() {
   pos_ = len_ = 0;

@@ -90,6 +90,9 @@ class DosTextReader {
   // Reads the next line without its line end. False at the end of the file or on an
   // error (error() tells which).
   bool readLine(String255& line);
+  // The same for a line of any length up to limit bytes (the rest is skipped to the
+  // line end), for text that must not lose what lies past 255 bytes.
+  bool readLine(std::string& line, std::size_t limit);
 
   // Byte-level reading for macro playback: the next byte, 1Ah at the end of the file.
   std::uint8_t readByte();
@@ -105,6 +108,8 @@ class DosTextReader {
 
  private:
   bool fill();
+  template <class Line>
+  bool readLineInto(Line& line, std::size_t limit);
   DosFile file_;
   std::uint8_t buf_[16384];
   std::size_t pos_ = 0, len_ = 0;

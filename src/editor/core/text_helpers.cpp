@@ -28,21 +28,32 @@ int searchBackward(const std::uint8_t* buffer, int length, const std::uint8_t* p
   return -1;
 }
 
-String255 expandTabs(const String255& s, int tabSize) {
-  String255 out;
+namespace {
+
+// The copy ends at limit characters, and at a TAB whose stop would pass limit.
+std::string expandTabsUpTo(std::string_view s, int tabSize, std::size_t limit) {
+  std::string out;
   if (tabSize <= 0) return out;
-  for (std::size_t i = 0; i < s.length(); ++i) {
-    const std::uint8_t c = s.data[i];
+  const std::size_t tab = static_cast<std::size_t>(tabSize);
+  for (const char c : s) {
     if (c != '\t') {
-      if (out.len == 255) break;
+      if (out.size() == limit) break;
       out.push_back(c);
       continue;
     }
-    const int stop = (out.len / tabSize + 1) * tabSize;
-    if (stop >= 256) break;
-    while (out.len < stop) out.push_back(' ');
+    const std::size_t stop = (out.size() / tab + 1) * tab;
+    if (stop > limit) break;
+    out.append(stop - out.size(), ' ');
   }
   return out;
+}
+
+}  // namespace
+
+String255 expandTabs(const String255& s, int tabSize) { return String255(expandTabsUpTo(s.view(), tabSize, 255)); }
+
+std::string expandTabsUncut(std::string_view s, int tabSize) {
+  return expandTabsUpTo(s, tabSize, std::string::npos);
 }
 
 bool sameBytes(const std::uint8_t* a, const std::uint8_t* b, int n) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "platform/pstring.h"
@@ -84,6 +85,8 @@ int searchBackward(const std::uint8_t* buffer, int length, const std::uint8_t* p
 // the copy ends at 255 characters, and at a TAB whose stop would be 256 or more.
 // tabSize 0 gives an empty result.
 String255 expandTabs(const String255& s, int tabSize);
+// The same without the 255-character end, for text longer than one string.
+std::string expandTabsUncut(std::string_view s, int tabSize);
 
 // The first n bytes are equal; false when n is 0.
 bool sameBytes(const std::uint8_t* a, const std::uint8_t* b, int n);

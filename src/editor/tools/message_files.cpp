@@ -30,15 +30,48 @@ bool endsSoft(std::int32_t n) {
   return kind == soft;
 }
 
-// Puts one file line into the empty message line n, wrapped at 76 columns; returns the
-// last line of the wrapped text (at most maxLines).
-std::int32_t insertWrapped(const String255& text, std::int32_t n, std::int32_t maxLines) {
-  std::int32_t column = 1, line = n;
-  reflowFrom(column, line, text);
-  if (text.length() > static_cast<std::size_t>(LINE_WIDTH)) {
-    while (n < maxLines && endsSoft(n)) ++n;
-  }
+// The longest file line taken in: more than the whole message could hold.
+constexpr std::size_t IMPORT_LINE_LIMIT = static_cast<std::size_t>(MAX_LINES) * (LINE_WIDTH + 1);
+
+std::int32_t lastOfParagraph(std::int32_t n, std::int32_t maxLines) {
+  while (n < maxLines && endsSoft(n)) ++n;
   return n;
+}
+
+// Puts one file line into the empty message line n, wrapped at 76 columns, and sets n to
+// the last line of the wrapped text (at most maxLines). A line longer than one string
+// goes in piece by piece, each appended to the end of the text so far; a piece never
+// ends on a blank, which the wrap would trim and so join two words. False when memory
+// or the line limit stopped it before the end of the line.
+bool insertWrapped(std::string_view text, std::int32_t& n, std::int32_t maxLines) {
+  std::int32_t column = 1;
+  for (;;) {
+    // The piece and the line it joins must fit one string, or the wrap would cut it.
+    std::size_t size = std::min(text.size(), String255::capacity - static_cast<std::size_t>(column - 1));
+    if (size < text.size()) {
+      std::size_t cut = size;
+      while (cut > 0 && text[cut - 1] == ' ') --cut;
+      if (cut == 0) {
+        // A run of blanks longer than a piece: one blank stands for it.
+        const std::size_t word = text.find_first_not_of(' ');
+        if (word == std::string_view::npos) return true;
+        text.remove_prefix(word - 1);
+        continue;
+      }
+      size = cut;
+    }
+    std::int32_t line = n;
+    reflowFrom(column, line, String255(text.substr(0, size)));
+    text.remove_prefix(size);
+    n = lastOfParagraph(n, maxLines);
+    if (text.empty()) return true;
+    if (heapTotalFree() < IMPORT_MEMORY_RESERVE || n >= maxLines) return false;
+    String255 last;
+    LineEnd kind;
+    fetchLine(n, last, kind);
+    column = static_cast<std::int32_t>(last.length()) + 1;
+    if (column > LINE_WIDTH + 1) return false;  // the wrap found no line for its overflow
+  }
 }
 
 }  // namespace
@@ -63,22 +96,22 @@ bool reportFileError() {
 ImportReport importLines(DosTextReader& reader, std::int32_t& lineNumber, std::int32_t maxLines) {
   ImportReport report;
   bool noticeShown = false;
-  String255 line;
+  std::string line;
   while (lineNumber <= maxLines && !report.tooLong && reader.error() == DOS_OK) {
-    if (!reader.readLine(line)) break;
+    if (!reader.readLine(line, IMPORT_LINE_LIMIT)) break;
     ++report.linesRead;
     if (report.linesRead > IMPORT_NOTICE_AFTER && !noticeShown) {
       writeAt(1, 2, LOADING_NOTICE);
       noticeShown = true;
     }
     // A TAB that fills a single column leaves the length as it was: look for the byte.
-    if (std::find(line.data, line.data + line.length(), TAB) != line.data + line.length()) {
-      line = expandTabs(line, IMPORT_TAB_SIZE);
+    if (line.find(static_cast<char>(TAB)) != std::string::npos) {
+      line = expandTabsUncut(line, IMPORT_TAB_SIZE);
       report.tabsExpanded = true;
     }
-    for (std::size_t i = 0; i < line.length(); ++i) {
-      if (line.data[i] < 0x20) {
-        line.data[i] = ' ';
+    for (char& c : line) {
+      if (static_cast<std::uint8_t>(c) < 0x20) {
+        c = ' ';
         report.controlsRemoved = true;
       }
     }
@@ -87,7 +120,8 @@ ImportReport importLines(DosTextReader& reader, std::int32_t& lineNumber, std::i
       report.tooLong = true;
       break;
     }
-    lineNumber = insertWrapped(line, at, maxLines);
+    lineNumber = at;
+    if (!insertWrapped(line, lineNumber, maxLines) || line.size() >= IMPORT_LINE_LIMIT) report.tooLong = true;
   }
   return report;
 }

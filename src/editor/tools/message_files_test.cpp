@@ -39,7 +39,7 @@ TEST_P(ImportRulesTest, LinesComeInAsTheRulesSay) {
   EXPECT_FALSE(report.tooLong);
 }
 
-const std::string kLong300 = std::string(250, 'x') + "TAIL-IS-SKIPPED" + std::string(35, 'y');
+const std::string kLong300 = std::string(250, 'x') + "TAIL-IS-KEPT" + std::string(35, 'y');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImportRulesTest,
@@ -75,15 +75,67 @@ TEST_F(ImportTest, LongLineIsWrappedWithSoftEndsAndAHardLast) {
   EXPECT_EQ(after, static_cast<std::int32_t>(got.size()));
 }
 
-TEST_F(ImportTest, LineBeyond255IsCutAndItsRestSkipped) {
+// The words of the message, its wrapped lines joined at their soft ends.
+std::vector<std::string> wordsOf(const MessageLines& lines) {
+  std::string all;
+  for (const auto& [text, kind] : lines) all += text + " ";
+  std::vector<std::string> words;
+  std::size_t at = 0;
+  while ((at = all.find_first_not_of(' ', at)) != std::string::npos) {
+    std::size_t end = all.find(' ', at);
+    words.push_back(all.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+TEST_F(ImportTest, LinesBeyond255ComeInWhole) {
+  std::string words, blankAt255, tabbed;
+  for (int i = 0; i < 70; ++i) words += "word" + std::to_string(i) + " ";  // some 520 characters
+  for (int i = 0; i < 120; ++i) blankAt255 += "ab ";  // byte 255 is a blank: pieces meet there
+  for (int i = 0; i < 60; ++i) tabbed += "t" + std::to_string(i) + "\t";
+  for (const std::string& line : {words, blankAt255, tabbed, kLong300 + " end"}) {
+    clearStore(messageStore);
+    std::int32_t after = 0;
+    import(line + "\r\nafter\r\n", after);
+    MessageLines got = message();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), (std::pair<std::string, LineEnd>{"after", hard}));
+    EXPECT_EQ(after, static_cast<std::int32_t>(got.size()));
+    got.pop_back();
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_LE(got[i].first.size(), 76u);
+      EXPECT_EQ(got[i].second, i + 1 < got.size() ? soft : hard) << i;
+    }
+    if (line == kLong300 + " end") {
+      std::string joined;
+      for (const auto& [text, kind] : got) joined += text;
+      EXPECT_EQ(joined, kLong300 + " end");  // the word longer than a line is broken, not cut
+    } else {
+      std::string expected = line;
+      for (char& c : expected)
+        if (c == '\t') c = ' ';
+      EXPECT_EQ(wordsOf(got), wordsOf({{expected, hard}})) << line.substr(0, 20);
+    }
+  }
+}
+
+TEST_F(ImportTest, ALongParagraphWrittenOutComesBackAsItWas) {
+  std::string paragraph;
+  for (int i = 0; i < 60; ++i) paragraph += "paragraph" + std::to_string(i) + " ";
+  paragraph.pop_back();
   std::int32_t after = 0;
-  import(kLong300 + "\r\nafter\r\n", after);
-  MessageLines got = message();
-  std::string joined;
-  for (const auto& [text, kind] : got)
-    if (text != "after") joined += text;
-  EXPECT_EQ(joined, kLong300.substr(0, 255));
-  EXPECT_EQ(got.back().first, "after");
+  import(paragraph + "\r\nsecond\r\n", after);
+  const MessageLines written = message();
+  ASSERT_GT(written.size(), 5u);
+  writeFile("OUT.TXT", exportText());
+  clearStore(messageStore);
+  after = 0;
+  DosTextReader reader;
+  ASSERT_EQ(reader.open("OUT.TXT"), DOS_OK);
+  importLines(reader, after, 20000);
+  reader.close();
+  EXPECT_EQ(message(), written);
 }
 
 TEST_F(ImportTest, BinaryBytesNeverMakeAnOverlongOrControlLine) {
