@@ -261,6 +261,7 @@ bool lineNavigator(ScrollView scroll, RepaintView repaint, int firstRow, std::in
       case CMD_SCREEN_BOTTOM:
         line = top + rows - 1;
         if (line > limit) line = limit;
+        if (line < 1) line = 1;  // an empty quote window has a limit of 0
         break;
       case CMD_REDRAW_LINE:
         invalidateRow(line - top + firstRow);

@@ -178,6 +178,16 @@ TEST_F(QuoteTest, HomeAndEndResizeTheWindowInFourRowSteps) {
   }
 }
 
+TEST_F(QuoteTest, ScreenBottomInAnEmptyWindowKeepsTheCursorOnLineOne) {
+  dir.write("MSGTMP", "\x01MSGID: 1:2/3 4\r\n\r\n");  // loads, but leaves nothing to show
+  caller.type("\x11x\x11x\x18"s + CTRL_K_Q);           // ^Q X twice, Down, then leave
+  quoteWindow();
+  EXPECT_TRUE(quote.quoteWindowShown);
+  EXPECT_EQ(quote.quoteLineCount, 0);
+  EXPECT_EQ(quote.quoteCurrentLine, 1);
+  EXPECT_EQ(quote.quoteTopLine, 1);
+}
+
 TEST_F(QuoteTest, TextEndOnAShortMessageKeepsTheTopAtOne) {
   dir.write("MSGTMP", "a\r\nb\r\nc\r\n");
   caller.type("\x11"s + "c" + CTRL_K_Q);
