@@ -218,6 +218,19 @@ TEST_F(EditorLoopTest, LowMemoryShowsTheWarningAndEditingGoesOn) {
   EXPECT_EQ(line(1), "xtext");
 }
 
+TEST_F(EditorLoopTest, ALineLongerThanTheWidthIsEditedAndWrapsOnceItGrows) {
+  // A quoted line keeps its own length, which may be more than a message line holds.
+  const std::string quoted = std::string(50, 'q') + " " + std::string(49, 'r');
+  load({quoted});
+  keys("\x04\x04\x13\x16\x16\x07");  // right, right, left, insert twice, delete a character
+  EXPECT_EQ(line(1), quoted.substr(1));
+  EXPECT_EQ(editor.currentColumn, 2);
+  keys("!");
+  EXPECT_EQ(line(1), "q!" + std::string(48, 'q'));
+  EXPECT_EQ(kindOf(1), soft);
+  EXPECT_EQ(line(2), std::string(49, 'r'));
+}
+
 TEST_F(EditorLoopTest, TheTimeMarkerTogglesSoftEnds) {
   keys("\x11M");
   EXPECT_TRUE(editor.showSoftEnds);

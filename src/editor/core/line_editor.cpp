@@ -140,10 +140,14 @@ bool lineEditor(String255& text, std::int32_t& column, int x, int y, int width, 
     trimRight(text);
     paint(text, width, x, y, column);
     command = readCommand(key);
+    const std::size_t before = text.length();
     bool ends = applyLineCommand(text, column, width, command, key);
     if (ends) break;
     enteredWithPending = false;
-    if (static_cast<int>(text.length()) > width) break;
+    // Only a line that has just grown past the width goes back to be wrapped: one that
+    // was already longer (a quoted line keeps its own length) would come straight back
+    // with the same command, which the line editor would then apply again, for ever.
+    if (static_cast<int>(text.length()) > width && text.length() > before) break;
   }
   pushBackCommand(command, key);
   return !enteredWithPending;
