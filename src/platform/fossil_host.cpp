@@ -115,12 +115,12 @@ bool parseDescriptor(const std::string& text, int& fd) {
 }
 
 void setNonBlocking() {
+  // Both are read first: standard input and output often share one open file, whose
+  // flags the first change would already show on the second.
   fs.savedInFlags = fcntl(fs.inFd, F_GETFL);
+  if (fs.outFd != fs.inFd) fs.savedOutFlags = fcntl(fs.outFd, F_GETFL);
   if (fs.savedInFlags != -1) fcntl(fs.inFd, F_SETFL, fs.savedInFlags | O_NONBLOCK);
-  if (fs.outFd != fs.inFd) {
-    fs.savedOutFlags = fcntl(fs.outFd, F_GETFL);
-    if (fs.savedOutFlags != -1) fcntl(fs.outFd, F_SETFL, fs.savedOutFlags | O_NONBLOCK);
-  }
+  if (fs.savedOutFlags != -1) fcntl(fs.outFd, F_SETFL, fs.savedOutFlags | O_NONBLOCK);
 }
 
 void restoreFlags() {

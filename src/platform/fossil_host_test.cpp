@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -132,6 +133,40 @@ TEST_F(HostFossilTest, LentLinkIsBlockingForAProgramAndTakenBack) {
   EXPECT_TRUE(fcntl(ours, F_GETFL) & O_NONBLOCK);
   hostFossilRestoreDevice();  // the fault path
   EXPECT_EQ(fcntl(ours, F_GETFL), before);
+}
+
+// A BBS runs the door on one terminal opened once and given to it as standard input and
+// output: both descriptors share one set of flags, which must be left as they were.
+TEST_F(HostFossilTest, StdioSharingOneOpenFileIsGivenBackBlocking) {
+  peer = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(peer, 0);
+  ASSERT_EQ(grantpt(peer), 0);
+  ASSERT_EQ(unlockpt(peer), 0);
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int line = open(ptsname(peer), O_RDWR | O_NOCTTY);
+    if (line < 0 || dup2(line, 0) < 0 || dup2(line, 1) < 0) _exit(2);
+    setenv("PLKPORT1", "stdio", 1);
+    char during = 'x', after = 'x';
+    if (driver.initialise(0) == FOSSIL_SIGNATURE) {
+      during = (fcntl(0, F_GETFL) & O_NONBLOCK) ? 'n' : 'b';
+      hostFossilRestoreDevice();
+      after = (fcntl(0, F_GETFL) & O_NONBLOCK) ? 'n' : 'b';
+    }
+    char both[2] = {during, after};
+    _exit(write(report[1], both, 2) == 2 ? 0 : 1);
+  }
+  close(report[1]);
+  char both[2] = {0, 0};
+  EXPECT_EQ(read(report[0], both, 2), 2);
+  close(report[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(both[0], 'n') << "the driver uses the line without blocking";
+  EXPECT_EQ(both[1], 'b') << "the BBS gets its line back blocking";
 }
 
 TEST_F(HostFossilTest, PurgeDropsWhatTheCallerSent) {
