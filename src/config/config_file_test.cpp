@@ -81,3 +81,25 @@ TEST(ConfigFile, UnreadableOrMissingIsAnError) {
   EXPECT_FALSE(editorAcceptsConfig(res, r));
   EXPECT_NE(DOS_OK, writeConfigFile("PENLARK.CFG", defaultConfig));
 }
+
+// The editor accepts any bytes after the signature, length bytes above a field's
+// capacity included: such a field reads as its full capacity and no further, and
+// changing it stays inside it.
+TEST(ConfigFile, LengthBytesAboveTheCapacityStayInsideTheirField) {
+  TempDir dir;
+  TempDir::write("PENLARK.CFG", signedBytes(532));  // every length byte is A5h
+  ConfigRecord r = makeDefaultConfig();
+  ASSERT_TRUE(editorAcceptsConfig(readConfigFile("PENLARK.CFG", r), r));
+  EXPECT_EQ(std::string(32, '\xA5'), r.logFilePath.str());
+  EXPECT_EQ(32u, r.zmodemCmdLine.length());
+  EXPECT_EQ(std::string(11, '\xA5'), colors(r, COLOUR_LOCAL_STATUS).str());
+
+  r.logFilePath.append("X");
+  r.logFilePath.push_back('Y');
+  EXPECT_EQ(std::string(32, '\xA5'), r.logFilePath.str());
+  r.zmodemCmdLine.erase(1, 2);
+  EXPECT_EQ(std::string(30, '\xA5'), r.zmodemCmdLine.str());
+  r.ymodemCmdLine.insert(1, "Z");
+  EXPECT_EQ("Z" + std::string(31, '\xA5'), r.ymodemCmdLine.str());
+  EXPECT_EQ(0, std::memcmp(r.spare, std::string(64, '\xA5').data(), 64)) << "the next field is untouched";
+}

@@ -25,7 +25,9 @@ struct PString {
   template <std::size_t M>
   PString(const PString<M>& o) : len(0), data{} { assign(o.view()); }  // NOLINT
 
-  std::size_t length() const { return len; }
+  // A length byte read from a file may exceed the capacity: the string is then its
+  // whole capacity, and nothing beyond it is ever read or written.
+  std::size_t length() const { return len < N ? len : N; }
   bool empty() const { return len == 0; }
 
   // 1-based access, as the editor counts columns; no bounds check beyond the capacity.
@@ -33,7 +35,7 @@ struct PString {
   std::uint8_t at(std::size_t pos) const { return data[pos - 1]; }
 
   std::string_view view() const {
-    return std::string_view(reinterpret_cast<const char*>(data), len);
+    return std::string_view(reinterpret_cast<const char*>(data), length());
   }
   std::string str() const { return std::string(view()); }
 
@@ -53,10 +55,10 @@ struct PString {
   PString& operator=(const PString<M>& o) { assign(o.view()); return *this; }
 
   void append(std::string_view s) {
-    std::size_t room = N - len;
-    std::size_t n = s.size() < room ? s.size() : room;
-    if (n) std::memmove(data + len, s.data(), n);
-    len = static_cast<std::uint8_t>(len + n);
+    std::size_t used = length();
+    std::size_t n = s.size() < N - used ? s.size() : N - used;
+    if (n) std::memmove(data + used, s.data(), n);
+    len = static_cast<std::uint8_t>(used + n);
   }
   template <std::size_t M>
   void append(const PString<M>& o) { append(o.view()); }
@@ -66,14 +68,14 @@ struct PString {
 
   // Cut to at most n bytes.
   void truncate(std::size_t n) {
-    if (n < len) len = static_cast<std::uint8_t>(n);
+    if (n < length()) len = static_cast<std::uint8_t>(n);
   }
 
   // Insert bytes before 1-based position pos (pos = length + 1 appends); what would pass
   // the capacity is dropped from the end.
   void insert(std::size_t pos, std::string_view s) {
     if (pos < 1) pos = 1;
-    if (pos > std::size_t(len) + 1) pos = std::size_t(len) + 1;
+    if (pos > length() + 1) pos = length() + 1;
     std::string tmp(view().substr(0, pos - 1));
     tmp.append(s);
     tmp.append(view().substr(pos - 1));
@@ -81,10 +83,11 @@ struct PString {
   }
   // Delete count bytes from 1-based position pos; nothing beyond the end.
   void erase(std::size_t pos, std::size_t count) {
-    if (pos < 1 || pos > len || count == 0) return;
-    if (count > std::size_t(len) - pos + 1) count = std::size_t(len) - pos + 1;
-    std::memmove(data + pos - 1, data + pos - 1 + count, len - (pos - 1) - count);
-    len = static_cast<std::uint8_t>(len - count);
+    std::size_t used = length();
+    if (pos < 1 || pos > used || count == 0) return;
+    if (count > used - pos + 1) count = used - pos + 1;
+    std::memmove(data + pos - 1, data + pos - 1 + count, used - (pos - 1) - count);
+    len = static_cast<std::uint8_t>(used - count);
   }
 
   template <std::size_t M>

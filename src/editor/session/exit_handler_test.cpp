@@ -44,6 +44,7 @@ TEST_F(FaultPath, SignalAppendsToTheLogAndEndsWithOne) {
 TEST_F(FaultPath, RuntimeErrorCarriesItsCodeAndCreatesTheLog) {
   EXPECT_EXIT(
       {
+        session.callerName.clear();  // other tests in this process may have named a caller
         installFaultHandlers();
         installErrorLogHandler();
         runtimeError(100);
@@ -51,7 +52,7 @@ TEST_F(FaultPath, RuntimeErrorCarriesItsCodeAndCreatesTheLog) {
       ::testing::ExitedWithCode(1), "");
   std::string log = TempDir::read("PENLARK.ERR");
   EXPECT_EQ(0u, log.find("Runtime error 100 at ")) << log;
-  EXPECT_NE(std::string::npos, log.find("User online: \r\n"));
+  EXPECT_NE(std::string::npos, log.find("User online: \r\n")) << log;
 }
 
 namespace {
