@@ -144,6 +144,8 @@ void decodeKeyByte(KeyDecoder& d, std::uint8_t b, std::string& keys) {
   if (d.length == 0) {
     if (b == ESC || utf8Needed(b) > 0) {
       d.pending[d.length++] = b;
+    } else if (b == 0) {
+      scanKey(keys, 0x03);  // Ctrl-2 on a PC: a lone 0 would swallow the next key
     } else {
       keys += static_cast<char>(b == 0x7F ? 0x08 : b);  // Backspace as a PC sends it
     }

@@ -33,6 +33,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeyCase{"plain text", "aZ ", "aZ "}, KeyCase{"ctrl keys", "\x01\x0b\x11\r", "\x01\x0b\x11\r"},
         KeyCase{"backspace 7F", "\x7f", "\x08"}, KeyCase{"ctrl-h stays", "\x08", "\x08"},
+        // Ctrl-Space sends NUL: a PC keyboard gives 0 and scan code 3 (Ctrl-2), so the
+        // next key is not taken for a scan code.
+        KeyCase{"ctrl-space nul", std::string("\0a", 2), scan(0x03) + "a"},
         KeyCase{"up csi", "\x1b[A", scan(0x48)}, KeyCase{"down ss3", "\x1bOB", scan(0x50)},
         KeyCase{"right", "\x1b[C", scan(0x4D)}, KeyCase{"left", "\x1b[D", scan(0x4B)},
         KeyCase{"home H", "\x1b[H", scan(0x47)}, KeyCase{"end F", "\x1bOF", scan(0x4F)},
