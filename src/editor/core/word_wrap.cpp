@@ -1,53 +1,65 @@
 #include "editor/core/word_wrap.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include "editor/core/line_store.h"
 #include "editor/core/text_helpers.h"
 
 namespace {
 
-// The carry plus the line it goes into. The full string capacity rather than two line
-// widths: a carry that starts after a blank early in a long unbroken run can pass 76
-// characters, and cutting the working line would drop the caller's text.
-using WorkLine = String255;
+// The carry plus the line it goes into, with no cap: a quoted line keeps its own
+// length (up to a whole string), and joining a line to it, or carrying words into it,
+// must not cut what passes one string.
+using WorkLine = std::string;
+
+void trimTrailingBlanks(WorkLine& s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+}
+
+bool storeWorkLine(const WorkLine& text, std::int32_t n, LineEnd kind) {
+  return storeLine(String255(text), n, kind);
+}
 
 // reflowFrom with, for its first line, the line end it is to keep (joining onto an empty
 // line, which has no end byte of its own to take over the absorbed line's end).
-void reflow(std::int32_t& column, std::int32_t& line, const String255& firstCarry,
+void reflow(std::int32_t& column, std::int32_t& line, std::string_view firstCarry,
             const LineEnd* firstKind) {
   std::int32_t n = line;
-  std::int32_t p = column;
-  WorkLine carry = firstCarry;
+  std::size_t p = column < 1 ? 1 : static_cast<std::size_t>(column);
+  WorkLine carry(firstCarry);
   for (;;) {
-    WorkLine text;
+    String255 stored;
     LineEnd kind;
-    fetchLine(n, text, kind);
+    fetchLine(n, stored, kind);
     if (firstKind) {
       kind = *firstKind;
       firstKind = nullptr;
     }
-    if (static_cast<std::int32_t>(text.length()) < p - 1) padRight(text, p - 1);
-    text.insert(static_cast<std::size_t>(p), carry.view());
-    if (static_cast<std::int32_t>(text.length()) > p) trimRight(text);
+    WorkLine text(stored.view());
+    if (text.size() < p - 1) text.resize(p - 1, ' ');
+    text.insert(p - 1, carry);
+    if (text.size() > p) trimTrailingBlanks(text);
 
-    if (static_cast<std::int32_t>(text.length()) <= LINE_WIDTH) {
-      storeLine(text, n, kind);
+    if (text.size() <= static_cast<std::size_t>(LINE_WIDTH)) {
+      storeWorkLine(text, n, kind);
       return;
     }
 
     // Break at the last blank within the first 77 characters, dropping the blank; a
     // word longer than the line is broken after column 76.
-    std::int32_t c = static_cast<std::int32_t>(text.length());
-    if (c > LINE_WIDTH + 1) c = LINE_WIDTH + 1;
-    while (c >= 1 && text.at(c) != ' ') --c;
-    WorkLine kept = text;
+    std::size_t c = std::min<std::size_t>(text.size(), LINE_WIDTH + 1);
+    while (c >= 1 && text[c - 1] != ' ') --c;
+    WorkLine kept;
     std::int32_t cut;
     if (c >= 1) {
-      carry.assign(text.view().substr(static_cast<std::size_t>(c)));
-      kept.truncate(static_cast<std::size_t>(c - 1));
-      cut = c;
+      carry = text.substr(c);
+      kept = text.substr(0, c - 1);
+      cut = static_cast<std::int32_t>(c);
     } else {
-      carry.assign(text.view().substr(LINE_WIDTH));
-      kept.truncate(LINE_WIDTH);
+      carry = text.substr(LINE_WIDTH);
+      kept = text.substr(0, LINE_WIDTH);
       cut = LINE_WIDTH;
     }
 
@@ -55,12 +67,12 @@ void reflow(std::int32_t& column, std::int32_t& line, const String255& firstCarr
       // The paragraph's last line needs a new line after it for the overflow. Without
       // one the words stay where they are: an over-long line rather than lost text.
       if (!insertLine(n + 1)) {
-        if (!storeLine(text, n, kind)) storeLine(kept, n, kind);
+        if (!storeWorkLine(text, n, kind)) storeWorkLine(kept, n, kind);
         return;
       }
-      if (!storeLine(kept, n, soft)) return;
+      if (!storeWorkLine(kept, n, soft)) return;
     } else {
-      if (!storeLine(kept, n, kind)) return;
+      if (!storeWorkLine(kept, n, kind)) return;
     }
 
     if (line == n && column > cut) {
@@ -69,14 +81,14 @@ void reflow(std::int32_t& column, std::int32_t& line, const String255& firstCarr
     }
     p = 1;
     ++n;
-    appendChar(carry, ' ');
+    carry.push_back(' ');
   }
 }
 
 }  // namespace
 
 void reflowFrom(std::int32_t& column, std::int32_t& line, const String255& carry) {
-  reflow(column, line, carry, nullptr);
+  reflow(column, line, carry.view(), nullptr);
 }
 
 bool splitLine(String255& text, LineEnd kind, std::int32_t column, std::int32_t n) {
@@ -100,7 +112,7 @@ void joinLines(std::int32_t n) {
   deleteLine(n + 1);
   editor.currentColumn = column;
   // An empty line keeps no end of its own, so the absorbed line's end is handed on.
-  reflow(editor.currentColumn, editor.currentLine, nextText, thisText.empty() ? &nextKind : nullptr);
+  reflow(editor.currentColumn, editor.currentLine, nextText.view(), thisText.empty() ? &nextKind : nullptr);
 }
 
 void restoreLine() {

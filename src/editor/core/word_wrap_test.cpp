@@ -139,6 +139,21 @@ TEST_F(WrapTest, LongCarryIntoFullLinesLosesNoText) {
   EXPECT_EQ(message().back().kind, hard);
 }
 
+TEST_F(WrapTest, JoiningOntoALongQuotedLineLosesNoText) {
+  // A quoted line keeps its own length; what is joined to it must not push the two
+  // past what one string holds and drop the rest.
+  const std::string quoted = filler(250);
+  load({{quoted, hard}, {filler(70, 'k'), hard}, {"after", hard}});
+  const std::string before = words();
+  editor.currentLine = 1;
+  editor.currentColumn = 251;
+  joinLines(1);
+  EXPECT_EQ(words(), before);
+  const std::vector<Line> got = message();
+  for (const Line& l : got) EXPECT_LE(l.text.size(), 76u);
+  EXPECT_EQ(got.back(), (Line{"after", hard}));
+}
+
 TEST_F(WrapTest, SplitAtColumnOneOpensAnEmptyLineAbove) {
   load({{"text", soft}, {"more", hard}});
   String255 text("text");
