@@ -231,6 +231,13 @@ TEST_F(EditorLoopTest, ALineLongerThanTheWidthIsEditedAndWrapsOnceItGrows) {
   EXPECT_EQ(line(2), std::string(49, 'r'));
 }
 
+TEST_F(EditorLoopTest, RestoringALongQuotedLineBringsAllOfItBack) {
+  const std::string quoted = std::string(100, 'q') + " " + std::string(99, 'r');
+  load({quoted});
+  keys("\x07\x0a");  // delete a character, then put the line back
+  EXPECT_EQ(line(1), quoted);
+}
+
 TEST_F(EditorLoopTest, TheTimeMarkerTogglesSoftEnds) {
   keys("\x11M");
   EXPECT_TRUE(editor.showSoftEnds);
