@@ -20,8 +20,11 @@ TEST(FaultLog, ThreeLinesInTheirWording) {
 }
 
 // The child of each death test forks in the fixture's directory and writes the log there.
+// Each starts from a fresh session: a caller name left by an earlier test in the same
+// process would otherwise reach the log.
 class FaultPath : public ::testing::Test {
  protected:
+  void SetUp() override { session = SessionState{}; }
   TempDir dir_;
 };
 
