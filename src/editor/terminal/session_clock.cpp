@@ -23,7 +23,9 @@ void startSessionClock() {
   // Kept far enough inside 32 bits that the arithmetic of the checks cannot overflow,
   // whatever the command line said.
   constexpr std::int64_t LIMIT = 0x7FFFFFFF - 2 * SECONDS_PER_DAY;
-  std::int64_t deadline = std::int64_t(session.params.minutesLeft) * 60 + clockSeconds();
+  std::int32_t now = clockSeconds();
+  sessionClock.sessionStart = now;
+  std::int64_t deadline = std::int64_t(session.params.minutesLeft) * 60 + now;
   if (deadline > LIMIT) deadline = LIMIT;
   if (deadline < -LIMIT) deadline = -LIMIT;
   sessionClock.sessionDeadline = static_cast<std::int32_t>(deadline);
@@ -31,8 +33,14 @@ void startSessionClock() {
 
 void checkTime(PString<21>& timeLeftText, bool& hurry, bool& idleWarning) {
   std::int32_t now = clockSeconds();
-  std::int32_t left = sessionClock.sessionDeadline - now;
-  if (left > SECONDS_PER_DAY) left -= SECONDS_PER_DAY;  // midnight has passed
+  // Past midnight the deadline is counted on from the start's day. Correcting only a
+  // left over a day would miss a deadline reached after midnight: from then on left
+  // would be a day or less, and the limit would never come.
+  std::int32_t nowOnStartDay = now;
+  if (now < sessionClock.sessionStart - CLOCK_SET_BACK_SECONDS) nowOnStartDay += SECONDS_PER_DAY;
+  std::int32_t left = sessionClock.sessionDeadline - nowOnStartDay;
+  // More than a day away: the clock cannot tell days apart, so it counts as within one.
+  if (left > SECONDS_PER_DAY) left -= SECONDS_PER_DAY;
   std::int32_t minutes = (left + 59) / 60;
 
   std::int32_t idle = 0;

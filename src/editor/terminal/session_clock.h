@@ -9,7 +9,13 @@ constexpr std::int32_t SECONDS_PER_DAY = 86400;
 constexpr std::int32_t IDLE_WARNING_SECONDS = 25;
 constexpr std::int32_t HURRY_MINUTES = 2;
 
+// The clock counts seconds since midnight. A clock reading more than this below the
+// session's start has gone past midnight since; a smaller step back is the clock being
+// set back (summer time ending), not a new day.
+constexpr std::int32_t CLOCK_SET_BACK_SECONDS = 2 * 3600;
+
 struct ClockState {
+  std::int32_t sessionStart = 0;  // clockSeconds when the deadline was fixed
   std::int32_t sessionDeadline = 0;
   std::int32_t lastKeyTime = 0;
   std::int32_t previousMinutesLeft = 0;

@@ -40,6 +40,18 @@ TEST_F(SessionClockTest, DeadlinePastMidnightCountsOn) {
   startAt(hms(23, 50, 0), 30);
   checkAt(hms(0, 5, 0));
   EXPECT_EQ(sessionClock.timeLeftText, "Time left:   15");
+  checkAt(hms(0, 19, 30));
+  EXPECT_EQ(sessionClock.timeLeftText, "Time left:    1");
+  // Reached after midnight, the deadline still ends the call, and so does any check
+  // after it.
+  for (std::int32_t late : {hms(0, 20, 0), hms(0, 25, 0), hms(9, 0, 0)}) {
+    EXPECT_EXIT(checkAt(late), ::testing::ExitedWithCode(2), "") << late;
+  }
+  // A session running past the next midnight counts its hours from its own day.
+  startAt(hms(10, 0, 0), 1200);
+  checkAt(hms(5, 59, 0));
+  EXPECT_EQ(sessionClock.timeLeftText, "Time left:    1");
+  EXPECT_EXIT(checkAt(hms(6, 0, 0)), ::testing::ExitedWithCode(2), "");
 }
 
 TEST_F(SessionClockTest, LastTwoMinutesWarnWithBellAndColour) {
