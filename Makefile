@@ -15,7 +15,10 @@ build:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: deps build unit-asan
+# In this order even under make -j: the packages must be there before anything builds.
+test:
+	@$(MAKE) deps
+	@$(MAKE) build unit-asan
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
