@@ -21,8 +21,6 @@ namespace {
 constexpr int OVERWRITE_CURSOR_COLUMN = 34;  // just after the overwrite question
 constexpr std::uint8_t TAB = 0x09;
 
-std::uint8_t upperCase(std::uint8_t c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
-
 bool endsSoft(std::int32_t n) {
   String255 text;
   LineEnd kind = hard;
@@ -178,7 +176,7 @@ bool exportMessage(std::string_view fileName) {
       std::uint8_t answer = 0;
       do {
         showMessage(OVERWRITE_QUESTION);
-        answer = upperCase(readKey());
+        answer = upCaseAscii(readKey());
       } while (answer != 'Y' && answer != 'N');
       if (answer == 'N') return false;
     }

@@ -22,8 +22,6 @@ void reportNotFound() {
   status.messageBusy = true;
 }
 
-std::uint8_t upperCase(std::uint8_t c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
-
 // Asks about the occurrence under the cursor; the answer key is consumed.
 std::uint8_t askReplace() {
   bringIntoView(false);
@@ -31,7 +29,7 @@ std::uint8_t askReplace() {
   setCursorPosition(QUESTION_CURSOR_COLUMN, 2);
   for (;;) {
     showMessage(REPLACE_QUESTION);
-    std::uint8_t answer = upperCase(readKey());
+    std::uint8_t answer = upCaseAscii(readKey());
     if (answer == 'Y' || answer == 'N' || answer == 'A' || answer == 'Q') return answer;
   }
 }
