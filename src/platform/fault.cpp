@@ -42,6 +42,14 @@ void onFaultSignal(int sig, siginfo_t* info, void* context) {
   faultExit(static_cast<std::uint16_t>(200 + sig), interruptedAddress(info, context));
 }
 
+// A BBS (or the sysop) ending the door with a signal is no fault: nothing is logged, but
+// the sysop's terminal and the caller's line are put back before the signal ends us.
+void onTerminationSignal(int sig) {
+  consoleRestoreTerminal();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
 void onUncaughtException() {
   faultExit(200 + SIGABRT, reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
 }
@@ -87,5 +95,6 @@ void installFaultHandlers() {
   for (int s : FAULT_SIGNALS) sigaddset(&sa.sa_mask, s);
   for (int s : FAULT_SIGNALS) sigaction(s, &sa, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  for (int s : {SIGTERM, SIGINT, SIGQUIT}) signal(s, onTerminationSignal);
   std::set_terminate(onUncaughtException);
 }

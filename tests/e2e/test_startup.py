@@ -175,6 +175,19 @@ class Faults(NodeTest):
                 self.assertEqual("Please inform the authors.", lines[5])
                 self.assertEqual("", lines[6])
 
+    def test_termination_signal_restores_the_terminal_and_logs_nothing(self):
+        for sig in (signal.SIGTERM, signal.SIGINT):
+            with self.subTest(signal=sig.name):
+                node = self.node()
+                s = plk.Session(shell='"%s"; echo "RC=$?"; stty -a' % plk.PENLARK, cwd=node.path)
+                s.wait_for("Press any key.")
+                os.kill(self.penlark_pid(s.child.pid), sig)
+                s.wait_exit()
+                self.assertIn(b"RC=%d" % (128 + sig), s.raw)
+                self.assertRegex(s.raw, rb"(?<!-)icanon")
+                self.assertRegex(s.raw, rb"(?<!-)echo ")
+                self.assertFalse(os.path.exists(node.file("PENLARK.ERR")))
+
     def test_fault_creates_the_log_when_missing(self):
         node = self.node()
         s = plk.Session([], cwd=node.path)
