@@ -219,7 +219,14 @@ bool insertLine(std::int32_t n) {
 }
 
 void deleteLine(std::int32_t n) {
+  // The last line of a paragraph takes the paragraph's end with it to the line above;
+  // otherwise that line stays wrapped and the saved message runs the paragraph into
+  // the next one.
+  String255 text;
+  LineEnd kind;
+  fetchLine(n, text, kind);
   deleteAt(messageStore, n);
+  if (kind == hard && n > 1) setLineEnd(n - 1, hard);
   editor.currentColumn = 1;
   editor.priorLineText = editor.savedLineText;
   editor.priorLineNumber = editor.savedLineNumber;

@@ -241,6 +241,24 @@ TEST_F(LineStoreTest, DeleteLineHandsTheSavedLineOn) {
   EXPECT_EQ(message(), (std::vector<std::string>{"L1", "L3"}));
 }
 
+TEST_F(LineStoreTest, DeletingAParagraphsLastLineEndsTheParagraphAbove) {
+  ASSERT_TRUE(storeLine(String255("wrapped"), 1, soft));
+  ASSERT_TRUE(storeLine(String255("last"), 2, hard));
+  ASSERT_TRUE(storeLine(String255("next paragraph"), 3, hard));
+  deleteLine(2);
+  String255 t;
+  LineEnd k;
+  fetchLine(1, t, k);
+  EXPECT_EQ(k, hard);
+  // A wrapped line in the middle leaves the paragraph as it was.
+  ASSERT_TRUE(storeLine(String255("one"), 1, soft));
+  ASSERT_TRUE(storeLine(String255("two"), 2, soft));
+  ASSERT_TRUE(storeLine(String255("three"), 3, hard));
+  deleteLine(2);
+  fetchLine(1, t, k);
+  EXPECT_EQ(k, soft);
+}
+
 TEST_F(LineStoreTest, DeletedLinesKeepTheNewest29) {
   for (int n = 1; n <= 30; ++n) ASSERT_TRUE(storeLine(String255("cut " + std::to_string(n)), n, soft));
   for (int n = 1; n <= 30; ++n) ASSERT_TRUE(copyToDeleted(n));
