@@ -359,6 +359,16 @@ void hostFossilTakeBack() {
   if (fs.active && fs.savedInFlags == -1) setNonBlocking();
 }
 
+void hostFossilWriteAtOnce(const char* bytes, std::size_t count) {
+  if (fs.outFd < 0 || fs.hungUp) return;
+  const int flags = fcntl(fs.outFd, F_GETFL);
+  if (flags == -1) return;
+  fcntl(fs.outFd, F_SETFL, flags | O_NONBLOCK);
+  ssize_t written = write(fs.outFd, bytes, count);
+  (void)written;  // what the line did not take is dropped
+  fcntl(fs.outFd, F_SETFL, flags);
+}
+
 void hostFossilRestoreDevice() {
   // What the line takes at once still goes out; nothing waits here (a signal handler
   // may be running), and nothing is sent after the flags are back.

@@ -56,6 +56,9 @@ bool hostFossilOutputPending();
 // Puts back the descriptor flags and line mode found. Async-signal-safe (fcntl and
 // tcsetattr only); consoleRestoreTerminal calls it on the fault path.
 void hostFossilRestoreDevice();
+// The fault path's last words to the caller: one write that takes what the line accepts
+// at once and drops the rest, so a stuck line cannot hold the end. Async-signal-safe.
+void hostFossilWriteAtOnce(const char* bytes, std::size_t count);
 
 // A transfer program runs with the link as its standard input and output. The
 // descriptors stay known after deinitialise (-1 when no device was ever opened).

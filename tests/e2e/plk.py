@@ -327,6 +327,22 @@ class Door:
         return (re.search(rb"(?<!-)icanon", raw) is not None and re.search(rb"(?<!-)echo ", raw) is not None
                 and re.search(rb"(?<!-)icrnl", raw) is not None)
 
+    def penlark_pid(self):
+        """The door's own process: the shell's child when report_terminal is set."""
+        pid = self.sysop.child.pid
+        if not self.report_terminal:
+            return pid
+        for _ in range(100):
+            try:
+                with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+                    kids = f.read().split()
+                if kids:
+                    return int(kids[0])
+            except OSError:
+                pass
+            time.sleep(0.05)
+        raise AssertionError("the door did not start")
+
     def kill(self):
         if self.sysop.child.isalive():
             self.sysop.child.terminate(force=True)

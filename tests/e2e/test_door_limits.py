@@ -69,6 +69,17 @@ class LineFailures(LimitTest):
                 self.assertLess(time.time() - start, 3)
                 self.assertNotIn("Thank you", door.sysop.text())
 
+    def test_fault_tells_the_caller_and_restores_the_terminal(self):
+        door = self.open_door(("1", "2400", "30", "60"))
+        door.type(b"some words", settle=False)
+        door.caller_sees("some words")
+        os.kill(door.penlark_pid(), 11)  # SIGSEGV
+        self.assertEqual(1, door.exit_code(timeout=15))
+        self.assertIn("Abnormal program termination.", door.caller.text())
+        self.assertIn("Please inform the SysOp.", door.caller.text())
+        self.assertTrue(door.terminal_restored())
+        self.assertTrue(self.node.read("PENLARK.ERR").startswith(b"Runtime error 211 at "))
+
     def test_caller_who_stops_reading_ends_with_modem_timeout(self):
         for kind in ("socket", "pty"):
             with self.subTest(link=kind):

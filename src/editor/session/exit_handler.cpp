@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "platform/fault.h"
+#include "platform/fossil_host.h"
 
 namespace {
 
@@ -47,6 +48,11 @@ std::size_t putText(char* out, std::size_t at, std::size_t room, const char* tex
 
 // Async-signal-safe from here on: write, open and hand-made numbers only.
 void logFault() {
+  // The caller learns why the editor went away; their terminal gets its colours back.
+  if (session.linkOpen && session.remoteOutput) {
+    hostFossilWriteAtOnce(CLEAR_TERMINAL, sizeof CLEAR_TERMINAL - 1);
+    hostFossilWriteAtOnce(ABNORMAL_END, sizeof ABNORMAL_END - 1);
+  }
   int console = consoleOutputDescriptor();
   if (console >= 0) {
     struct termios t;
