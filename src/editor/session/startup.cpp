@@ -65,7 +65,9 @@ void setUpSession(const std::vector<std::string>& args) {
   // Nobody could type: no caller's link and no local keyboard. End rather than wait
   // for the time limit with a session no one can reach.
   if (!session.linkOpen && !session.localKeyboard)
-    localFatalExit(1, "Penlark : The caller's port could not be opened.");
+    localFatalExit(1, session.params.baudRate == 0
+                          ? "Penlark : No caller (speed 0) and the local display is off: nobody could type."
+                          : "Penlark : The caller's port could not be opened.");
 
   status.helpPromptShown = false;
   status.messageBusy = false;
