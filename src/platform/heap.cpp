@@ -71,7 +71,12 @@ void heapInit(std::size_t bytes) {
   // Reserved, not committed: untouched pages of a large arena cost nothing.
   void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
                  -1, 0);
-  if (p == MAP_FAILED) return;
+  if (p == MAP_FAILED) {
+    // A mistyped PLKHEAP the system cannot reserve leaves the editor its usual heap
+    // rather than none.
+    if (bytes > HEAP_DEFAULT_SIZE) heapInit(HEAP_DEFAULT_SIZE);
+    return;
+  }
   heap.arena = static_cast<std::uint8_t*>(p);
   heap.mapped = mapped;
   heap.size = bytes;

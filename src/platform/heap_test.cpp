@@ -156,3 +156,9 @@ TEST_F(HeapTest, ReleasedPagesReadAsZeroUntilCopiedBack) {
 }
 
 }  // namespace
+
+TEST(HeapFallback, AnArenaTheSystemCannotReserveFallsBackToTheDefault) {
+  heapInit(std::size_t(1) << 62);
+  EXPECT_EQ(heapTotalFree(), HEAP_DEFAULT_SIZE);
+  EXPECT_NE(heapAlloc(16), nullptr);
+}
