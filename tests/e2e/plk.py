@@ -238,7 +238,7 @@ class Door:
 
     def __init__(self, node, caller=None, args=("1", "2400", "30", "60"), env=None, faketime=None,
                  report_terminal=False, **kw):
-        """faketime: a libfaketime time specification (such as "+0 x10") the door runs
+        """faketime: a libfaketime time setting (such as "+0 x10") the door runs
         under. report_terminal: run it from a shell that prints its exit code and the
         sysop's terminal mode afterwards (exit_code() then reads the code from there)."""
         self.node = node
