@@ -330,18 +330,7 @@ class Door:
     def penlark_pid(self):
         """The door's own process: the shell's child when report_terminal is set."""
         pid = self.sysop.child.pid
-        if not self.report_terminal:
-            return pid
-        for _ in range(100):
-            try:
-                with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
-                    kids = f.read().split()
-                if kids:
-                    return int(kids[0])
-            except OSError:
-                pass
-            time.sleep(0.05)
-        raise AssertionError("the door did not start")
+        return child_pid(pid) if self.report_terminal else pid
 
     def kill(self):
         if self.sysop.child.isalive():
@@ -350,6 +339,20 @@ class Door:
     def close(self):
         self.kill()
         self.caller.cleanup()
+
+
+def child_pid(shell_pid):
+    """The program a shell started: its first child, once there is one."""
+    for _ in range(100):
+        try:
+            with open("/proc/%d/task/%d/children" % (shell_pid, shell_pid)) as f:
+                kids = f.read().split()
+            if kids:
+                return int(kids[0])
+        except OSError:
+            pass
+        time.sleep(0.05)
+    raise AssertionError("the program did not start")
 
 
 def run(args=(), cwd=None, env=None, timeout=10, **kw):

@@ -160,7 +160,7 @@ class Faults(NodeTest):
                 # The shell reports the exit code and the terminal's mode after penlark.
                 s = plk.Session(shell='"%s"; echo "RC=$?"; stty -a' % plk.PENLARK, cwd=node.path)
                 s.wait_for("Press any key.")
-                os.kill(self.penlark_pid(s.child.pid), sig)
+                os.kill(plk.child_pid(s.child.pid), sig)
                 s.wait_exit()
                 self.assertIn("Abnormal program termination.", s.text())
                 self.assertIn("Please inform the SysOp.", s.text())
@@ -181,7 +181,7 @@ class Faults(NodeTest):
                 node = self.node()
                 s = plk.Session(shell='"%s"; echo "RC=$?"; stty -a' % plk.PENLARK, cwd=node.path)
                 s.wait_for("Press any key.")
-                os.kill(self.penlark_pid(s.child.pid), sig)
+                os.kill(plk.child_pid(s.child.pid), sig)
                 s.wait_exit()
                 self.assertIn(b"RC=%d" % (128 + sig), s.raw)
                 self.assertRegex(s.raw, rb"(?<!-)icanon")
@@ -195,21 +195,6 @@ class Faults(NodeTest):
         s.kill(signal.SIGSEGV)
         self.assertEqual(1, s.wait_exit())
         self.assertTrue(node.read("PENLARK.ERR").startswith(b"Runtime error 211 at "))
-
-    @staticmethod
-    def penlark_pid(shell_pid):
-        # penlark is the shell's child.
-        for _ in range(100):
-            try:
-                with open("/proc/%d/task/%d/children" % (shell_pid, shell_pid)) as f:
-                    kids = f.read().split()
-                if kids:
-                    return int(kids[0])
-            except OSError:
-                pass
-            import time
-            time.sleep(0.05)
-        raise AssertionError("penlark did not start")
 
 
 if __name__ == "__main__":
