@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/test_case_name.h"
+
 #include <string>
 
 namespace {
@@ -70,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnsiCase{"lf scrolls at 25", "T\x1b[25;1HB\n", 2, 25, 1, 24, 'B', 0x07},
         AnsiCase{"scrolled top gone", "T\x1b[2;1HU\x1b[25;1H\n", 1, 25, 1, 1, 'U', 0x07},
         AnsiCase{"unknown sequence dropped", "\x1b[?25lX", 2, 1, 1, 1, 'X', 0x07},
-        AnsiCase{"control glyph shown", "\x01", 2, 1, 1, 1, '\x01', 0x07}));
+        AnsiCase{"control glyph shown", "\x01", 2, 1, 1, 1, '\x01', 0x07}),
+    CaseName());
 
 TEST(AnsiInterpreter, FullScreenOnlyAfterClearOrAddress) {
   Screen s;

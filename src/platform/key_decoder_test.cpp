@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/test_case_name.h"
+
 #include <string>
 
 namespace {
@@ -63,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"utf-8 to cp437", "\xc3\xa9\xe2\x94\x80", "\x82\xc4"},
         KeyCase{"utf-8 not in code page", "\xe2\x82\xac" "a", "a"},
         KeyCase{"picture glyph is no control", "\xe2\x98\xba", ""},
-        KeyCase{"broken utf-8", "\xc3" "a", "a"}));
+        KeyCase{"broken utf-8", "\xc3" "a", "a"}),
+    CaseName());
 
 TEST(KeyDecoder, LoneEscapeWaitsForTimeout) {
   KeyDecoder d;
