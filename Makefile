@@ -27,7 +27,9 @@ unit-asan:
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests
 	@cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
 
-demo: build
+demo:
+	@sh scripts/deps build
+	@$(MAKE) build
 	@sh scripts/demo $(BUILD)
 
 bench: build
