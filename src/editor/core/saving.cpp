@@ -24,19 +24,7 @@ void waitOutputDrained() {
   for (int i = 0; i < 1000 && !outputDrained(); ++i) idleWait(4);
 }
 
-// Shows a yes/no question on the status row until the answer is Y or N; true for Y.
-bool askYesNo(std::string_view question) {
-  int keptCol = screen.cursorCol;
-  int keptRow = screen.cursorRow;
-  setCursorPosition(static_cast<int>(question.size()) + 4, 2);
-  std::uint8_t key;
-  do {
-    showMessage(question);
-    key = readKey();
-  } while (!charInSet(key, "YyNn"));
-  setCursorPosition(keptCol, keptRow);
-  return key == 'Y' || key == 'y';
-}
+bool askYesNo(std::string_view question) { return askQuestion(question, "YN") == 'Y'; }
 
 void restoreStatusLine() {
   clearMessageLine();

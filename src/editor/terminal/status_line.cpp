@@ -4,6 +4,7 @@
 
 #include "config/config_record.h"
 #include "editor/core/editor_state.h"
+#include "editor/core/text_helpers.h"
 #include "editor/session/session_state.h"
 #include "editor/terminal/key_input.h"
 #include "editor/terminal/link.h"
@@ -108,4 +109,17 @@ void showSysopHelp() {
   sendLocalString(SYSOP_HELP);
   sendLocalString("\x1b[K\x1b[u");
   resetColour();
+}
+
+std::uint8_t askQuestion(std::string_view question, std::string_view answers) {
+  const int keptCol = screen.cursorCol;
+  const int keptRow = screen.cursorRow;
+  setCursorPosition(static_cast<int>(question.size()) + 4, 2);
+  std::uint8_t answer;
+  do {
+    showMessage(question);
+    answer = upCaseAscii(readKey());
+  } while (answers.find(static_cast<char>(answer)) == std::string_view::npos);
+  setCursorPosition(keptCol, keptRow);
+  return answer;
 }

@@ -2,6 +2,7 @@
 // on the local screen.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 constexpr char HELP_PROMPT[] = "Press <Ctrl><K> <?> or <F1> for Help";
@@ -19,6 +20,10 @@ void showMessage(std::string_view text);
 void showMessageAndWait(std::string_view text);
 void showMessageAndPass(std::string_view text);
 void showHelpPrompt();
+// A question on row 2 with the cursor just after it, asked again until the key,
+// upper-cased, is one of answers (upper-case letters); returns that letter. The key
+// is consumed, and the cursor goes back to where it was.
+std::uint8_t askQuestion(std::string_view question, std::string_view answers);
 void writeLocalStatus(int column, std::string_view text, int width);
 void drawLocalStatus();
 void showSysopHelp();

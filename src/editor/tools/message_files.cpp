@@ -18,7 +18,6 @@ FileState fileState;
 
 namespace {
 
-constexpr int OVERWRITE_CURSOR_COLUMN = 34;  // just after the overwrite question
 constexpr std::uint8_t TAB = 0x09;
 
 bool endsSoft(std::int32_t n) {
@@ -172,13 +171,7 @@ bool exportMessage(std::string_view fileName) {
     DosFile existing;
     if (dosOpen(fileName, DosOpenMode::Read, existing) == DOS_OK) {
       dosClose(existing);
-      setCursorPosition(OVERWRITE_CURSOR_COLUMN, 2);
-      std::uint8_t answer = 0;
-      do {
-        showMessage(OVERWRITE_QUESTION);
-        answer = upCaseAscii(readKey());
-      } while (answer != 'Y' && answer != 'N');
-      if (answer == 'N') return false;
+      if (askQuestion(OVERWRITE_QUESTION, "YN") == 'N') return false;
     }
   }
   DosFile out;

@@ -15,7 +15,6 @@ SearchState searchState;
 
 namespace {
 
-constexpr int QUESTION_CURSOR_COLUMN = 33;  // just after the replace question
 
 void reportNotFound() {
   showMessageAndPass(SEARCH_NOT_FOUND);
@@ -26,12 +25,7 @@ void reportNotFound() {
 std::uint8_t askReplace() {
   bringIntoView(false);
   drawTextArea();
-  setCursorPosition(QUESTION_CURSOR_COLUMN, 2);
-  for (;;) {
-    showMessage(REPLACE_QUESTION);
-    std::uint8_t answer = upCaseAscii(readKey());
-    if (answer == 'Y' || answer == 'N' || answer == 'A' || answer == 'Q') return answer;
-  }
+  return askQuestion(REPLACE_QUESTION, "YNAQ");
 }
 
 // Replaces the occurrence at the cursor; false when the line could not be stored, so
