@@ -25,21 +25,58 @@ constexpr long BAUD_CODE_RATE[8] = {19200, 38400, 300, 600, 1200, 2400, 4800, 96
 
 void onHangup(int) { hangupSignalled = 1; }
 
+// What start-up learned from a drop file.
+struct DropFileLink {
+  int port = -1;
+  std::string device;
+  LinkCharset charset = LinkCharset::Cp437;
+} dropFileLink;
+
 void lineGone() {
   fs.hungUp = true;
   fs.tx.clear();  // nobody will read it
+  fs.wire.clear();
 }
 
-// Every byte between the device and the buffers passes these two functions: the place
-// for a telnet or UTF-8 translation of the line.
+void pushReceived(const std::string& chars) {
+  for (char c : chars)
+    if (!fs.rx.full()) fs.rx.push(static_cast<std::uint8_t>(c));
+}
+
+void queueWire(const std::string& bytes) {
+  fs.wire.append(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+// Bytes from the device, through the codec into the receive buffer; while the charset
+// question is out, its answer is taken out first.
+void acceptBytes(const std::uint8_t* bytes, std::size_t count) {
+  std::string chars, reply;
+  if (!fs.probing) {
+    linkDecode(fs.codec, bytes, count, chars, reply);
+  } else {
+    std::string data;
+    const bool utf8 = fs.codec.utf8;
+    fs.codec.utf8 = false;  // undecided: the answer itself is plain ASCII
+    linkDecode(fs.codec, bytes, count, data, reply);
+    fs.codec.utf8 = utf8;
+    for (char c : data) cursorReportByte(fs.probe, static_cast<std::uint8_t>(c), fs.probeHeld);
+  }
+  pushReceived(chars);
+  queueWire(reply);
+}
+
+// Every byte between the device and the buffers passes these two functions, and through
+// them the link's codec: telnet and UTF-8 live there, not in the editor.
 void deviceRead() {
   if (fs.inFd < 0 || fs.hungUp) return;
-  while (!fs.rx.full()) {
+  // A UTF-8 character cut by the last read may add one character to the next.
+  const std::size_t spare = fs.codec.utf8 ? 1 : 0;
+  while (fs.rx.room() > spare) {
     std::uint8_t buf[FOSSIL_BUFFER_SIZE];
-    ssize_t n = read(fs.inFd, buf, fs.rx.room());
+    ssize_t n = read(fs.inFd, buf, fs.rx.room() - spare);
     if (n > 0) {
-      for (ssize_t i = 0; i < n; ++i) fs.rx.push(buf[i]);
       fs.received += static_cast<std::size_t>(n);
+      acceptBytes(buf, static_cast<std::size_t>(n));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -49,15 +86,25 @@ void deviceRead() {
   }
 }
 
+// Characters of the transmit buffer into the wire in the line's form. Allocates
+// nothing: the fault path sends through here.
+void encodeForWire() {
+  std::uint8_t bytes[LINK_ENCODED_MAX];
+  while (fs.tx.size > 0) {
+    int n = linkEncode(fs.codec, fs.tx.data[fs.tx.head], bytes);
+    if (fs.wire.room() < static_cast<std::size_t>(n)) break;
+    fs.wire.append(bytes, static_cast<std::size_t>(n));
+    fs.tx.pop();
+  }
+  if (fs.tx.size == 0) fs.tx.head = 0;
+}
+
 void deviceWrite() {
-  while (fs.tx.size > 0 && fs.outFd >= 0 && !fs.hungUp) {
-    std::size_t run = FOSSIL_BUFFER_SIZE - fs.tx.head;
-    if (run > fs.tx.size) run = fs.tx.size;
-    ssize_t n = write(fs.outFd, fs.tx.data + fs.tx.head, run);
+  while ((fs.tx.size > 0 || fs.wire.size > 0) && fs.outFd >= 0 && !fs.hungUp) {
+    if (fs.wire.size == 0) encodeForWire();
+    ssize_t n = write(fs.outFd, fs.wire.data + fs.wire.head, fs.wire.size);
     if (n > 0) {
-      fs.tx.head = (fs.tx.head + static_cast<std::size_t>(n)) % FOSSIL_BUFFER_SIZE;
-      fs.tx.size -= static_cast<std::size_t>(n);
-      if (fs.tx.size == 0) fs.tx.head = 0;
+      fs.wire.consumed(static_cast<std::size_t>(n));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -75,12 +122,14 @@ bool waitFor(int fd, short events, int millis) {
 
 // Sends everything queued, waiting while the line takes it; gives up after `patience`
 // ms in which nothing moved.
+bool outputQueued() { return fs.tx.size > 0 || fs.wire.size > 0; }
+
 void drain(int patience) {
-  while (fs.tx.size > 0 && !fs.hungUp) {
-    std::size_t before = fs.tx.size;
+  while (outputQueued() && !fs.hungUp) {
+    std::size_t before = fs.tx.size + fs.wire.size;
     deviceWrite();
-    if (fs.tx.size == 0 || fs.hungUp) break;
-    if (!waitFor(fs.outFd, POLLOUT, patience) && fs.tx.size == before) break;
+    if (!outputQueued() || fs.hungUp) break;
+    if (!waitFor(fs.outFd, POLLOUT, patience) && fs.tx.size + fs.wire.size == before) break;
   }
 }
 
@@ -144,7 +193,7 @@ void installSignals() {
 // for again.
 void drainAtExit() {
   drain(fs.exitStuck ? 0 : 2000);
-  if (fs.tx.size > 0) fs.exitStuck = true;
+  if (outputQueued()) fs.exitStuck = true;
 }
 
 // Runs before the editor's exit handlers, which still send (attributes off, the last
@@ -161,10 +210,67 @@ void atExit() {
   }
 }
 
+// The device setting of a port: PLKPORTn, else what a drop file said, else the serial
+// port of its number.
+std::string portSetting(std::uint16_t port) {
+  const char* value = std::getenv(("PLKPORT" + std::to_string(port + 1)).c_str());
+  if (value && *value) return value;
+  if (dropFileLink.port == port + 1 && !dropFileLink.device.empty()) return dropFileLink.device;
+  return "/dev/ttyS" + std::to_string(port);
+}
+
+LinkCharset charsetSetting() {
+  LinkCharset charset = dropFileLink.charset;
+  const char* value = std::getenv("PLKCHARSET");
+  if (value && *value && !parseLinkCharset(value, charset)) charset = LinkCharset::Cp437;
+  return charset;
+}
+
+// Reads and answers the line for up to `millis` ms, or until done() holds.
+template <class Done>
+void converse(int millis, Done done) {
+  for (int waited = 0; waited < millis && !done() && !fs.hungUp; waited += 10) {
+    deviceWrite();
+    waitFor(fs.inFd, POLLIN, 10);
+    deviceRead();
+  }
+  deviceWrite();
+}
+
+// A telnet client leaves line mode once it has our offers; the answers come first, so
+// nothing of them can be taken for the caller's keys or hold up the charset question.
+void startTelnet() {
+  std::string offers;
+  telnetStart(fs.codec.telnetFilter, offers);
+  queueWire(offers);
+  converse(1000, [] { return telnetSettled(fs.codec.telnetFilter); });
+}
+
+// Asks the terminal whether it shows one UTF-8 character as one column.
+void probeCharset() {
+  fs.probing = true;
+  fs.probe = CursorReportScanner{};
+  fs.probeHeld.clear();
+  for (const char* p = CHARSET_PROBE; *p; ++p) fs.wire.append(reinterpret_cast<const std::uint8_t*>(p), 1);
+  converse(CHARSET_PROBE_WAIT_MS, [] { return fs.probe.found; });
+  fs.probing = false;
+  cursorReportFlush(fs.probe, fs.probeHeld);
+  fs.codec.utf8 = cursorReportMeansUtf8(fs.probe);
+  std::string chars;
+  linkDecodeCharset(fs.codec, fs.probeHeld, chars);
+  pushReceived(chars);
+  fs.probeHeld.clear();
+  for (const char* p = CHARSET_PROBE_ERASE; *p; ++p) fs.wire.append(reinterpret_cast<const std::uint8_t*>(p), 1);
+  deviceWrite();
+}
+
 // Finds and opens the device of a port; the descriptors are valid on success.
 bool openDevice(std::uint16_t port) {
-  const char* value = std::getenv(("PLKPORT" + std::to_string(port + 1)).c_str());
-  std::string name = value && *value ? value : "/dev/ttyS" + std::to_string(port);
+  const std::string setting = portSetting(port);
+  std::string_view device;
+  fs.codec = LinkCodec{};
+  fs.codec.telnet = linkSettingIsTelnet(setting, device);
+  const std::string name(device);
   int fd = -1;
   if (name == "stdio") {
     if (fcntl(STDIN_FILENO, F_GETFL) == -1 || fcntl(STDOUT_FILENO, F_GETFL) == -1) return false;
@@ -194,6 +300,8 @@ class HostFossil final : public FossilDriver {
       hangupSignalled = 0;
       fs.tx.clear();
       fs.rx.clear();
+      fs.wire.clear();
+      fs.negotiated = false;
       if (isatty(fs.inFd)) {
         terminalEnterRaw(fs.mode, fs.inFd, true);
         int bits = 0;
@@ -211,6 +319,16 @@ class HostFossil final : public FossilDriver {
     if (!fs.active) {
       setNonBlocking();
       fs.active = true;
+      if (!fs.negotiated) {
+        fs.negotiated = true;
+        if (fs.codec.telnet) startTelnet();
+        LinkCharset charset = charsetSetting();
+        if (charset == LinkCharset::Auto) {
+          probeCharset();
+        } else {
+          fs.codec.utf8 = charset == LinkCharset::Utf8;
+        }
+      }
     }
     return FOSSIL_SIGNATURE;
   }
@@ -264,7 +382,7 @@ class HostFossil final : public FossilDriver {
     // A check right after a check means someone waits on the line: push the bytes
     // out. A check between single transmits leaves them to the next idle pass, so a
     // burst goes out in one write.
-    if (fs.tx.size > 0 && (fs.lastCallWasStatus || fs.tx.full())) deviceWrite();
+    if (outputQueued() && (fs.lastCallWasStatus || fs.tx.full())) deviceWrite();
     if (fs.tx.full() && !fs.hungUp) {
       waitFor(fs.outFd, POLLOUT, 10);
       deviceWrite();
@@ -277,7 +395,7 @@ class HostFossil final : public FossilDriver {
     if (carrierPresent()) bits |= FOSSIL_CARRIER;
     if (fs.rx.size > 0) bits |= FOSSIL_DATA_READY;
     if (!fs.tx.full()) bits |= FOSSIL_TX_ROOM;
-    if (fs.tx.size == 0 && (fs.hungUp || deviceQueueEmpty())) bits |= FOSSIL_TX_EMPTY;
+    if (!outputQueued() && (fs.hungUp || deviceQueueEmpty())) bits |= FOSSIL_TX_EMPTY;
     return bits;
   }
 
@@ -344,7 +462,14 @@ void hostFossilPump() {
   deviceRead();
 }
 
-bool hostFossilOutputPending() { return fs.active && fs.tx.size > 0 && !fs.hungUp; }
+bool hostFossilOutputPending() { return fs.active && outputQueued() && !fs.hungUp; }
+
+void hostFossilSetDropFileLink(int port, const std::string& device, LinkCharset charset) {
+  dropFileLink = DropFileLink{port, device, charset};
+}
+
+const std::string& linkTerminalType() { return fs.codec.telnetFilter.terminalType; }
+bool linkSpeaksUtf8() { return fs.codec.utf8; }
 
 int hostFossilInputDescriptor() { return fs.inFd; }
 int hostFossilOutputDescriptor() { return fs.outFd; }
