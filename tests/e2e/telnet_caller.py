@@ -1,0 +1,88 @@
+"""A caller who arrives by telnet: the real telnet client on a pty, connected through a
+TCP socket whose accepted end the BBS hands to the door, and the caller's terminal read
+through pyte in UTF-8 (or in code page 437). Used with plk.Door as its caller line."""
+
+import os
+import select
+import socket
+
+import pexpect
+import pyte
+
+
+class _Terminal(pyte.Screen):
+    """pyte's screen, answering a cursor position request as a real terminal does."""
+
+    def __init__(self, answer, *args):
+        super().__init__(*args)
+        self._answer = answer
+
+    def write_process_input(self, data):
+        self._answer(data.encode("ascii"))
+
+
+class TelnetCaller:
+    """The caller's end: `port` is the setting the door gets as PLKPORT1."""
+
+    def __init__(self, charset="utf-8", telnet_mode=True):
+        self.charset = charset
+        self.listener = socket.socket()
+        self.listener.bind(("127.0.0.1", 0))
+        self.listener.listen(1)
+        env = {"TERM": "xterm", "LANG": "C.UTF-8", "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
+        self.client = pexpect.spawn("telnet", ["127.0.0.1", str(self.listener.getsockname()[1])],
+                                    env=env, dimensions=(24, 80))
+        self.theirs, _ = self.listener.accept()
+        os.set_inheritable(self.theirs.fileno(), True)
+        prefix = "telnet:" if telnet_mode else ""
+        self.port = "%sfd:%d" % (prefix, self.theirs.fileno())
+        self.pass_fds = (self.theirs.fileno(),)
+        self.screen = _Terminal(self.client.send, 80, 24)
+        if charset == "utf-8":
+            self.stream = pyte.ByteStream(self.screen)
+        else:
+            self.stream = pyte.Stream(self.screen)
+        self.raw = b""
+        self.closed = False
+
+    def started(self):
+        self.theirs.close()
+        self.listener.close()
+
+    def send(self, data):
+        if isinstance(data, str):
+            data = data.encode(self.charset)
+        self.client.send(data)
+
+    def pump(self, timeout=0.02):
+        """Reads what the client shows; False when nothing came, None once it ended."""
+        if self.closed:
+            return None
+        r, _, _ = select.select([self.client.child_fd], [], [], timeout)
+        if not r:
+            return False
+        try:
+            data = os.read(self.client.child_fd, 65536)
+        except OSError:
+            data = b""
+        if not data:
+            self.closed = True
+            return None
+        self.raw += data
+        self.stream.feed(data if self.charset == "utf-8" else data.decode("cp437"))
+        return True
+
+    def row(self, n):
+        return self.screen.display[n - 1].rstrip()
+
+    def text(self):
+        return "\n".join(line.rstrip() for line in self.screen.display)
+
+    def hang_up(self):
+        """The caller's line drops: the client goes, and the connection with it."""
+        if self.client.isalive():
+            self.client.terminate(force=True)
+
+    def cleanup(self):
+        self.hang_up()
+        self.client.close()

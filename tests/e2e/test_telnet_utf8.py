@@ -1,0 +1,82 @@
+"""Callers of today: the real telnet client on a TCP socket the BBS hands over
+(PLKPORT1=telnet:fd:N), and a UTF-8 terminal (PLKCHARSET) read through pyte in UTF-8."""
+
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import plk  # noqa: E402
+from telnet_caller import TelnetCaller  # noqa: E402
+
+TRAILER = b" \r\n \r\n"
+HIGH_CHARS = 89  # offset of the "accept characters above 127" flag
+
+
+def config_with_high_chars():
+    block = bytearray(plk.default_config())
+    block[HIGH_CHARS] = 1
+    return bytes(block)
+
+
+class TelnetAndUtf8(unittest.TestCase):
+    def start(self, charset="utf-8", env=None, data_files=False):
+        self.node = plk.Node(config=config_with_high_chars(), data_files=data_files)
+        self.addCleanup(self.node.cleanup)
+        self.caller = TelnetCaller(charset)
+        self.door = plk.Door(self.node, self.caller, args=("1", "38400", "30", "60"), env=env)
+        self.addCleanup(self.door.close)
+        self.door.caller_sees("for Help")
+
+    def save(self):
+        self.door.type(b"\x1a", settle=False)
+        self.assertEqual(0, self.door.exit_code())
+        return self.node.read("MSGTMP")
+
+    def test_utf8_telnet_caller_types_and_uploads_without_stray_bytes(self):
+        self.start(env={"PLKCHARSET": "auto"})
+        self.assertEqual("Penlark 1.20 -", self.caller.row(1).strip())
+        # é, ÿ and a no-break space (FFh in the code page: an IAC on the wire).
+        self.door.type("Caf\u00e9 \u00ff\u00a0end\r")
+        self.door.caller_sees("Caf\u00e9 \u00ff\u00a0end")
+        upload = ["Line %02d of a prepared text, sent in one burst." % n for n in range(1, 16)]
+        self.door.type("\r".join(upload) + "\r")
+        self.door.caller_sees(upload[-1])
+        self.assertEqual(b"Caf\x82 \x98\xffend\r\n" + b"\r\n".join(l.encode() for l in upload) + TRAILER,
+                         self.save())
+
+    def test_cp437_telnet_caller_sends_ff_and_sees_it(self):
+        self.start(charset="cp437", env={"PLKCHARSET": "auto"})
+        self.door.type(b"a\xff\x82b")  # the client doubles the FFh, the door undoubles it
+        self.door.caller_sees("a\u00a0\u00e9b")
+        self.assertEqual(b"a\xff\x82b" + TRAILER, self.save())
+
+    def test_utf8_caller_sees_frames_and_quote_window_in_utf8(self):
+        self.start(env={"PLKCHARSET": "utf-8"}, data_files=True)
+        self.node.write("MSGTMP", b"R\x82sum\x82 \xcd\xcd \xdb\r\n")
+        self.door.type(b"\x0bq")  # ^K Q
+        screen = self.door.caller_sees("Quote window")
+        self.assertIn("\u2500" * 20 + " Quote window " + "\u2500" * 20, screen)
+        self.assertIn("R\u00e9sum\u00e9 \u2550\u2550 \u2588", screen)
+        self.door.type(b"\r\x0bq")  # quote the line, back to the message
+        self.door.type(b"\x0b?")
+        screen = self.door.caller_sees("\u2502")
+        self.assertIn("\u250c", screen)  # the help box's corner
+        self.assertNotIn("\ufffd", screen)
+        self.door.type(b" ")
+        self.assertEqual(b"R\x82sum\x82 \xcd\xcd \xdb" + TRAILER, self.save())
+
+    def test_plain_descriptor_stays_eight_bit_clean_for_a_bbs_that_strips_telnet(self):
+        node = plk.Node(config=config_with_high_chars())
+        self.addCleanup(node.cleanup)
+        door = plk.Door(node, args=("1", "38400", "30", "60"))
+        self.addCleanup(door.close)
+        door.caller_sees("for Help")
+        door.type(b"\xff\xfbx")  # IAC WILL: two characters here
+        door.type(b"\x1a", settle=False)
+        self.assertEqual(0, door.exit_code())
+        self.assertEqual(b"\xff\xfbx" + TRAILER, node.read("MSGTMP"))
+
+
+if __name__ == "__main__":
+    unittest.main()
