@@ -9,6 +9,8 @@ import socket
 import pexpect
 import pyte
 
+import plk
+
 
 class _Terminal(pyte.Screen):
     """pyte's screen, answering a cursor position request as a real terminal does."""
@@ -21,10 +23,12 @@ class _Terminal(pyte.Screen):
         self._answer(data.encode("ascii"))
 
 
-class TelnetCaller:
-    """The caller's end: `port` is the setting the door gets as PLKPORT1."""
+class TelnetCaller(plk.CallerLine):
+    """The caller's end: `port` is the setting the door gets as PLKPORT1. Shares the
+    plain line's screen reading; the line itself is the telnet client."""
 
     def __init__(self, charset="utf-8", telnet_mode=True):
+        self.kind = "telnet"
         self.charset = charset
         self.listener = socket.socket()
         self.listener.bind(("127.0.0.1", 0))
@@ -71,12 +75,6 @@ class TelnetCaller:
         self.raw += data
         self.stream.feed(data if self.charset == "utf-8" else data.decode("cp437"))
         return True
-
-    def row(self, n):
-        return self.screen.display[n - 1].rstrip()
-
-    def text(self):
-        return "\n".join(line.rstrip() for line in self.screen.display)
 
     def hang_up(self):
         """The caller's line drops: the client goes, and the connection with it."""
