@@ -19,21 +19,21 @@
 #include <vector>
 
 #include "config/config_record.h"
-#include "editor/core/editor_loop.h"
-#include "editor/core/editor_state.h"
-#include "editor/core/line_store.h"
-#include "editor/core/saving.h"
-#include "editor/session/session_state.h"
+#include "editor/loop/editor_loop.h"
+#include "editor/loop/saving.h"
+#include "editor/message/editor_state.h"
+#include "editor/message/line_store.h"
+#include "editor/message/quote_state.h"
 #include "editor/terminal/key_input.h"
 #include "editor/terminal/screen.h"
 #include "editor/terminal/session_clock.h"
+#include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"
-#include "editor/tools/quote_state.h"
 #include "line_store_bench.h"
-#include "quote_bench.h"
 #include "platform/fossil.h"
 #include "platform/heap.h"
 #include "platform/host_env.h"
+#include "quote_bench.h"
 #include "tools_bench.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "editor/terminal/key_input.h"
 
-#include "editor/session/session_state.h"
 #include "editor/terminal/link.h"
+#include "editor/terminal/macro_file.h"
 #include "editor/terminal/screen.h"
 #include "editor/terminal/session_clock.h"
+#include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"
-#include "editor/tools/macro_file.h"
 #include "platform/console.h"
 #include "platform/host_env.h"
 #include "platform/idle.h"

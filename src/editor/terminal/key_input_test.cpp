@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "editor/terminal/macro_file.h"
 #include "editor/terminal/terminal_test_support.h"
-#include "editor/tools/macro_file.h"
 #include "platform/temp_dir.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "editor/session/exits.h"
-#include "editor/session/session_state.h"
+#include "editor/terminal/session_end.h"
+#include "editor/terminal/session_state.h"
 #include "platform/console.h"
 #include "platform/console_state.h"
 #include "platform/exit_chain.h"

@@ -3,14 +3,14 @@
 #include <cstring>
 
 #include "config/config_record.h"
-#include "editor/core/editor_state.h"
-#include "editor/core/line_store.h"
-#include "editor/session/session_state.h"
+#include "editor/message/editor_state.h"
+#include "editor/message/line_store.h"
+#include "editor/message/quote_state.h"
 #include "editor/terminal/key_input.h"
 #include "editor/terminal/link.h"
 #include "editor/terminal/session_clock.h"
+#include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"
-#include "editor/tools/quote_state.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "platform/fault.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "editor/core/line_store.h"
+#include "editor/message/line_store.h"
+#include "editor/message/quote_state.h"
 #include "editor/terminal/terminal_test_support.h"
-#include "editor/tools/quote_state.h"
 #include "platform/heap.h"
 
 namespace {

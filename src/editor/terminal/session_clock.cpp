@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "config/config_record.h"
-#include "editor/session/exits.h"
-#include "editor/session/session_state.h"
 #include "editor/terminal/screen.h"
+#include "editor/terminal/session_end.h"
+#include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"
 #include "platform/host_env.h"
 

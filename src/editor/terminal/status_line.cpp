@@ -3,13 +3,13 @@
 #include <string>
 
 #include "config/config_record.h"
-#include "editor/core/editor_state.h"
-#include "editor/core/text_helpers.h"
-#include "editor/session/session_state.h"
+#include "editor/message/editor_state.h"
+#include "editor/message/text_helpers.h"
 #include "editor/terminal/key_input.h"
 #include "editor/terminal/link.h"
 #include "editor/terminal/screen.h"
 #include "editor/terminal/session_clock.h"
+#include "editor/terminal/session_state.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <string_view>
 
 constexpr char HELP_PROMPT[] = "Press <Ctrl><K> <?> or <F1> for Help";
+// What the caller is told of any file the editor could not read or write.
+constexpr char DISK_ERROR_TEXT[] = "Disk Error, please inform the SysOp";
 
 struct StatusState {
   bool messageBusy = false;       // row 2 keeps its message until the next key

@@ -1,8 +1,8 @@
 #include "editor/tools/macros.h"
 
-#include "editor/session/program_files.h"
 #include "editor/terminal/key_input.h"
-#include "editor/tools/macro_file.h"
+#include "editor/terminal/macro_file.h"
+#include "editor/terminal/program_files.h"
 
 void openMacroFile() {
   if (macros.macroFile.isOpen()) macros.macroFile.close();  // a close error is of no use here

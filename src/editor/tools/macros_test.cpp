@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "editor/core/line_editor.h"
-#include "editor/tools/macro_file.h"
+#include "editor/editing/line_editor.h"
+#include "editor/terminal/macro_file.h"
 #include "editor/tools/tools_test_support.h"
 
 namespace {
