@@ -26,6 +26,7 @@
 #include "editor/message/quote_state.h"
 #include "editor/terminal/key_input.h"
 #include "editor/terminal/screen.h"
+#include "editor/terminal/screen_paint.h"
 #include "editor/terminal/session_clock.h"
 #include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"

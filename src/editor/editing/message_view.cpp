@@ -4,6 +4,7 @@
 #include "editor/message/quote_state.h"
 #include "editor/terminal/key_input.h"
 #include "editor/terminal/screen.h"
+#include "editor/terminal/screen_paint.h"
 #include "editor/terminal/status_line.h"
 
 void keepInView(std::int32_t line, std::int32_t& top, std::int32_t rows) {

@@ -10,9 +10,11 @@
 #include "editor/terminal/key_input.h"
 #include "editor/terminal/link.h"
 #include "editor/terminal/screen.h"
-#include "editor/terminal/session_end.h"
+#include "editor/terminal/screen_paint.h"
+#include "editor/terminal/farewell.h"
 #include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"
+#include "editor/terminal/status_questions.h"
 #include "editor/terminal/sysop_keys.h"
 #include "editor/tools/help_viewer.h"
 #include "editor/tools/macros.h"
@@ -23,6 +25,7 @@
 namespace {
 
 constexpr char NO_MEMORY_TEXT[] = "No memory to edit. Please save and exit.";
+constexpr char CLEAR_QUESTION[] = "Clear message text ?(Y/N) ";
 // Key byte of the CMD_END that follows CMD_TEXT_END: ^D, as the key map would give it.
 constexpr std::uint8_t END_KEY = 4;
 
@@ -38,7 +41,7 @@ void saveCommand(const UnstoredLine* unstored) {
     // The local file is written through the file commands' save prompt. The program
     // ends once the text is in a file; a cancelled prompt, a refused overwrite or a
     // write error goes back to editing, so the text is not lost.
-    if (fileAndSearchCommand(CMD_SAVE_AS)) fatalExit(0, "");
+    if (fileAndSearchCommand(CMD_SAVE_AS)) fatalExit(ExitCode::saved, "");
     return;
   }
   saveAndExit(unstored);
@@ -47,6 +50,14 @@ void saveCommand(const UnstoredLine* unstored) {
 void saveFromQuoteWindow() { saveAndExit(); }
 
 constexpr LeaveCommands LEAVE_FROM_QUOTE_WINDOW = {saveFromQuoteWindow, confirmAbort};
+
+// Asks before emptying the message; true when the message was cleared.
+bool clearTextPrompt() {
+  bool cleared = askQuestion(CLEAR_QUESTION, "YN") == 'Y';
+  if (cleared) newMessage();
+  restoreStatusLine();
+  return cleared;
+}
 
 // Commands carried out even when the line could not be stored. True when the command
 // belongs to this group; lineGone when the working line no longer stands where it was
@@ -87,7 +98,7 @@ bool firstGroup(EditCommand command, bool stored, const UnstoredLine& working, b
     case CMD_SHELL:
       return true;
     case CMD_HANGUP:
-      fatalExit(2, "");
+      fatalExit(ExitCode::limitOrSysop, "");
     case CMD_SYSOP_HELP:
       showSysopHelp();
       return true;
@@ -206,7 +217,7 @@ void newMessage() {
   editor.currentLine = 1;
   drawTextArea();
   showMessage(HELP_PROMPT);
-  status.helpPromptShown = true;
+  screen.helpPromptShown = true;
 }
 
 void editorPass() {

@@ -1,15 +1,13 @@
 #include "editor/loop/saving.h"
 
-#include <cstdlib>
-
-#include "editor/loop/editor_loop.h"
 #include "editor/message/line_store.h"
 #include "editor/message/text_helpers.h"
 #include "editor/terminal/key_input.h"
 #include "editor/terminal/link.h"
 #include "editor/terminal/screen.h"
-#include "editor/terminal/session_end.h"
+#include "editor/terminal/farewell.h"
 #include "editor/terminal/status_line.h"
+#include "editor/terminal/status_questions.h"
 #include "platform/idle.h"
 
 namespace {
@@ -23,17 +21,6 @@ constexpr char TRAILER[] = " \r\n \r\n";
 void waitOutputDrained() {
   for (int i = 0; i < 1000 && !outputDrained(); ++i) idleWait(4);
 }
-
-bool askYesNo(std::string_view question) { return askQuestion(question, "YN") == 'Y'; }
-
-void restoreStatusLine() {
-  clearMessageLine();
-  showHelpPrompt();
-}
-
-}  // namespace
-
-namespace {
 
 std::int32_t linesToSave(const UnstoredLine* unstored) {
   std::int32_t count = lineCount(messageStore);
@@ -75,24 +62,22 @@ DosError writeMessageFile(std::string_view dosName, const UnstoredLine* unstored
 }
 
 void saveAndExit(const UnstoredLine* unstored) {
-  if (linesToSave(unstored) == 0) fatalExit(1, THANK_YOU_TEXT);
+  if (linesToSave(unstored) == 0) fatalExit(ExitCode::notSaved, THANK_YOU_TEXT);
   // The caller sees the farewell before the file is written.
-  sendString("\x1b[m");
+  sendAttributesOff();
   clearScreen();
   sendString(THANK_YOU_TEXT);
-  if (writeMessageFile(MESSAGE_FILE, unstored) != DOS_OK) fatalExit(1, DISK_ERROR_TEXT);
+  if (writeMessageFile(MESSAGE_FILE, unstored) != DOS_OK) fatalExit(ExitCode::notSaved, DISK_ERROR_TEXT);
   waitOutputDrained();
-  std::exit(0);
+  endSession(ExitCode::saved);
 }
 
 void confirmAbort() {
-  if (askYesNo(ABORT_QUESTION)) fatalExit(1, THANK_YOU_TEXT);
+  if (askQuestion(ABORT_QUESTION, "YN") == 'Y') fatalExit(ExitCode::notSaved, THANK_YOU_TEXT);
   restoreStatusLine();
 }
 
-bool clearTextPrompt() {
-  bool cleared = askYesNo(CLEAR_QUESTION);
-  if (cleared) newMessage();
-  restoreStatusLine();
-  return cleared;
+void restoreStatusLine() {
+  clearMessageLine();
+  showHelpPrompt();
 }

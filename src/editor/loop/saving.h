@@ -1,6 +1,5 @@
-// The commands that end or reset the message: save (MSGTMP. in the BBS's format, exit
-// code 0), abort (asks, exit code 1, nothing written) and clear text (asks, starts an
-// empty message). The BBS learns the outcome from MSGTMP. and the exit code.
+// The commands that end the message: save (MSGTMP. in the BBS's format, exit code 0)
+// and abort (asks, exit code 1, nothing written). The BBS learns the outcome from MSGTMP. and the exit code.
 #pragma once
 
 #include <string>
@@ -13,7 +12,6 @@
 constexpr char MESSAGE_FILE[] = "MSGTMP.";
 constexpr char THANK_YOU_TEXT[] = "Thank you for using the Penlark. \r\n";
 constexpr char ABORT_QUESTION[] = "Are you sure you want to Exit? (Y/N) ";
-constexpr char CLEAR_QUESTION[] = "Clear message text ?(Y/N) ";
 
 // The line being edited when the heap could not take it: saving writes it in its
 // place, so a full heap never costs the caller the line they were typing.
@@ -39,5 +37,5 @@ DosError writeMessageFile(std::string_view dosName, const UnstoredLine* unstored
 // Asks before leaving without saving; returns only when the answer is N.
 void confirmAbort();
 
-// Asks before emptying the message; true when the message was cleared.
-bool clearTextPrompt();
+// The status row as it is between commands, after a question.
+void restoreStatusLine();

@@ -49,7 +49,7 @@ void setUpSession(const std::vector<std::string>& args) {
 
   ModeChoice choice = chooseMode(args);
   if (choice.fileNameTooLong)
-    localFatalExit(1, "File name too long: at most 32 characters.");
+    localFatalExit(ExitCode::notSaved, "File name too long: at most 32 characters.");
   applyModeChoice(choice, session);
   if (session.demoMode) startDemo();
 
@@ -65,11 +65,11 @@ void setUpSession(const std::vector<std::string>& args) {
   // Nobody could type: no caller's link and no local keyboard. End rather than wait
   // for the time limit with a session no one can reach.
   if (!session.linkOpen && !session.localKeyboard)
-    localFatalExit(1, session.params.baudRate == 0
+    localFatalExit(ExitCode::notSaved, session.params.baudRate == 0
                           ? "Penlark : No caller (speed 0) and the local display is off: nobody could type."
                           : "Penlark : The caller's port could not be opened.");
 
-  status.helpPromptShown = false;
+  screen.helpPromptShown = false;
   status.messageBusy = false;
 }
 
@@ -88,10 +88,10 @@ PString<80> buildTitleText(const ConfigRecord& record) {
 void loadConfiguration() {
   String255 path;
   if (!findProgramFile(CONFIG_FILE_NAME, path))
-    localFatalExit(1, "Configuration file not found. Run PLKINST.");
+    localFatalExit(ExitCode::notSaved, "Configuration file not found. Run PLKINST.");
   ConfigRecord record = makeDefaultConfig();
   ConfigReadResult read = readConfigFile(path.view(), record);
-  if (!editorAcceptsConfig(read, record)) localFatalExit(1, "Bad configuration file. Run PLKINST.");
+  if (!editorAcceptsConfig(read, record)) localFatalExit(ExitCode::notSaved, "Bad configuration file. Run PLKINST.");
   config = record;
 }
 

@@ -193,7 +193,7 @@ void advanceUploadDetector(std::uint8_t b) {
     state = 0;
 }
 
-bool keyThere() { return isKeyWaiting() || keyInput.playbackActive; }
+bool keyThere() { return isKeyWaiting() || macros.playbackActive; }
 
 // The next byte of the macro being played, with the caret escapes resolved. rawCR
 // tells whether it was a CR of the file itself (not one written as caret M).
@@ -226,11 +226,6 @@ std::uint8_t upCaseForPrefix(std::uint8_t b) {
   return b;
 }
 
-bool isKeyWaiting() {
-  return (session.localKeyboard && consoleKeyWaiting()) ||
-         (session.remoteInput && callerCharWaiting());
-}
-
 std::uint8_t readRawKey() {
   for (;;) {
     if (session.localKeyboard && consoleKeyWaiting()) return consoleReadKey();
@@ -250,7 +245,7 @@ std::uint8_t readKey() {
   bool first = true;
   for (;;) {
     watchCarrier();
-    if (!keyInput.playbackActive && !isKeyWaiting()) updateStatus();
+    if (!macros.playbackActive && !isKeyWaiting()) updateStatus();
     bool nothingToSend;
     if (screen.waitDrain) {
       screen.waitDrain = !outputDrainedInTime();
@@ -273,18 +268,18 @@ std::uint8_t readKey() {
     showHelpPrompt();
     drawLocalStatus();
 
-    bool wasPlaying = keyInput.playbackActive;
+    bool wasPlaying = macros.playbackActive;
     std::uint8_t b;
     bool rawCR = false;
-    if (!keyInput.playbackActive) {
+    if (!macros.playbackActive) {
       b = readRawKey();
     } else {
       b = readMacroByte(rawCR);
-      keyInput.playbackActive = macros.macroFile.error() == DOS_OK;
+      macros.playbackActive = macros.macroFile.error() == DOS_OK;
     }
-    if (wasPlaying && !keyInput.playbackActive) continue;  // a read error ended playback
-    if (keyInput.playbackActive && macros.macroFileOpen && macroLineEnded(rawCR))
-      keyInput.playbackActive = false;
+    if (wasPlaying && !macros.playbackActive) continue;  // a read error ended playback
+    if (macros.playbackActive && macros.macroFileOpen && macroLineEnded(rawCR))
+      macros.playbackActive = false;
     return b;
   }
 }
@@ -297,7 +292,7 @@ void startMacro(int n) {
   String255 skipped;
   for (int i = 0; i < n && file.readLine(skipped); ++i) {
   }
-  keyInput.playbackActive = !file.atEnd() && file.error() == DOS_OK;
+  macros.playbackActive = !file.atEnd() && file.error() == DOS_OK;
 }
 
 void pushBackCommand(EditCommand command, std::uint8_t key) {

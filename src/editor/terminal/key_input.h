@@ -71,7 +71,6 @@ struct KeyInputState {
   EditCommand pendingCommand = CMD_MACRO_STARTED;  // CMD_MACRO_STARTED = empty
   std::uint8_t pendingKey = 0;
   int uploadDetector = 0;  // 0..3 on "*", "*", ^X arriving without a wait
-  bool playbackActive = false;
 };
 extern KeyInputState keyInput;
 
@@ -81,7 +80,6 @@ EditCommand peekPendingCommand();
 void dropPendingCommand();
 std::uint8_t readKey();
 std::uint8_t readRawKey();
-bool isKeyWaiting();
 void startMacro(int n);
 // The command of a local extended key (the scan code after byte 0); CMD_NONE for keys
 // without one. Alt-1 ... Alt-9 are handled by readCommand, which also starts the macro.

@@ -9,5 +9,6 @@ constexpr char MACRO_FILE[] = "PENLARK.MAC";
 struct MacroFileState {
   DosTextReader macroFile;
   bool macroFileOpen = false;  // found and opened without error
+  bool playbackActive = false;  // a macro's keys are being typed
 };
 extern MacroFileState macros;

@@ -3,26 +3,16 @@
 #include <cstring>
 
 #include "config/config_record.h"
-#include "editor/message/editor_state.h"
-#include "editor/message/line_store.h"
-#include "editor/message/quote_state.h"
-#include "editor/terminal/key_input.h"
 #include "editor/terminal/link.h"
-#include "editor/terminal/session_clock.h"
+#include "editor/terminal/macro_file.h"
 #include "editor/terminal/session_state.h"
-#include "editor/terminal/status_line.h"
 #include "platform/console.h"
-#include "platform/dos_file.h"
-#include "platform/fault.h"
-#include "platform/heap.h"
-#include "platform/host_env.h"
 
 namespace {
 
 constexpr std::uint8_t ESC = 0x1B;
 constexpr std::uint8_t BLANK = ' ';
 constexpr std::uint8_t MARKER_CHAR = '_';
-constexpr int SOFT_END_COL = 78;
 // Sending blanks one by one is cheaper than an erase only while they are few compared
 // with the rest of the row.
 constexpr int ERASE_BREAK_EVEN = 77;
@@ -43,8 +33,6 @@ bool burstFull() {
   }
   return serialLink.bytesSent - screen.burstStart > session.refreshBudget + BURST_BYTE_MARGIN;
 }
-// The shell needs this much memory besides the copy of the local screen.
-constexpr std::size_t SHELL_RESERVE = 32768;
 
 bool validCell(int col, int row) {
   return col >= 1 && col <= SCREEN_COLS && row >= 1 && row <= SCREEN_ROWS;
@@ -108,6 +96,8 @@ void moveCursorIfNeeded(int col, int row) {
 }
 
 void ringBell() { sendChar(0x07); }
+
+void sendAttributesOff() { sendEscape("[0m"); }
 
 void resetColour() { screen.currentColour = 0; }
 
@@ -186,7 +176,7 @@ void clearScreen() {
   screen.termCol = 1;
   screen.termRow = 1;
   // The local screen's row 25 went with the clear: the status line must be drawn again.
-  status.localStatusDrawn = false;
+  screen.localStatusDrawn = false;
 }
 
 void clearToLineEnd() {
@@ -198,7 +188,7 @@ void clearToLineEnd() {
   }
 }
 
-void paintFrame() {
+void sendFrame() {
   sendEscape("[");
   sendString(config.colorMessage.view());
   sendChar('m');
@@ -208,9 +198,7 @@ void paintFrame() {
   sendString("m\x1b[K\r\n\x1b[");
   sendString(config.colorStatus.view());
   sendString("m\x1b[K\r\n");
-  setScreenText(2, 1, session.titleText.view());
   screen.termRow = 3;
-  drawLocalStatus();
 }
 
 void setScreenChar(int col, int row, std::uint8_t ch) {
@@ -224,7 +212,7 @@ void setScreenText(int col, int row, std::string_view text) {
     if (c > SCREEN_COLS) break;
     if (c >= 1) desiredRow(row)[c - 1] = static_cast<std::uint8_t>(text[i]);
   }
-  if (row == 2) status.helpPromptShown = false;
+  if (row == 2) screen.helpPromptShown = false;
 }
 
 void setCursorPosition(int col, int row) {
@@ -237,50 +225,8 @@ void setPositionMarker(int col, int row) {
   screen.markerRow = row;
 }
 
-void drawTextLine(std::int32_t lineNumber, int row) {
-  if (row < 1 || row > SCREEN_ROWS) return;
-  std::string_view stored = peekText(messageStore, lineNumber);
-  std::uint8_t* cells = desiredRow(row);
-  std::memset(cells, BLANK, SCREEN_COLS);
-  if (stored.size() > 1) {
-    std::size_t n = stored.size() - 1;
-    if (n > SCREEN_COLS) n = SCREEN_COLS;
-    std::memcpy(cells, stored.data(), n);
-  }
-  if (editor.showSoftEnds && !stored.empty() && static_cast<std::uint8_t>(stored.back()) != hard)
-    cells[SOFT_END_COL - 1] = '>';
-}
-
-void drawQuoteHeader() {
-  int row = quote.quoteSeparatorRow;
-  if (row < 1 || row > SCREEN_ROWS) return;
-  std::memset(desiredRow(row), config.quoteLineChar, SCREEN_COLS);
-  constexpr std::string_view title = " Quote window ";
-  setScreenText(40 - static_cast<int>(title.size()) / 2, row, title);
-}
-
-void drawTextArea() {
-  int last = SCREEN_ROWS;
-  if (quote.quoteWindowShown) {
-    last = quote.quoteSeparatorRow - 1;
-    for (int r = quote.quoteSeparatorRow + 1; r <= SCREEN_ROWS; ++r) {
-      std::memset(desiredRow(r), BLANK, SCREEN_COLS);
-      setScreenText(1, r, peekText(quoteStore, quote.quoteTopLine + (r - quote.quoteSeparatorRow - 1)));
-    }
-    drawQuoteHeader();
-  }
-  for (int r = TEXT_TOP_ROW; r <= last; ++r) drawTextLine(editor.topLine + r - TEXT_TOP_ROW, r);
-  showHelpPrompt();
-}
-
 void invalidateRow(int row) {
   if (row >= 1 && row <= SCREEN_ROWS) std::memset(sentRow(row), 0, SCREEN_COLS);
-}
-
-void invalidateScreen() {
-  std::memset(screen.sentScreen, 0, sizeof screen.sentScreen);
-  status.localStatusDrawn = false;
-  drawLocalStatus();
 }
 
 bool refreshRow(int row) {
@@ -327,7 +273,7 @@ bool refreshRow(int row) {
     }
     if (--countdown == 0) {
       countdown = KEY_CHECK_COLUMNS;
-      if (isKeyWaiting() || keyInput.playbackActive) return true;
+      if (isKeyWaiting() || macros.playbackActive) return true;
     }
   }
   return false;
@@ -349,39 +295,6 @@ bool refreshStep() {
   } while (screen.scanRow <= SCREEN_ROWS);
   moveCursorIfNeeded(screen.cursorCol, screen.cursorRow);
   return true;
-}
-
-void saveLocalScreen() {
-  consoleSuspend();
-  screen.savedScreen = nullptr;
-  if (heapLargestFree() > CONSOLE_BYTES + SHELL_RESERVE) {
-    setVideoEnabled(false);
-    screen.savedScreen = static_cast<std::uint8_t*>(heapAlloc(CONSOLE_BYTES));
-    if (screen.savedScreen) std::memcpy(screen.savedScreen, consoleTextScreen(), CONSOLE_BYTES);
-    setVideoEnabled(true);
-  }
-  std::string dir;
-  if (dosGetCurrentDirectory(dir) != DOS_OK) dir.clear();
-  screen.savedDirectory = dir;
-}
-
-void restoreLocalScreen() {
-  if (screen.savedScreen) {
-    setVideoEnabled(false);
-    std::memcpy(consoleTextScreen(), screen.savedScreen, CONSOLE_BYTES);
-    heapFree(screen.savedScreen, CONSOLE_BYTES);
-    screen.savedScreen = nullptr;
-    setVideoEnabled(true);
-  } else {
-    invalidateScreen();
-  }
-  consoleResume();
-  resetColour();
-  if (!screen.savedDirectory.empty()) {
-    DosError err = dosSetCurrentDirectory(screen.savedDirectory);
-    if (err != DOS_OK) runtimeError(err);
-  }
-  sessionClock.lastKeyTime = clockSeconds();
 }
 
 void setVideoEnabled(bool on) { consoleSetVideoEnabled(on); }

@@ -1,9 +1,14 @@
-// Every end of penlark: fatalExit for ends the caller sees, localFatalExit for ends on
-// the local console only. Both leave through the exit handlers with the given code.
+// The one way a session ends. Every end of penlark but a fault comes here: the exit
+// chain runs (terminal modes, fault log, the launcher's release) and the program ends
+// with the code the BBS reads. A fault ends through the fault path instead, which must
+// stay async-signal-safe.
 #pragma once
 
-#include <cstdint>
-#include <string_view>
+// What the exit code tells the BBS.
+enum class ExitCode : int {
+  saved = 0,         // MSGTMP. holds the new message
+  notSaved = 1,      // abandoned, empty, an error, or the caller hung up
+  limitOrSysop = 2,  // time or inactivity limit, or the sysop hung up
+};
 
-[[noreturn]] void fatalExit(std::uint16_t code, std::string_view message);
-[[noreturn]] void localFatalExit(std::uint16_t code, std::string_view message);
+[[noreturn]] void endSession(ExitCode code);

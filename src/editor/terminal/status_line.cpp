@@ -1,11 +1,11 @@
 #include "editor/terminal/status_line.h"
 
+#include <cstring>
 #include <string>
 
 #include "config/config_record.h"
 #include "editor/message/editor_state.h"
 #include "editor/message/text_helpers.h"
-#include "editor/terminal/key_input.h"
 #include "editor/terminal/link.h"
 #include "editor/terminal/screen.h"
 #include "editor/terminal/session_clock.h"
@@ -56,26 +56,10 @@ void showMessage(std::string_view text) {
   setScreenText(MESSAGE_COL, 2, text);
 }
 
-void showMessageAndWait(std::string_view text) {
-  int col = screen.cursorCol, row = screen.cursorRow;
-  showMessage(text);
-  setCursorPosition(static_cast<int>(text.size()) + MESSAGE_COL, 2);
-  std::uint8_t key;
-  readCommand(key);
-  setCursorPosition(col, row);
-}
-
-void showMessageAndPass(std::string_view text) {
-  showMessage(text);
-  std::uint8_t key;
-  EditCommand command = readCommand(key);
-  pushBackCommand(command, key);
-}
-
 void showHelpPrompt() {
-  if (status.helpPromptShown || status.messageBusy || screen.cursorRow == 2) return;
+  if (screen.helpPromptShown || status.messageBusy || screen.cursorRow == 2) return;
   showMessage(HELP_PROMPT);
-  status.helpPromptShown = true;
+  screen.helpPromptShown = true;
 }
 
 void writeLocalStatus(int column, std::string_view text, int width) {
@@ -90,8 +74,8 @@ void writeLocalStatus(int column, std::string_view text, int width) {
 }
 
 void drawLocalStatus() {
-  if (status.localStatusDrawn) return;
-  status.localStatusDrawn = true;
+  if (screen.localStatusDrawn) return;
+  screen.localStatusDrawn = true;
   writeLocalStatus(1, session.callerName.view(), 0);
   if (session.privileged) writeLocalStatus(36, "(Priv)", 6);
   if (session.linkOpen && !session.remoteInput) writeLocalStatus(43, "(Disabled)", 10);
@@ -103,7 +87,7 @@ void drawLocalStatus() {
 }
 
 void showSysopHelp() {
-  status.localStatusDrawn = false;
+  screen.localStatusDrawn = false;
   beginLocalRow(0, false);
   sendLocalString("\x1b[K");
   sendLocalString(SYSOP_HELP);
@@ -111,15 +95,25 @@ void showSysopHelp() {
   resetColour();
 }
 
-std::uint8_t askQuestion(std::string_view question, std::string_view answers) {
-  const int keptCol = screen.cursorCol;
-  const int keptRow = screen.cursorRow;
-  setCursorPosition(static_cast<int>(question.size()) + 4, 2);
-  std::uint8_t answer;
-  do {
-    showMessage(question);
-    answer = upCaseAscii(readKey());
-  } while (answers.find(static_cast<char>(answer)) == std::string_view::npos);
-  setCursorPosition(keptCol, keptRow);
-  return answer;
+void checkLimitsAndWarn() {
+  if (session.localFileMode) return;
+  bool hurry = false, idleWarning = false;
+  // Counted before the warnings: showing one updates the status again, which must
+  // not check a second time.
+  bool due = sessionClock.timeCheckCounter == 0;
+  sessionClock.timeCheckCounter = static_cast<std::uint8_t>(sessionClock.timeCheckCounter + 1);
+  if (due) checkTime(sessionClock.timeLeftText, hurry, idleWarning);
+
+  if (hurry) {
+    screen.timeFieldColour = COLOUR_TIME_WARNING;
+    std::memset(&screen.sentScreen[1][TIME_FIELD_FIRST - 1], 0,
+                std::strlen(TIME_LEFT_LABEL) + MINUTES_WIDTH);
+    status.messageBusy = false;
+    showMessage("Please hurry up ...");
+    ringBell();
+  } else if (idleWarning) {
+    status.messageBusy = false;
+    showMessage("User inactivity time out, hangup in 20 sec.");
+    ringBell();
+  }
 }

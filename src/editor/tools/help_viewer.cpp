@@ -8,6 +8,7 @@
 #include "editor/terminal/screen.h"
 #include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"
+#include "editor/terminal/status_questions.h"
 #include "platform/dos_file.h"
 
 namespace {

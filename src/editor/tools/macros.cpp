@@ -10,5 +10,5 @@ void openMacroFile() {
   macros.macroFileOpen = false;
   String255 path;
   if (findProgramFile(MACRO_FILE, path)) macros.macroFileOpen = macros.macroFile.open(path.view()) == DOS_OK;
-  keyInput.playbackActive = false;
+  macros.playbackActive = false;
 }

@@ -10,6 +10,7 @@
 #include "editor/terminal/screen.h"
 #include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"
+#include "editor/terminal/status_questions.h"
 #include "editor/tools/prompt_input.h"
 #include "editor/tools/search_replace.h"
 #include "platform/heap.h"

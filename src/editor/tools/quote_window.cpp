@@ -1,7 +1,6 @@
 #include "editor/tools/quote_window.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "editor/editing/message_view.h"
 #include "editor/message/editor_state.h"
@@ -10,8 +9,11 @@
 #include "editor/message/text_helpers.h"
 #include "editor/terminal/key_input.h"
 #include "editor/terminal/screen.h"
+#include "editor/terminal/screen_paint.h"
+#include "editor/terminal/session_end.h"
 #include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"
+#include "editor/terminal/status_questions.h"
 #include "editor/terminal/sysop_keys.h"
 #include "editor/tools/help_viewer.h"
 #include "platform/dos_file.h"
@@ -176,7 +178,7 @@ void quoteWindow(const LeaveCommands& leave) {
       case CMD_LOCAL_EDITOR:
         break;
       case CMD_HANGUP:
-        std::exit(2);  // at once: the exit handlers still run, the screen stays
+        endSession(ExitCode::limitOrSysop);  // at once: the screen stays as it is
       case CMD_SYSOP_HELP:
         showSysopHelp();
         break;

@@ -9,7 +9,9 @@
 #include "editor/message/word_wrap.h"
 #include "editor/terminal/key_input.h"
 #include "editor/terminal/screen.h"
+#include "editor/terminal/screen_paint.h"
 #include "editor/terminal/status_line.h"
+#include "editor/terminal/status_questions.h"
 
 SearchState searchState;
 
