@@ -122,7 +122,7 @@ bool applyLineCommand(String255& text, std::int32_t& column, int width, EditComm
       return false;
     case CMD_MACRO_STARTED:
       // The macro's keys follow; ending here would leave nothing in the pending slot
-      // (that command is its empty mark), and the caller would take the macro's first
+      // (NO_PENDING_COMMAND), and the caller would take the macro's first
       // key, or the caller's next key, as the command that ended the line.
       return false;
     default:
@@ -131,7 +131,7 @@ bool applyLineCommand(String255& text, std::int32_t& column, int width, EditComm
 }
 
 bool lineEditor(String255& text, std::int32_t& column, int x, int y, int width, PaintLine paint) {
-  bool enteredWithPending = peekPendingCommand() != CMD_MACRO_STARTED;
+  bool enteredWithPending = commandPending();
   EditCommand command = CMD_NONE;
   std::uint8_t key = 0;
   for (;;) {

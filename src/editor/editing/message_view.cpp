@@ -47,7 +47,7 @@ void scrollMessage(std::int32_t line, std::int32_t& top, std::int32_t& rows) {
 
 bool lineNavigator(ScrollView scroll, RepaintView repaint, int firstRow, std::int32_t column,
                    std::int32_t limit, std::int32_t rows, std::int32_t& line, std::int32_t& top) {
-  bool enteredWithPending = peekPendingCommand() != CMD_MACRO_STARTED;
+  bool enteredWithPending = commandPending();
   std::int32_t lastTop = -1;
   EditCommand command;
   std::uint8_t key;

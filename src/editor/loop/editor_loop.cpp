@@ -62,7 +62,7 @@ bool clearTextPrompt() {
 // Commands carried out even when the line could not be stored. True when the command
 // belongs to this group; lineGone when the working line no longer stands where it was
 // (deleted, or a new message), so it must not be stored again.
-bool firstGroup(EditCommand command, bool stored, const UnstoredLine& working, bool& lineGone) {
+bool carryOutEvenUnstored(EditCommand command, bool stored, const UnstoredLine& working, bool& lineGone) {
   lineGone = false;
   switch (command) {
     case CMD_DELETE_LINE:
@@ -109,7 +109,7 @@ bool firstGroup(EditCommand command, bool stored, const UnstoredLine& working, b
 
 // Commands carried out once the line is stored. True when the command is not one of
 // them and was put back for the next pass.
-bool secondGroup(EditCommand command, std::uint8_t key) {
+bool carryOutOnceStored(EditCommand command, std::uint8_t key) {
   switch (command) {
     case CMD_ENTER:
       if (editor.insertMode) {
@@ -248,12 +248,12 @@ void editorPass() {
     stored = storeLine(text, editor.currentLine, kind);
     command = readCommand(key);
     bool lineGone;
-    handled = firstGroup(command, stored, UnstoredLine{editor.currentLine, text, kind}, lineGone);
+    handled = carryOutEvenUnstored(command, stored, UnstoredLine{editor.currentLine, text, kind}, lineGone);
     // A deleted line or a new message leaves nothing of the working line to store.
     if (lineGone) stored = true;
   } while (!stored);
 
-  bool passedOn = !handled && secondGroup(command, key);
+  bool passedOn = !handled && carryOutOnceStored(command, key);
   bringIntoView(true);
   drawTextArea();
   // Only the command nobody took is dropped, not one queued while carrying it out (the

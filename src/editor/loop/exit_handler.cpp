@@ -1,39 +1,19 @@
 #include "editor/loop/exit_handler.h"
 
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "editor/terminal/link.h"
+#include "editor/terminal/screen.h"
 #include "editor/terminal/session_state.h"
-#include "platform/console.h"
 #include "platform/dos_file.h"
 #include "platform/fault.h"
-#include "platform/fossil_host.h"
+#include "platform/fault_log.h"
 
 namespace {
 
 char errorLogPath[4096] = "PENLARK.ERR";
 
-constexpr char ATTRIBUTES_OFF[] = "\x1b[0m";
-// The sysop's terminal is a real terminal here, where clearing does not home the cursor.
-constexpr char CLEAR_TERMINAL[] = "\x1b[0m\x1b[2J\x1b[H";
 constexpr char ABNORMAL_END[] = "Penlark: Abnormal program termination.\r\nPlease inform the SysOp.\r\n";
-
-void writeAll(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-}
 
 std::size_t put(char* out, std::size_t at, std::size_t room, const void* bytes, std::size_t n) {
   if (at + n > room) n = at < room ? room - at : 0;
@@ -45,28 +25,18 @@ std::size_t putText(char* out, std::size_t at, std::size_t room, const char* tex
   return put(out, at, room, text, std::strlen(text));
 }
 
-// Async-signal-safe from here on: write, open and hand-made numbers only.
+// Async-signal-safe from here on: the driver's and the layer's fault writes, and
+// hand-made numbers only.
 void logFault() {
   // The caller learns why the editor went away; their terminal gets its colours back.
-  if (session.linkOpen && session.remoteOutput) {
-    hostFossilWriteAtOnce(CLEAR_TERMINAL, sizeof CLEAR_TERMINAL - 1);
-    hostFossilWriteAtOnce(ABNORMAL_END, sizeof ABNORMAL_END - 1);
-  }
-  int console = consoleOutputDescriptor();
-  if (console >= 0) {
-    struct termios t;
-    // Escape sequences only for a terminal, not for a log the output may go to.
-    if (tcgetattr(console, &t) == 0) writeAll(console, CLEAR_TERMINAL, sizeof CLEAR_TERMINAL - 1);
-    writeAll(console, ABNORMAL_END, sizeof ABNORMAL_END - 1);
-  }
+  if (session.linkOpen && session.remoteOutput) sendFaultNotice(ABNORMAL_END, sizeof ABNORMAL_END - 1);
+  consoleFaultNotice(ABNORMAL_END, sizeof ABNORMAL_END - 1);
 
   char lines[512];
   std::size_t n = formatFaultLog(lines, sizeof lines, fault.errorNumber, fault.location,
                                  session.callerName.data, session.callerName.len);
-  int fd = ::open(errorLogPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return;  // the lines are lost; the end is still exit code 1
-  writeAll(fd, lines, n);
-  ::close(fd);
+  // Lines it cannot write are lost; the end is still exit code 1.
+  appendFaultLog(errorLogPath, lines, n);
 }
 
 }  // namespace
@@ -86,7 +56,7 @@ std::size_t formatFaultLog(char* out, std::size_t room, unsigned errorNumber,
 
 void errorLogHandler(ExitKind kind) {
   if (kind == ExitKind::Normal) {
-    for (const char* p = ATTRIBUTES_OFF; *p; ++p) sendChar(static_cast<std::uint8_t>(*p));
+    sendAttributesOff();
     return;
   }
   logFault();

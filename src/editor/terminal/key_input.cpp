@@ -302,10 +302,12 @@ void pushBackCommand(EditCommand command, std::uint8_t key) {
 
 EditCommand peekPendingCommand() { return keyInput.pendingCommand; }
 
-void dropPendingCommand() { keyInput.pendingCommand = CMD_MACRO_STARTED; }
+bool commandPending() { return keyInput.pendingCommand != NO_PENDING_COMMAND; }
+
+void dropPendingCommand() { keyInput.pendingCommand = NO_PENDING_COMMAND; }
 
 EditCommand readCommand(std::uint8_t& key) {
-  if (keyInput.pendingCommand != CMD_MACRO_STARTED) {
+  if (commandPending()) {
     key = keyInput.pendingKey;
     EditCommand command = keyInput.pendingCommand;
     dropPendingCommand();

@@ -67,8 +67,12 @@ enum EditCommand : std::uint8_t {
   CMD_SAVE_AS = 60,
 };
 
+// A started macro leaves nothing to act on (its keys follow), so its command doubles as
+// the mark of an empty pending slot: pushing it back leaves the slot empty.
+constexpr EditCommand NO_PENDING_COMMAND = CMD_MACRO_STARTED;
+
 struct KeyInputState {
-  EditCommand pendingCommand = CMD_MACRO_STARTED;  // CMD_MACRO_STARTED = empty
+  EditCommand pendingCommand = NO_PENDING_COMMAND;
   std::uint8_t pendingKey = 0;
   int uploadDetector = 0;  // 0..3 on "*", "*", ^X arriving without a wait
 };
@@ -77,6 +81,8 @@ extern KeyInputState keyInput;
 EditCommand readCommand(std::uint8_t& key);
 void pushBackCommand(EditCommand command, std::uint8_t key);
 EditCommand peekPendingCommand();
+// A command waits in the pending slot.
+bool commandPending();
 void dropPendingCommand();
 std::uint8_t readKey();
 std::uint8_t readRawKey();

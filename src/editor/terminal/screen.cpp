@@ -7,6 +7,7 @@
 #include "editor/terminal/macro_file.h"
 #include "editor/terminal/session_state.h"
 #include "platform/console.h"
+#include "platform/fossil_host.h"
 
 namespace {
 
@@ -97,7 +98,29 @@ void moveCursorIfNeeded(int col, int row) {
 
 void ringBell() { sendChar(0x07); }
 
+void beginLocalStatusRow(int column) {
+  sendLocalString("\x1b[s\x1b[25;");
+  if (column > 0) sendLocalNumber(static_cast<std::uint32_t>(column));
+  sendLocalString("H\x1b[");
+  sendLocalString(config.colorLocalStatus.view());
+  sendLocalChar('m');
+}
+
+void clearLocalToLineEnd() { sendLocalString("\x1b[K"); }
+
+void endLocalStatusRow() {
+  sendLocalString("\x1b[u");
+  resetColour();
+}
+
 void sendAttributesOff() { sendEscape("[0m"); }
+
+void sendFaultNotice(const char* text, std::size_t size) {
+  // Clearing does not home the cursor on every terminal.
+  constexpr char CLEAR_TERMINAL[] = "\x1b[0m\x1b[2J\x1b[H";
+  hostFossilWriteAtOnce(CLEAR_TERMINAL, sizeof CLEAR_TERMINAL - 1);
+  hostFossilWriteAtOnce(text, size);
+}
 
 void resetColour() { screen.currentColour = 0; }
 

@@ -47,6 +47,15 @@ void moveCursorIfNeeded(int col, int row);
 void ringBell();
 // The terminal's own colours back; the colour the refresh tracks stays as it was.
 void sendAttributesOff();
+// The sysop's row 25 is addressed with the caller's cursor saved and restored around
+// it, so the refresh's idea of where the caller's cursor is stays true. Column 0 is
+// the row's start; the row is written in the local status colour.
+void beginLocalStatusRow(int column);
+void clearLocalToLineEnd();
+void endLocalStatusRow();
+// The fault path's notice to the caller: attributes off, the screen cleared and the
+// text, written past the driver's buffer at once. Async-signal-safe.
+void sendFaultNotice(const char* text, std::size_t size);
 void resetColour();
 void applyCellColour(int col, int row);
 void putTrackedChar(std::uint8_t ch);

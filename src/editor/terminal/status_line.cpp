@@ -18,16 +18,6 @@ constexpr int INSERT_COL = 64;
 constexpr char SYSOP_HELP[] =
     " Alt: H-angup  U-ser keyboard off  P-rivileged  J-ump to dos  E-ditor (local)";
 
-// Row 25 is addressed with the cursor saved and restored around it, so the refresh's
-// idea of where the caller's cursor is stays true.
-void beginLocalRow(int column, bool withColumn) {
-  sendLocalString("\x1b[s\x1b[25;");
-  if (withColumn) sendLocalNumber(static_cast<std::uint32_t>(column));
-  sendLocalString("H\x1b[");
-  sendLocalString(config.colorLocalStatus.view());
-  sendLocalChar('m');
-}
-
 std::string rightAligned(std::int32_t value, std::size_t width) {
   std::string digits = std::to_string(value);
   if (digits.size() < width) digits.insert(0, width - digits.size(), ' ');
@@ -66,11 +56,10 @@ void writeLocalStatus(int column, std::string_view text, int width) {
   if (!session.localEcho) return;
   std::string padded(text);
   if (width > 0 && padded.size() < static_cast<std::size_t>(width)) padded.resize(width, ' ');
-  beginLocalRow(column, true);
+  beginLocalStatusRow(column);
   sendLocalString(padded);
-  if (width == 0) sendLocalString("\x1b[K");
-  sendLocalString("\x1b[u");
-  resetColour();
+  if (width == 0) clearLocalToLineEnd();
+  endLocalStatusRow();
 }
 
 void drawLocalStatus() {
@@ -88,11 +77,11 @@ void drawLocalStatus() {
 
 void showSysopHelp() {
   screen.localStatusDrawn = false;
-  beginLocalRow(0, false);
-  sendLocalString("\x1b[K");
+  beginLocalStatusRow(0);
+  clearLocalToLineEnd();
   sendLocalString(SYSOP_HELP);
-  sendLocalString("\x1b[K\x1b[u");
-  resetColour();
+  clearLocalToLineEnd();
+  endLocalStatusRow();
 }
 
 void checkLimitsAndWarn() {

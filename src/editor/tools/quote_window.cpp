@@ -132,7 +132,7 @@ void quoteWindow(const LeaveCommands& leave) {
     lineNavigator(scrollQuote, drawTextArea, quote.quoteSeparatorRow + 1, 1, quote.quoteLineCount,
                   LAST_ROW - quote.quoteSeparatorRow, quote.quoteCurrentLine, quote.quoteTopLine);
     // An empty slot means a macro started: its keys go to the window like typed ones.
-    if (peekPendingCommand() == CMD_MACRO_STARTED) continue;
+    if (!commandPending()) continue;
     std::uint8_t key = 0;
     EditCommand command = readCommand(key);
     switch (command) {
