@@ -7,6 +7,7 @@
 #include "editor/terminal/macro_file.h"
 #include "editor/terminal/session_state.h"
 #include "platform/console.h"
+#include "platform/fault.h"
 #include "platform/fossil_host.h"
 
 namespace {
@@ -44,12 +45,8 @@ std::uint8_t* sentRow(int row) { return screen.sentScreen[row - 1]; }
 
 void sendDecimal(std::uint32_t value, void (*put)(std::uint8_t)) {
   char digits[10];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (n > 0) put(static_cast<std::uint8_t>(digits[--n]));
+  int n = formatDecimal(value, digits);
+  for (int i = 0; i < n; ++i) put(static_cast<std::uint8_t>(digits[i]));
 }
 
 void sendEscape(std::string_view rest) {
