@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/fault.h"
 #include "platform/fossil_host.h"
+#include "platform/rewrite_move.h"
 
 namespace {
 
@@ -138,16 +139,15 @@ int decimalDigits(int n) { return n >= 10 ? 2 : 1; }
 // is cheaper than a positioning (a word after a blank costs one byte, not seven). The
 // terminal ends up showing the same picture either way.
 void moveRightCheaply(int col, int row, const std::uint8_t* want) {
-  int gap = col - screen.termCol;
-  if (screen.termRow == row && gap > 0 && gap < 4 + decimalDigits(row) + decimalDigits(col)) {
-    const std::uint8_t* sent = screen.sentScreen[row - 1];
-    bool same = true;
-    for (int k = screen.termCol; k < col && same; ++k)
-      same = sent[k - 1] == want[k - 1] && cellColour(k, row) == screen.currentColour;
-    if (same) {
-      for (int k = screen.termCol; k < col; ++k) putTrackedChar(want[k - 1]);
-      return;
-    }
+  // A positioning costs ESC [ row ; col f.
+  const int positioningBytes = 4 + decimalDigits(row) + decimalDigits(col);
+  const std::uint8_t* sent = screen.sentScreen[row - 1];
+  auto shownAsWanted = [&](int k) {
+    return sent[k - 1] == want[k - 1] && cellColour(k, row) == screen.currentColour;
+  };
+  if (screen.termRow == row && canRewriteTo(screen.termCol, col, positioningBytes - 1, shownAsWanted)) {
+    for (int k = screen.termCol; k < col; ++k) putTrackedChar(want[k - 1]);
+    return;
   }
   moveCursorIfNeeded(col, row);
 }
