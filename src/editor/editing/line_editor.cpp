@@ -122,8 +122,8 @@ bool applyLineCommand(String255& text, std::int32_t& column, int width, EditComm
       return false;
     case CMD_MACRO_STARTED:
       // The macro's keys follow; ending here would leave nothing in the pending slot
-      // (NO_PENDING_COMMAND), and the caller would take the macro's first
-      // key, or the caller's next key, as the command that ended the line.
+      // (NO_PENDING_COMMAND), and the caller would take the macro's first key, or the
+      // caller's next key, as the command that ended the line.
       return false;
     default:
       return true;

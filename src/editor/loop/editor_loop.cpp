@@ -7,11 +7,11 @@
 #include "editor/message/line_store.h"
 #include "editor/message/quote_state.h"
 #include "editor/message/word_wrap.h"
+#include "editor/terminal/farewell.h"
 #include "editor/terminal/key_input.h"
 #include "editor/terminal/link.h"
 #include "editor/terminal/screen.h"
 #include "editor/terminal/screen_paint.h"
-#include "editor/terminal/farewell.h"
 #include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"
 #include "editor/terminal/status_questions.h"
@@ -62,7 +62,8 @@ bool clearTextPrompt() {
 // Commands carried out even when the line could not be stored. True when the command
 // belongs to this group; lineGone when the working line no longer stands where it was
 // (deleted, or a new message), so it must not be stored again.
-bool carryOutEvenUnstored(EditCommand command, bool stored, const UnstoredLine& working, bool& lineGone) {
+bool carryOutEvenUnstored(EditCommand command, bool stored, const UnstoredLine& working,
+                          bool& lineGone) {
   lineGone = false;
   switch (command) {
     case CMD_DELETE_LINE:
@@ -248,7 +249,8 @@ void editorPass() {
     stored = storeLine(text, editor.currentLine, kind);
     command = readCommand(key);
     bool lineGone;
-    handled = carryOutEvenUnstored(command, stored, UnstoredLine{editor.currentLine, text, kind}, lineGone);
+    handled = carryOutEvenUnstored(command, stored, UnstoredLine{editor.currentLine, text, kind},
+                                   lineGone);
     // A deleted line or a new message leaves nothing of the working line to store.
     if (lineGone) stored = true;
   } while (!stored);

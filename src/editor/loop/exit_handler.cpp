@@ -29,7 +29,8 @@ std::size_t putText(char* out, std::size_t at, std::size_t room, const char* tex
 // hand-made numbers only.
 void logFault() {
   // The caller learns why the editor went away; their terminal gets its colours back.
-  if (session.linkOpen && session.remoteOutput) sendFaultNotice(ABNORMAL_END, sizeof ABNORMAL_END - 1);
+  if (session.linkOpen && session.remoteOutput)
+    sendFaultNotice(ABNORMAL_END, sizeof ABNORMAL_END - 1);
   consoleFaultNotice(ABNORMAL_END, sizeof ABNORMAL_END - 1);
 
   char lines[512];

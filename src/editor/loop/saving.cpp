@@ -2,10 +2,10 @@
 
 #include "editor/message/line_store.h"
 #include "editor/message/text_helpers.h"
+#include "editor/terminal/farewell.h"
 #include "editor/terminal/key_input.h"
 #include "editor/terminal/link.h"
 #include "editor/terminal/screen.h"
-#include "editor/terminal/farewell.h"
 #include "editor/terminal/status_line.h"
 #include "editor/terminal/status_questions.h"
 #include "platform/idle.h"

@@ -20,10 +20,6 @@ constexpr std::uint8_t CARET = 0x5E;
 constexpr std::uint8_t CTRL_X = 0x18;
 constexpr int IDLE_MILLIS = 4;
 
-}  // namespace
-
-namespace {
-
 void advanceUploadDetector(std::uint8_t b) {
   int& state = keyInput.uploadDetector;
   if (state == 0 || state == 1)
