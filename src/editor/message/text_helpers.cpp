@@ -59,3 +59,9 @@ std::string expandTabsUncut(std::string_view s, int tabSize) {
 bool sameBytes(const std::uint8_t* a, const std::uint8_t* b, int n) {
   return n > 0 && std::memcmp(a, b, static_cast<std::size_t>(n)) == 0;
 }
+
+std::string rightAligned(std::int32_t value, std::size_t width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), ' ');
+  return digits;
+}

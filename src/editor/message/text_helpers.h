@@ -90,3 +90,6 @@ std::string expandTabsUncut(std::string_view s, int tabSize);
 
 // The first n bytes are equal; false when n is 0.
 bool sameBytes(const std::uint8_t* a, const std::uint8_t* b, int n);
+
+// The value in decimal, blanks in front up to width (a status field).
+std::string rightAligned(std::int32_t value, std::size_t width);

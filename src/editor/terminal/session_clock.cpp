@@ -1,8 +1,7 @@
 #include "editor/terminal/session_clock.h"
 
-#include <cstdio>
-
 #include "config/config_record.h"
+#include "editor/message/text_helpers.h"
 #include "editor/terminal/farewell.h"
 #include "editor/terminal/session_state.h"
 #include "platform/host_env.h"
@@ -45,10 +44,8 @@ void checkTime(PString<21>& timeLeftText, bool& hurry, bool& idleWarning) {
   if (limit != 0 && idle > limit) fatalExit(ExitCode::limitOrSysop, "Idle time limit exceeded\r\n");
   if (left <= 0) fatalExit(ExitCode::limitOrSysop, "Time limit exceeded\r\n");
 
-  char field[16];
-  std::snprintf(field, sizeof field, "%*d", MINUTES_WIDTH, static_cast<int>(minutes));
   timeLeftText = TIME_LEFT_LABEL;
-  timeLeftText.append(field);
+  timeLeftText.append(rightAligned(minutes, MINUTES_WIDTH));
 
   hurry = minutes < sessionClock.previousMinutesLeft && minutes <= HURRY_MINUTES;
   sessionClock.previousMinutesLeft = minutes;

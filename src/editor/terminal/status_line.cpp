@@ -13,16 +13,9 @@
 
 namespace {
 
-constexpr int MESSAGE_COL = 4;
 constexpr int INSERT_COL = 64;
 constexpr char SYSOP_HELP[] =
     " Alt: H-angup  U-ser keyboard off  P-rivileged  J-ump to dos  E-ditor (local)";
-
-std::string rightAligned(std::int32_t value, std::size_t width) {
-  std::string digits = std::to_string(value);
-  if (digits.size() < width) digits.insert(0, width - digits.size(), ' ');
-  return digits;
-}
 
 }  // namespace
 
@@ -43,7 +36,7 @@ void clearMessageLine() {
 
 void showMessage(std::string_view text) {
   clearMessageLine();
-  setScreenText(MESSAGE_COL, 2, text);
+  setScreenText(MESSAGE_COLUMN, 2, text);
 }
 
 void showHelpPrompt() {

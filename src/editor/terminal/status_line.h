@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+// Where row 2's messages start.
+constexpr int MESSAGE_COLUMN = 4;
 constexpr char HELP_PROMPT[] = "Press <Ctrl><K> <?> or <F1> for Help";
 // What the caller is told of any file the editor could not read or write.
 constexpr char DISK_ERROR_TEXT[] = "Disk Error, please inform the SysOp";

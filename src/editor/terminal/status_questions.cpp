@@ -5,16 +5,10 @@
 #include "editor/terminal/screen.h"
 #include "editor/terminal/status_line.h"
 
-namespace {
-
-constexpr int MESSAGE_COL = 4;
-
-}  // namespace
-
 void showMessageAndWait(std::string_view text) {
   int col = screen.cursorCol, row = screen.cursorRow;
   showMessage(text);
-  setCursorPosition(static_cast<int>(text.size()) + MESSAGE_COL, 2);
+  setCursorPosition(static_cast<int>(text.size()) + MESSAGE_COLUMN, 2);
   std::uint8_t key;
   readCommand(key);
   setCursorPosition(col, row);
@@ -30,7 +24,7 @@ void showMessageAndPass(std::string_view text) {
 std::uint8_t askQuestion(std::string_view question, std::string_view answers) {
   const int keptCol = screen.cursorCol;
   const int keptRow = screen.cursorRow;
-  setCursorPosition(static_cast<int>(question.size()) + 4, 2);
+  setCursorPosition(static_cast<int>(question.size()) + MESSAGE_COLUMN, 2);
   std::uint8_t answer;
   do {
     showMessage(question);
