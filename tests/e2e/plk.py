@@ -31,7 +31,8 @@ LOCAL_DISPLAY = 88
 
 # The system calls in which a door waits for its next key (poll, ppoll, select,
 # pselect6), by machine.
-_WAIT_SYSCALLS = {"x86_64": {"7", "23", "270", "271"}, "aarch64": {"72", "73"}}.get(platform.machine(), set())
+_WAIT_SYSCALLS = {"x86_64": {"7", "23", "270", "271"},
+                  "aarch64": {"72", "73"}}.get(platform.machine(), set())
 # How long a door must stay waiting before it counts as idle: longer than the
 # lone-Esc timeout, the only short wait a door makes with keys still to act on.
 IDLE_CONFIRM = 0.05
@@ -326,7 +327,8 @@ class Door:
 
     def caller_cursor_at(self, row, column, timeout=5):
         """Waits until the caller's cursor stands at row, column (both from 1)."""
-        self.wait(lambda: self.caller.cursor() == (row, column), "the cursor at %d,%d" % (row, column), timeout)
+        self.wait(lambda: self.caller.cursor() == (row, column),
+                  "the cursor at %d,%d" % (row, column), timeout)
         return self.caller.text()
 
     def idle(self):
