@@ -2,9 +2,12 @@
 TCP socket whose accepted end the BBS hands to the door, and the caller's terminal read
 through pyte in UTF-8 (or in code page 437). Used with plk.Door as its caller line."""
 
+import fcntl
 import os
 import select
 import socket
+import struct
+import termios
 
 import pexpect
 import pyte
@@ -50,8 +53,19 @@ class TelnetCaller(plk.CallerLine):
         self.closed = False
 
     def started(self):
+        # The door's end stays open here only to see what the door has not read yet.
+        self.door_end = self.theirs.dup()
         self.theirs.close()
         self.listener.close()
+
+    def unread(self):
+        """Bytes on their way to the door that it has not read yet."""
+        if self.closed:
+            return 0
+        return struct.unpack("i", fcntl.ioctl(self.door_end.fileno(), termios.FIONREAD, b"\0\0\0\0"))[0]
+
+    def readable(self):
+        return not self.closed and bool(select.select([self.client.child_fd], [], [], 0)[0])
 
     def send(self, data):
         if isinstance(data, str):
@@ -84,3 +98,5 @@ class TelnetCaller(plk.CallerLine):
     def cleanup(self):
         self.hang_up()
         self.client.close()
+        if hasattr(self, "door_end"):
+            self.door_end.close()
