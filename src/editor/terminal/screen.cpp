@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "config/colour_sgr.h"
 #include "config/config_record.h"
 #include "editor/terminal/link.h"
 #include "editor/terminal/macro_file.h"
@@ -113,6 +114,16 @@ void endLocalStatusRow() {
 
 void sendAttributesOff() { sendEscape("[0m"); }
 
+namespace {
+
+void sendColour(int index) {
+  // What the colour means on the sysop's screen, in the form every terminal reads alike:
+  // a terminal of today shows the PC's "4" (blue) as underline.
+  sendEscape("[" + standardSgr(colourAttribute(colors(config, index).view())) + "m");
+}
+
+}  // namespace
+
 void sendFaultNotice(const char* text, std::size_t size) {
   // Clearing does not home the cursor on every terminal.
   constexpr char CLEAR_TERMINAL[] = "\x1b[0m\x1b[2J\x1b[H";
@@ -161,10 +172,7 @@ void applyCellColour(int col, int row) {
   }
   std::uint8_t index = cellColour(col, row);
   if (index == screen.currentColour) return;
-  sendChar(ESC);
-  sendChar('[');
-  sendString(colors(config, index).view());
-  sendChar('m');
+  sendColour(index);
   screen.currentColour = index;
 }
 
@@ -209,15 +217,12 @@ void clearToLineEnd() {
 }
 
 void sendFrame() {
-  sendEscape("[");
-  sendString(config.colorMessage.view());
-  sendChar('m');
+  sendColour(COLOUR_MESSAGE);
   clearScreen();
-  sendEscape("[");
-  sendString(config.colorTitle.view());
-  sendString("m\x1b[K\r\n\x1b[");
-  sendString(config.colorStatus.view());
-  sendString("m\x1b[K\r\n");
+  sendColour(COLOUR_TITLE);
+  sendString("\x1b[K\r\n");
+  sendColour(COLOUR_STATUS);
+  sendString("\x1b[K\r\n");
   screen.termRow = 3;
 }
 
