@@ -176,3 +176,23 @@ DropFileResult loadDropFile(DropFileInfo& info, std::string& problem) {
   if (r != DropFileResult::None) return r;
   return tryFile("DOOR.SYS", false, info, problem);
 }
+
+DropFileLine applyDropFile(const DropFileInfo& info, std::size_t argCount, ModeChoice& choice) {
+  DropFileLine line;
+  if (choice.mode == SessionMode::LocalFile) return line;
+  const bool started = choice.mode == SessionMode::Demo;  // the drop file is the whole call
+  choice.mode = SessionMode::Caller;
+  if (argCount < 2 && info.hasLink) {
+    choice.params.baudRate = info.comm == DropCommType::Local ? 0
+                             : info.hasSpeed                  ? info.baudRate
+                                                              : DROP_FILE_DEFAULT_SPEED;
+  } else if (argCount < 2 && info.hasSpeed) {
+    choice.params.baudRate = info.baudRate;
+  }
+  if (argCount < 3 && info.hasMinutes) choice.params.minutesLeft = info.minutesLeft;
+  if (started) choice.refreshBudget = refreshBudgetFor(choice.params.baudRate);
+  if (info.hasLink && info.comm != DropCommType::Local)
+    line.device = (info.comm == DropCommType::Telnet ? "telnet:fd:" : "fd:") + std::to_string(info.handle);
+  if (info.emulation == DROP_EMULATION_UTF8) line.charset = LinkCharset::Utf8;
+  return line;
+}

@@ -8,10 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "editor/loop/command_line.h"
+#include "platform/link_codec.h"
+
 enum class DropCommType : std::uint8_t { Local = 0, Serial = 1, Telnet = 2 };
 
 // DOOR32.SYS's emulation that names a UTF-8 terminal.
 constexpr int DROP_EMULATION_UTF8 = 5;
+// The speed of a remote line whose drop file gives none (0).
+constexpr std::int32_t DROP_FILE_DEFAULT_SPEED = 38400;
 // Larger files are not drop files.
 constexpr std::size_t DROP_FILE_MAX_BYTES = 16384;
 
@@ -38,3 +43,14 @@ enum class DropFileResult { None, Read, Bad };
 // else DOOR32.SYS, else DOOR.SYS in the current directory. Bad: `problem` says what,
 // beginning with the file's name.
 DropFileResult loadDropFile(DropFileInfo& info, std::string& problem);
+
+// The line a drop file names for the caller's port, as a port setting would (empty:
+// none), and the charset its emulation means.
+struct DropFileLine {
+  std::string device;
+  LinkCharset charset = LinkCharset::Cp437;
+};
+
+// What a drop file adds to the command line's choice: a call started without
+// parameters becomes the drop file's caller; parameters given on the command line win.
+DropFileLine applyDropFile(const DropFileInfo& info, std::size_t argCount, ModeChoice& choice);

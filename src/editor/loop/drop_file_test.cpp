@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/temp_dir.h"
 #include "platform/test_case_name.h"
@@ -101,6 +102,54 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"door.sys short", false, "COM1:\r\n38400\r\n", false, T, 0, 0, "", 0, 0},
         DropCase{"door.sys no port", false, doorSys("hello", "X", "45"), false, T, 0, 0, "", 0, 0},
         DropCase{"door.sys huge minutes", false, doorSys("COM1:", "X", "123456789012"), false, T, 0, 0, "", 0, 0}),
+    CaseName{});
+
+struct ApplyCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string door32;  // DOOR32.SYS text, or empty for the DOOR.SYS below
+  SessionMode mode;
+  std::int32_t baud, minutes;
+  std::uint16_t budget;
+  const char* device;
+  LinkCharset charset;
+};
+
+class ApplyDropFile : public ::testing::TestWithParam<ApplyCase> {};
+
+TEST_P(ApplyDropFile, FillsWhatTheCommandLineLeavesOut) {
+  const ApplyCase& c = GetParam();
+  DropFileInfo info;
+  std::string problem;
+  ASSERT_TRUE(c.door32.empty() ? parseDoorSys(doorSys("COM1:", "Old Style", "20"), info, problem)
+                               : parseDoor32Sys(c.door32, info, problem));
+  ModeChoice choice = chooseMode(c.args);
+  DropFileLine line = applyDropFile(info, c.args.size(), choice);
+  EXPECT_EQ(choice.mode, c.mode);
+  EXPECT_EQ(choice.params.baudRate, c.baud);
+  EXPECT_EQ(choice.params.minutesLeft, c.minutes);
+  EXPECT_EQ(choice.refreshBudget, c.budget);
+  EXPECT_EQ(line.device, c.device);
+  EXPECT_EQ(line.charset, c.charset);
+}
+
+constexpr auto CALLER = SessionMode::Caller;
+constexpr auto CP437 = LinkCharset::Cp437;
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, ApplyDropFile,
+    ::testing::Values(
+        ApplyCase{"no parameters: the drop file's call", {}, DOOR32, CALLER, 38400, 45, 384, "telnet:fd:7", CP437},
+        ApplyCase{"four parameters win", {"1", "2400", "10", "60"}, DOOR32, CALLER, 2400, 10, 24, "telnet:fd:7", CP437},
+        ApplyCase{"speed given, minutes from the file", {"1", "9600"}, DOOR32, CALLER, 9600, 45, 2000, "telnet:fd:7",
+                  CP437},
+        ApplyCase{"serial line", {}, door32With(1, "1"), CALLER, 38400, 45, 384, "fd:7", CP437},
+        ApplyCase{"local call", {}, door32With(1, "0"), CALLER, 0, 45, 2000, "", CP437},
+        ApplyCase{"telnet without a speed", {}, door32With(3, "0"), CALLER, 38400, 45, 384, "telnet:fd:7", CP437},
+        ApplyCase{"utf-8 emulation", {}, door32With(10, "5"), CALLER, 38400, 45, 384, "telnet:fd:7",
+                  LinkCharset::Utf8},
+        ApplyCase{"door.sys: minutes only", {"1", "2400", "30", "60"}, "", CALLER, 2400, 30, 24, "", CP437},
+        ApplyCase{"door.sys alone", {}, "", CALLER, 1200, 20, 12, "", CP437}),
     CaseName{});
 
 TEST(DropFileLoad, FindsDoor32FirstThenDoorSysAndNamesABadFile) {

@@ -4,9 +4,11 @@
 #include "editor/launch/program_runner.h"
 #include "editor/loop/caller_identity.h"
 #include "editor/loop/command_line.h"
+#include "editor/loop/drop_file.h"
 #include "editor/loop/editor_loop.h"
 #include "editor/loop/exit_handler.h"
 #include "editor/message/line_store.h"
+#include "editor/terminal/key_input.h"
 #include "editor/terminal/link.h"
 #include "editor/terminal/program_files.h"
 #include "editor/terminal/screen.h"
@@ -16,6 +18,7 @@
 #include "editor/terminal/status_line.h"
 #include "platform/console.h"
 #include "platform/fault.h"
+#include "platform/fossil_host.h"
 #include "platform/heap.h"
 #include "platform/host_env.h"
 
@@ -39,8 +42,26 @@ void startDemo() {
   applyDemoValues(session);
 }
 
-// Configuration, command line, mode, console flags and the link.
-void setUpSession(const std::vector<std::string>& args) {
+// What the BBS's drop file told start-up, for the steps after the link.
+struct DropFileStart {
+  std::string callerName;  // empty: the system log names the caller
+  std::string problem;     // a drop file was there but is ignored, and why
+};
+
+// A drop file fills in what the command line leaves out, and names the line.
+DropFileStart readDropFile(std::size_t argCount, ModeChoice& choice) {
+  DropFileStart start;
+  if (choice.mode == SessionMode::LocalFile) return start;
+  DropFileInfo info;
+  if (loadDropFile(info, start.problem) != DropFileResult::Read) return start;
+  DropFileLine line = applyDropFile(info, argCount, choice);
+  hostFossilSetDropFileLink(choice.params.port, line.device, line.charset);
+  start.callerName = info.callerName;
+  return start;
+}
+
+// Configuration, command line, drop file, mode, console flags and the link.
+DropFileStart setUpSession(const std::vector<std::string>& args) {
   screen.sentCells = 0;
   session.demoMode = false;
   session.localFileMode = false;
@@ -50,7 +71,10 @@ void setUpSession(const std::vector<std::string>& args) {
   ModeChoice choice = chooseMode(args);
   if (choice.fileNameTooLong)
     localFatalExit(ExitCode::notSaved, "File name too long: at most 32 characters.");
+  DropFileStart drop = readDropFile(args.size(), choice);
   applyModeChoice(choice, session);
+  const std::string backspace = environmentValue("PLKBACKSPACE");
+  keyInput.callerDelIsBackspace = backspace == "7f" || backspace == "7F";
   if (session.demoMode) startDemo();
 
   bool local = config.localDisplay || session.demoMode || session.localFileMode;
@@ -71,6 +95,7 @@ void setUpSession(const std::vector<std::string>& args) {
 
   screen.helpPromptShown = false;
   status.messageBusy = false;
+  return drop;
 }
 
 }  // namespace
@@ -109,16 +134,21 @@ void runPenlark(const std::vector<std::string>& args) {
   installFaultHandlers();
   installErrorLogHandler();
 
-  setUpSession(args);
+  DropFileStart drop = setUpSession(args);
   bindRunProgram(config.swapDrive);
   session.titleText = buildTitleText(config);
 
-  readCallerName();
+  if (drop.callerName.empty()) {
+    readCallerName();
+  } else {
+    session.callerName = drop.callerName;
+  }
   readPrivileged();
   startSessionClock();
   showBanner();
 
   newMessage();
+  if (!drop.problem.empty()) showSysopNotice(drop.problem);
   // The automatic local editor comes with the sysop's launch module.
   editorLoop();
 }

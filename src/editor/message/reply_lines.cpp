@@ -2,11 +2,11 @@
 
 namespace {
 
-// Breaks after the last blank that keeps the line within width; a word longer than the
-// width is cut.
+// Breaks after the last blank that keeps the words within width (the blank stays on the
+// line, as word wrap leaves it); a word longer than the width is cut.
 void wrapInto(std::string_view text, std::size_t width, std::vector<std::string>& lines) {
-  while (text.size() > width) {
-    std::size_t blank = text.substr(0, width).find_last_of(' ');
+  while (text.size() > width && !(text.size() == width + 1 && text.back() == ' ')) {
+    std::size_t blank = text.substr(0, width + 1).find_last_of(' ');
     std::size_t cut = blank == std::string_view::npos || blank == 0 ? width : blank + 1;
     lines.emplace_back(text.substr(0, cut));
     text.remove_prefix(cut);

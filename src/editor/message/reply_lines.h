@@ -11,6 +11,7 @@
 
 constexpr char SOFT_LINE_END = '\x8D';
 
-// The screen lines of one file line: each at most `width` characters; together they
-// hold every character of the line but the 8Dh bytes of its soft ends.
+// The screen lines of one file line: the words of each within `width` characters, a
+// blank after them kept; together they hold every character of the line but the 8Dh
+// bytes of its soft ends.
 std::vector<std::string> replyLines(std::string_view fileLine, std::size_t width);

@@ -29,6 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyCase{"8Dh without a blank is a character", "caf\x8D", {"caf\x8D"}},
                       ReplyCase{"long paragraph wraps at words", "aaa bbb ccc ddd eee", {"aaa bbb ", "ccc ddd ", "eee"}},
                       ReplyCase{"exactly the width", "aaaaa bbbb", {"aaaaa bbbb"}},
+                      ReplyCase{"the width and a blank", "aaaaa bbbb cc", {"aaaaa bbbb ", "cc"}},
                       ReplyCase{"long word is cut", "abcdefghijklmno", {"abcdefghij", "klmno"}},
                       ReplyCase{"leading blank then a long word", " abcdefghijkl", {" abcdefghi", "jkl"}},
                       ReplyCase{"long piece before a soft end", "aaa bbb ccc \x8Dz", {"aaa bbb ", "ccc ", "z"}}),
@@ -39,7 +40,7 @@ TEST(ReplyLines, QuotingLosesNothingButTheSoftEndBytes) {
   for (int i = 0; i < 60; ++i) paragraph += "word" + std::to_string(i) + (i % 9 == 8 ? " \x8D" : " ");
   std::string joined, expected;
   for (const std::string& l : replyLines(paragraph, 76)) {
-    EXPECT_LE(l.size(), 76u);
+    EXPECT_LE(l.size() - (l.back() == ' ' ? 1 : 0), 76u);
     joined += l;
   }
   for (char c : paragraph)
