@@ -1,6 +1,7 @@
 """What a door of today does for a BBS and its callers: the keys of today's terminals,
-the colours as every terminal shows them, replied messages with soft line ends and drop
-files (DOOR32.SYS with the telnet socket it names, DOOR.SYS)."""
+the colours as every terminal shows them, replied messages with soft line ends, drop
+files (DOOR32.SYS with the telnet socket it names, DOOR.SYS), and the draft kept when a
+call is cut off and offered to the same caller next time."""
 
 import os
 import sys
@@ -151,6 +152,62 @@ class DropFiles(unittest.TestCase):
         door.type(b"x")  # the sysop's row shows the caller again from the next key
         door.sysop_sees("Jane Doe")
         self.assertIn("Time left:   30", door.caller.row(2))
+
+
+class Drafts(unittest.TestCase):
+    def cut_off(self, node, how, **kw):
+        door = open_door(self, node, **kw)
+        door.caller_sees(HELP)
+        door.type(b"My unfinished reply\rsecond line")
+        if how == "line drops":
+            door.caller.hang_up()
+            code = 1
+        else:
+            door.sysop.send(ALT_H)
+            code = 2
+        self.assertEqual(code, door.exit_code())
+        self.assertFalse(os.path.exists(node.file("MSGTMP")), "a draft is never a saved message")
+
+    def test_a_cut_call_keeps_a_draft_the_next_call_restores(self):
+        for how in ("line drops", "sysop hangs up"):
+            with self.subTest(how):
+                node = node_with_caller(self)
+                self.cut_off(node, how)
+                self.assertEqual(1, len(drafts(node)))
+                self.assertTrue(drafts(node)[0].startswith("PLKDRAFT-JANE_DOE-"))
+                door = open_door(self, node)
+                door.caller_sees(RESTORE)
+                door.type(b"y")
+                door.caller_sees("second line")
+                self.assertEqual([], drafts(node))
+                door.type(b"\x1a", settle=False)
+                self.assertEqual(0, door.exit_code())
+                self.assertEqual(b"My unfinished reply\r\nsecond line" + TRAILER, node.read("MSGTMP"))
+
+    def test_no_deletes_the_draft_and_another_caller_never_sees_it(self):
+        node = node_with_caller(self)
+        self.cut_off(node, "line drops")
+        node.write("SYSTEM.LOG", "12:00 John Smith logged on\r\n")
+        door = open_door(self, node)
+        door.caller_sees(HELP)
+        self.assertNotIn(RESTORE, door.caller.text())
+        door.kill()
+        node.write("SYSTEM.LOG", LOG)
+        door = open_door(self, node)
+        door.caller_sees(RESTORE)
+        door.type(b"n")
+        door.caller_sees(HELP)
+        self.assertEqual([], drafts(node))
+        self.assertEqual("", door.caller.row(3))
+
+    def test_drafts_go_to_plkdrafts_and_an_unknown_caller_keeps_none(self):
+        node = node_with_caller(self)
+        os.mkdir(node.file("drafts"))
+        self.cut_off(node, "line drops", env={"PLKDRAFTS": node.file("drafts")})
+        self.assertEqual(1, len([f for f in os.listdir(node.file("drafts")) if f.startswith("PLKDRAFT-")]))
+        unknown = node_with_caller(self, log=None)
+        self.cut_off(unknown, "line drops")
+        self.assertEqual([], drafts(unknown))
 
 
 if __name__ == "__main__":

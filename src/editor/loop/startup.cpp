@@ -4,6 +4,7 @@
 #include "editor/launch/program_runner.h"
 #include "editor/loop/caller_identity.h"
 #include "editor/loop/command_line.h"
+#include "editor/loop/draft_keeper.h"
 #include "editor/loop/drop_file.h"
 #include "editor/loop/editor_loop.h"
 #include "editor/loop/exit_handler.h"
@@ -147,8 +148,10 @@ void runPenlark(const std::vector<std::string>& args) {
   startSessionClock();
   showBanner();
 
+  keepDraftsOfCutOffCalls();
   newMessage();
   if (!drop.problem.empty()) showSysopNotice(drop.problem);
+  offerDraft();
   // The automatic local editor comes with the sysop's launch module.
   editorLoop();
 }

@@ -185,6 +185,7 @@ void quoteWindow(const LeaveCommands& leave) {
       case CMD_LOCAL_EDITOR:
         break;
       case CMD_HANGUP:
+        callCutOff();
         endSession(ExitCode::limitOrSysop);  // at once: the screen stays as it is
       case CMD_SYSOP_HELP:
         showSysopHelp();
