@@ -12,17 +12,17 @@ import plk  # noqa: E402
 from telnet_caller import TelnetCaller  # noqa: E402
 
 TRAILER = b" \r\n \r\n"
+
+
+def high_chars_config():
+    """PENLARK.CFG with characters above 127 taken as text."""
+    return plk.set_byte(plk.default_config(), plk.HIGH_CHARS, 1)
+
+
 HELP = "for Help"
 RESTORE = "Restore the message you were writing? (Y/N)"
 LOG = "11:00 Jane Doe logged on\r\n11:01 Entered message area\r\n"
 ALT_H = b"\x1bh"
-HIGH_CHARS = 89  # offset of the "accept characters above 127" flag
-
-
-def config_with_high_chars():
-    block = bytearray(plk.default_config())
-    block[HIGH_CHARS] = 1
-    return bytes(block)
 
 
 def node_with_caller(test, log=LOG, **kw):
@@ -118,7 +118,7 @@ class RepliedMessage(unittest.TestCase):
 
 class DropFiles(unittest.TestCase):
     def test_door32_hands_over_a_telnet_caller_in_utf8(self):
-        node = node_with_caller(self, log=None, config=config_with_high_chars())
+        node = node_with_caller(self, log=None, config=high_chars_config())
         caller = TelnetCaller("utf-8")
         node.write("DOOR32.SYS", "2\r\n%d\r\n57600\r\nTest BBS 1.0\r\n7\r\nJane Doe\r\nJaneD\r\n20\r\n45\r\n5\r\n3\r\n"
                    % caller.theirs.fileno())
@@ -156,20 +156,25 @@ class DropFiles(unittest.TestCase):
 
 class Drafts(unittest.TestCase):
     def cut_off(self, node, how, **kw):
+        if how == "idle limit":  # thirty seconds at ten times the speed
+            kw.update(args=("1", "38400", "30", "30"), faketime="+0 x10")
         door = open_door(self, node, **kw)
         door.caller_sees(HELP)
         door.type(b"My unfinished reply\rsecond line")
         if how == "line drops":
             door.caller.hang_up()
             code = 1
-        else:
+        elif how == "sysop hangs up":
             door.sysop.send(ALT_H)
             code = 2
-        self.assertEqual(code, door.exit_code())
+        else:
+            door.caller_sees("Idle time limit exceeded", timeout=10)
+            code = 2
+        self.assertEqual(code, door.exit_code(timeout=15))
         self.assertFalse(os.path.exists(node.file("MSGTMP")), "a draft is never a saved message")
 
     def test_a_cut_call_keeps_a_draft_the_next_call_restores(self):
-        for how in ("line drops", "sysop hangs up"):
+        for how in ("line drops", "sysop hangs up", "idle limit"):
             with self.subTest(how):
                 node = node_with_caller(self)
                 self.cut_off(node, how)

@@ -10,18 +10,16 @@ import plk  # noqa: E402
 from telnet_caller import TelnetCaller  # noqa: E402
 
 TRAILER = b" \r\n \r\n"
-HIGH_CHARS = 89  # offset of the "accept characters above 127" flag
 
 
-def config_with_high_chars():
-    block = bytearray(plk.default_config())
-    block[HIGH_CHARS] = 1
-    return bytes(block)
+def high_chars_config():
+    """PENLARK.CFG with characters above 127 taken as text."""
+    return plk.set_byte(plk.default_config(), plk.HIGH_CHARS, 1)
 
 
 class TelnetAndUtf8(unittest.TestCase):
     def start(self, charset="utf-8", env=None, data_files=False):
-        self.node = plk.Node(config=config_with_high_chars(), data_files=data_files)
+        self.node = plk.Node(config=high_chars_config(), data_files=data_files)
         self.addCleanup(self.node.cleanup)
         self.caller = TelnetCaller(charset)
         self.door = plk.Door(self.node, self.caller, args=("1", "38400", "30", "60"), env=env)
@@ -67,7 +65,7 @@ class TelnetAndUtf8(unittest.TestCase):
         self.assertEqual(b"R\x82sum\x82 \xcd\xcd \xdb" + TRAILER, self.save())
 
     def test_plain_descriptor_stays_eight_bit_clean_for_a_bbs_that_strips_telnet(self):
-        node = plk.Node(config=config_with_high_chars())
+        node = plk.Node(config=high_chars_config())
         self.addCleanup(node.cleanup)
         door = plk.Door(node, args=("1", "38400", "30", "60"))
         self.addCleanup(door.close)
