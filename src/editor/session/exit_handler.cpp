@@ -93,6 +93,15 @@ void errorLogHandler(ExitKind kind) {
   logFault();
 }
 
+void appendErrorLog(std::string_view line) {
+  int fd = ::open(errorLogPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  std::string text(line);
+  text += "\r\n";
+  writeAll(fd, text.data(), text.size());
+  ::close(fd);
+}
+
 void installErrorLogHandler() {
   std::string found = dosFindExisting(ERROR_LOG_NAME);
   if (!found.empty() && found.size() < sizeof errorLogPath)
