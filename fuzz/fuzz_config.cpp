@@ -7,11 +7,6 @@
 #include "editor/terminal/status_line.h"
 #include "fuzz_session.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzSessionStart();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzSessionReset();
   fuzzWriteFile("PENLARK.CFG", data, size);

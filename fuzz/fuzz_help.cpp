@@ -3,11 +3,6 @@
 #include "fuzz_session.h"
 #include "editor/tools/help_viewer.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzSessionStart();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzSessionReset();
   fuzzWriteFile("PENLARK.HLP", data, size);

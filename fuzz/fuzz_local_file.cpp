@@ -7,11 +7,6 @@
 #include "fuzz_session.h"
 #include "message_check.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzSessionStart();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzSessionReset();
   fuzzWriteFile("LOCAL.TXT", data, size);

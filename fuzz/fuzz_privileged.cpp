@@ -4,11 +4,6 @@
 #include "editor/session/caller_identity.h"
 #include "fuzz_session.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzSessionStart();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzSessionReset();
   fuzzWriteFile("PENLARK.PRV", data, size);

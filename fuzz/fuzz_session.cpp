@@ -29,6 +29,7 @@ constexpr std::int32_t NOON = 12 * 3600;
 class FuzzCaller final : public FossilDriver {
  public:
   std::deque<std::uint8_t> keys;
+  bool hangUpWhenDone = false;
 
   std::uint16_t initialise(std::uint16_t) override { return FOSSIL_SIGNATURE; }
   void setLine(std::uint16_t, std::uint8_t) override {}
@@ -40,6 +41,7 @@ class FuzzCaller final : public FossilDriver {
     return k;
   }
   std::uint16_t status(std::uint16_t) override {
+    if (keys.empty() && hangUpWhenDone) return FOSSIL_TX_ROOM | FOSSIL_TX_EMPTY;
     return FOSSIL_CARRIER | FOSSIL_TX_ROOM | FOSSIL_TX_EMPTY | FOSSIL_DATA_READY;
   }
   void deinitialise(std::uint16_t) override {}
@@ -60,7 +62,7 @@ void removeScratch() {
 
 }  // namespace
 
-void fuzzSessionStart() {
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("PLKCONSOLE", "none", 1);
   unsetenv("PLKPATH");
   char name[] = "/tmp/plk-fuzz-XXXXXX";
@@ -72,6 +74,7 @@ void fuzzSessionStart() {
   std::atexit(removeScratch);
   setClockSource(frozenClock);
   setFossilDriver(&caller);
+  return 0;
 }
 
 void fuzzSessionReset() {
@@ -90,6 +93,7 @@ void fuzzSessionReset() {
   editor = EditorState();
   quote = QuoteState();
   caller.keys.clear();
+  caller.hangUpWhenDone = false;
   heapInit(HEAP_DEFAULT_SIZE);
   initLineStores();
   newMessage();
@@ -98,6 +102,8 @@ void fuzzSessionReset() {
 void fuzzCallerTypes(std::string_view keys) {
   for (char c : keys) caller.keys.push_back(static_cast<std::uint8_t>(c));
 }
+
+void fuzzCallerHangsUpWhenDone() { caller.hangUpWhenDone = true; }
 
 void fuzzWriteFile(const char* name, const std::uint8_t* data, std::size_t size) {
   std::FILE* f = std::fopen(name, "wb");

@@ -8,12 +8,15 @@
 #include <cstdint>
 #include <string_view>
 
-// Once per process (LLVMFuzzerInitialize): the scratch directory and the settings.
-void fuzzSessionStart();
+// The session is set up once per process, in LLVMFuzzerInitialize (fuzz_session.cpp):
+// the scratch directory, the settings, the caller and the clock.
 // Before each input: the default configuration, a fresh session, heap and message, a
 // privileged caller named "Jane Doe" and no scripted keys.
 void fuzzSessionReset();
 // Keys the caller types before the blanks begin.
 void fuzzCallerTypes(std::string_view keys);
+// From now on the caller hangs up once the typed keys are used up, instead of typing
+// blanks (until the next reset).
+void fuzzCallerHangsUpWhenDone();
 // Writes the input as a file of the node directory.
 void fuzzWriteFile(const char* name, const std::uint8_t* data, std::size_t size);

@@ -5,11 +5,6 @@
 #include "editor/session/session_state.h"
 #include "fuzz_session.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzSessionStart();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzSessionReset();
   fuzzWriteFile("SYSTEM.LOG", data, size);
