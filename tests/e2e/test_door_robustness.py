@@ -26,7 +26,26 @@ def leftovers(node):
     return [f for f in os.listdir(node.path) if f.startswith(".plk")]
 
 
-class SavingFails(unittest.TestCase):
+class DoorTest(unittest.TestCase):
+    def reply_node(self, node=None, **kw):
+        """A node directory (a fresh one unless given) holding the replied message."""
+        if node is None:
+            node = plk.Node(**kw)
+            self.addCleanup(node.cleanup)
+        node.write("MSGTMP", REPLIED)
+        return node
+
+    def open_door(self, node, run_as=None, caller="pty"):
+        """The door in node, on a caller's line of that kind, ready for keys; run_as
+        is a (program, lead arguments) pair from faults_support."""
+        line = plk.CallerLine(caller)
+        door = fs.start_door(node, *run_as, caller=line) if run_as else plk.Door(node, caller=line)
+        self.addCleanup(door.close)
+        door.caller_sees("for Help")
+        return door
+
+
+class SavingFails(DoorTest):
     def assert_disk_error_keeps(self, door, node, kept):
         door.type(message_text(), settle=False)
         door.caller_sees(LINES[-1][:20], timeout=20)
@@ -40,13 +59,8 @@ class SavingFails(unittest.TestCase):
         self.assertEqual([], leftovers(node))
 
     def test_a_file_size_limit_is_a_disk_error(self):
-        node = plk.Node()
-        self.addCleanup(node.cleanup)
-        node.write("MSGTMP", REPLIED)
-        program, lead = fs.limited(1024)
-        door = fs.start_door(node, program, lead, caller=plk.CallerLine("pty"))
-        self.addCleanup(door.close)
-        door.caller_sees("for Help")
+        node = self.reply_node()
+        door = self.open_door(node, fs.limited(1024))
         self.assert_disk_error_keeps(door, node, REPLIED)
 
     def test_a_full_disk_is_a_disk_error(self):
@@ -54,34 +68,25 @@ class SavingFails(unittest.TestCase):
         if node is None:
             self.skipTest("a small file system needs root")
         self.addCleanup(fs.SmallDisk.remove, node)
-        node.write("MSGTMP", REPLIED)
+        self.reply_node(node)
         fs.fill_disk(node.path)
-        door = plk.Door(node, caller=plk.CallerLine("pty"))
-        self.addCleanup(door.close)
-        door.caller_sees("for Help")
+        door = self.open_door(node)
         self.assert_disk_error_keeps(door, node, REPLIED)
 
     def test_a_node_directory_without_write_permission(self):
-        node = plk.Node()
-        self.addCleanup(node.cleanup)
-        node.write("MSGTMP", REPLIED)
+        node = self.reply_node()
         for name in os.listdir(node.path):
             os.chmod(node.file(name), 0o644)
         os.chmod(node.path, 0o555)
-        program, lead = fs.as_other_user()
         # A socket: the door's user could not open a pty that root made.
-        door = fs.start_door(node, program, lead)
-        self.addCleanup(door.close)
-        door.caller_sees("for Help")
+        door = self.open_door(node, fs.as_other_user(), caller="socket")
         self.assert_disk_error_keeps(door, node, REPLIED)
 
     def test_msgtmp_a_fifo_neither_blocks_the_quote_window_nor_takes_the_save(self):
         node = plk.Node()
         self.addCleanup(node.cleanup)
         os.mkfifo(node.file("MSGTMP"))
-        door = plk.Door(node, caller=plk.CallerLine("pty"))
-        self.addCleanup(door.close)
-        door.caller_sees("for Help")
+        door = self.open_door(node)
         door.type("\x0bQ", settle=False)
         door.caller_sees(DISK_ERROR)
         door.type("words\x0bS", settle=False)
@@ -90,18 +95,14 @@ class SavingFails(unittest.TestCase):
         self.assertTrue(os.path.exists(node.file("MSGTMP")) and not os.path.isfile(node.file("MSGTMP")))
 
 
-class Signals(unittest.TestCase):
+class Signals(DoorTest):
     def test_the_bbs_ends_the_door_mid_session(self):
         # SIGTERM ends it as the signal does; a SIGHUP sent by the BBS means the caller
         # has gone (exit code 1). Neither saves nor logs anything.
         for sig, expected in ((signal.SIGTERM, -signal.SIGTERM), (signal.SIGHUP, 1)):
             with self.subTest(signal=sig.name):
-                node = plk.Node()
-                self.addCleanup(node.cleanup)
-                node.write("MSGTMP", REPLIED)
-                door = plk.Door(node, caller=plk.CallerLine("pty"))
-                self.addCleanup(door.close)
-                door.caller_sees("for Help")
+                node = self.reply_node()
+                door = self.open_door(node)
                 door.type("half a message", settle=False)
                 door.caller_sees("half a message")
                 os.kill(door.penlark_pid(), sig)
@@ -116,9 +117,7 @@ class Signals(unittest.TestCase):
             with self.subTest(link=kind):
                 node = plk.Node()
                 self.addCleanup(node.cleanup)
-                door = plk.Door(node, caller=plk.CallerLine(kind))
-                self.addCleanup(door.close)
-                door.caller_sees("for Help")
+                door = self.open_door(node, caller=kind)
                 fs.close_sysop_terminal(door)
                 door.type("still here", settle=False)
                 door.caller_sees("still here")
@@ -129,7 +128,7 @@ class Signals(unittest.TestCase):
                     self.assertTrue(fs.cooked(door.caller.slave))
 
 
-class CallerHangsUp(unittest.TestCase):
+class CallerHangsUp(DoorTest):
     def test_at_any_moment(self):
         # What the caller was doing when the line dropped; the door ends with 1 and the
         # replied message stays as the BBS left it.
@@ -141,12 +140,8 @@ class CallerHangsUp(unittest.TestCase):
         }
         for what, keys in moments.items():
             with self.subTest(during=what):
-                node = plk.Node(data_files=True)
-                self.addCleanup(node.cleanup)
-                node.write("MSGTMP", REPLIED)
-                door = plk.Door(node, caller=plk.CallerLine("pty"))
-                self.addCleanup(door.close)
-                door.caller_sees("for Help")
+                node = self.reply_node(data_files=True)
+                door = self.open_door(node)
                 door.caller.send(keys)
                 door.caller.hang_up()
                 code, sysop_normal, _ = fs.end_of(door)
@@ -155,12 +150,8 @@ class CallerHangsUp(unittest.TestCase):
 
     def test_during_a_save(self):
         # Saved whole (0) or not at all (1): never a cut message.
-        node = plk.Node()
-        self.addCleanup(node.cleanup)
-        node.write("MSGTMP", REPLIED)
-        door = plk.Door(node, caller=plk.CallerLine("pty"))
-        self.addCleanup(door.close)
-        door.caller_sees("for Help")
+        node = self.reply_node()
+        door = self.open_door(node)
         door.type(message_text(), settle=False)
         door.caller_sees(LINES[-1][:20], timeout=20)
         door.caller.send("\x0bS")
@@ -174,6 +165,23 @@ class CallerHangsUp(unittest.TestCase):
         else:
             self.assertEqual(1, code)
             self.assertEqual(REPLIED, saved)
+
+
+class PortThatWillNotOpen(unittest.TestCase):
+    def test_the_sysop_learns_the_device_and_the_reason(self):
+        node = plk.Node()
+        self.addCleanup(node.cleanup)
+        port = node.file("no-such-port")
+        s = plk.Session(["1", "2400", "30", "60"], cwd=node.path, env={"PLKPORT1": port})
+        self.addCleanup(s.child.terminate, True)
+        s.wait_for("for Help")  # the session goes on at the console
+        why = "could not be opened: %s: No such file or directory" % port
+        self.assertIn(why.encode(), s.raw)
+        self.assertIn(why.encode(), node.read("PENLARK.ERR"))
+        s.send(b"\x1b\x1b")
+        s.wait_for("(Y/N)")
+        s.send(b"y")
+        self.assertEqual(1, s.wait_exit())
 
 
 class ManyDoors(unittest.TestCase):
