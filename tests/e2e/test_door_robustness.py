@@ -99,7 +99,7 @@ class Signals(DoorTest):
     def test_the_bbs_ends_the_door_mid_session(self):
         # SIGTERM ends it as the signal does; a SIGHUP sent by the BBS means the caller
         # has gone (exit code 1). Neither saves nor logs anything.
-        for sig, expected in ((signal.SIGTERM, -signal.SIGTERM), (signal.SIGHUP, 1)):
+        for sig, expected in ((signal.SIGTERM, 128 + signal.SIGTERM), (signal.SIGHUP, 1)):
             with self.subTest(signal=sig.name):
                 node = self.reply_node()
                 door = self.open_door(node)
@@ -107,7 +107,7 @@ class Signals(DoorTest):
                 door.caller_sees("half a message")
                 os.kill(door.penlark_pid(), sig)
                 code, sysop_normal, line_normal = fs.end_of(door)
-                self.assertEqual(128 - expected if expected < 0 else expected, code)
+                self.assertEqual(expected, code)
                 self.assertEqual((True, True), (sysop_normal, line_normal))
                 self.assertEqual(REPLIED, node.read("MSGTMP"))
                 self.assertFalse(os.path.exists(node.file("PENLARK.ERR")))
