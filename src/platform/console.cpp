@@ -201,26 +201,48 @@ void consoleWriteText(std::string_view text) {
   for (char c : text) consoleWrite(static_cast<std::uint8_t>(c));
 }
 
+namespace {
+
+std::size_t keysQueued() { return con.keys.size() - con.keyHead; }
+
+// Decodes bytes into the key queue; a key that does not fit is dropped whole, as a full
+// PC keyboard buffer drops it.
+void queueKeyBytes(const std::uint8_t* bytes, std::size_t count) {
+  if (con.keyHead > 0) {
+    con.keys.erase(0, con.keyHead);
+    con.keyHead = 0;
+  }
+  std::string key;
+  for (std::size_t i = 0; i < count; ++i) {
+    key.clear();
+    decodeKeyByte(con.decoder, bytes[i], key);
+    if (con.keys.size() + key.size() > CONSOLE_KEY_BUFFER) continue;
+    con.keys += key;
+    con.keysArrived += key.size();
+  }
+}
+
+}  // namespace
+
 void consolePumpInput() {
+  // Only as much is read as the queue has room for: the rest waits in the terminal's
+  // own buffer, and a keyboard that never stops giving bytes cannot fill the memory.
   if (con.inFd >= 0 && !con.suspended) {
     struct pollfd p = {con.inFd, POLLIN, 0};
-    while (poll(&p, 1, 0) > 0) {
+    while (keysQueued() < CONSOLE_KEY_BUFFER && poll(&p, 1, 0) > 0) {
       if (!(p.revents & POLLIN)) {
         keyboardGone();  // hung up or broken: never poll it again
         break;
       }
-      std::uint8_t buf[256];
-      ssize_t n = read(con.inFd, buf, sizeof buf);
+      std::uint8_t buf[CONSOLE_KEY_BUFFER];
+      ssize_t n = read(con.inFd, buf, CONSOLE_KEY_BUFFER - keysQueued());
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) break;
       if (n <= 0) {
         keyboardGone();
         break;
       }
-      std::size_t before = con.keys.size();
-      for (ssize_t i = 0; i < n; ++i) decodeKeyByte(con.decoder, buf[i], con.keys);
-      con.keysArrived += con.keys.size() - before;
+      queueKeyBytes(buf, static_cast<std::size_t>(n));
       if (keyDecoderWaiting(con.decoder)) con.escapeDeadline = consoleNowMillis() + KEY_ESCAPE_WAIT_MS;
-      if (static_cast<std::size_t>(n) < sizeof buf) break;
     }
   }
   if (keyDecoderWaiting(con.decoder) && consoleNowMillis() >= con.escapeDeadline) {

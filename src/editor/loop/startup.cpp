@@ -16,6 +16,7 @@
 #include "editor/terminal/status_line.h"
 #include "platform/console.h"
 #include "platform/fault.h"
+#include "platform/fossil_host.h"
 #include "platform/heap.h"
 #include "platform/host_env.h"
 
@@ -39,8 +40,21 @@ void startDemo() {
   applyDemoValues(session);
 }
 
+// A miswired BBS is noticed: the sysop's terminal and PENLARK.ERR say which device
+// would not open and why, and the session goes on without the caller's line.
+std::string reportPortFailure() {
+  const std::string& why = hostFossilOpenFailure();
+  std::string text = "Penlark : The caller's port could not be opened";
+  text += why.empty() ? "." : ": " + why;
+  sendLocalString(text);
+  sendLocalNewLine();
+  appendErrorLog(text);
+  return text;
+}
+
 // Configuration, command line, mode, console flags and the link.
 void setUpSession(const std::vector<std::string>& args) {
+  std::string portFailure;
   screen.sentCells = 0;
   session.demoMode = false;
   session.localFileMode = false;
@@ -61,13 +75,14 @@ void setUpSession(const std::vector<std::string>& args) {
     session.linkOpen = openLink(session.params.port, session.params.baudRate);
     session.remoteInput = session.linkOpen;
     session.remoteOutput = session.linkOpen;
+    if (!session.linkOpen) portFailure = reportPortFailure();
   }
   // Nobody could type: no caller's link and no local keyboard. End rather than wait
   // for the time limit with a session no one can reach.
   if (!session.linkOpen && !session.localKeyboard)
     localFatalExit(ExitCode::notSaved, session.params.baudRate == 0
                           ? "Penlark : No caller (speed 0) and the local display is off: nobody could type."
-                          : "Penlark : The caller's port could not be opened.");
+                          : portFailure);
 
   screen.helpPromptShown = false;
   status.messageBusy = false;
