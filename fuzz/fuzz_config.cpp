@@ -4,6 +4,7 @@
 #include "editor/terminal/session_state.h"
 #include "editor/loop/startup.h"
 #include "editor/terminal/screen.h"
+#include "editor/terminal/screen_paint.h"
 #include "editor/terminal/status_line.h"
 #include "fuzz_session.h"
 

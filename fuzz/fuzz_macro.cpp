@@ -1,5 +1,6 @@
 // PENLARK.MAC as the key wait plays it: every macro of the file, each to its end.
 #include "editor/terminal/key_input.h"
+#include "editor/terminal/macro_file.h"
 #include "editor/tools/macros.h"
 #include "fuzz_session.h"
 
@@ -10,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int n = 0; n < 9; ++n) {
     startMacro(n);
     // A macro is a line of the file: it cannot give more keys than the file has bytes.
-    for (std::size_t k = 0; keyInput.playbackActive; ++k) {
+    for (std::size_t k = 0; macros.playbackActive; ++k) {
       if (k > size + 1) __builtin_trap();
       readKey();
     }
