@@ -1,6 +1,7 @@
 #include "config/config_file.h"
 
 #include <cstring>
+#include <string>
 
 ConfigReadResult readConfigFile(std::string_view dosName, ConfigRecord& record) {
   ConfigReadResult r;
@@ -17,12 +18,19 @@ ConfigReadResult readConfigFile(std::string_view dosName, ConfigRecord& record) 
 }
 
 DosError writeConfigFile(std::string_view dosName, const ConfigRecord& record) {
+  // A new file beside the old one, renamed over it once it is complete: a full disk or
+  // a crash leaves the old file, never a cut one the editor would refuse.
+  std::string temp = std::string(dosName) + ".$$$";
   DosFile f;
-  DosError e = dosCreate(dosName, f);
+  DosError e = dosCreate(temp, f);
   if (e != DOS_OK) return e;
   e = dosWrite(f, recordBytes(record), CONFIG_SIZE);
+  if (e == DOS_OK) e = dosCommit(f);
   DosError closed = dosClose(f);
-  return e != DOS_OK ? e : closed;
+  if (e == DOS_OK) e = closed;
+  if (e == DOS_OK) e = dosRename(temp, dosName);
+  if (e != DOS_OK) dosDelete(temp);
+  return e;
 }
 
 bool editorAcceptsConfig(const ConfigReadResult& result, const ConfigRecord& record) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -315,6 +316,23 @@ void consoleSetCursor(int col, int row) {
   con.screen.col = col < 1 ? 1 : col > CONSOLE_COLS ? CONSOLE_COLS : col;
   con.screen.row = row < 1 ? 1 : row > CONSOLE_ROWS ? CONSOLE_ROWS : row;
   con.screen.pendingWrap = false;
+}
+
+void consoleSetCursorVisible(bool visible) { con.screen.cursorHidden = !visible; }
+
+bool consoleTerminalSize(int& cols, int& rows) {
+  consoleOpen();
+  struct winsize ws {};
+  if (con.outFd < 0 || ioctl(con.outFd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0)
+    return false;
+  cols = ws.ws_col;
+  rows = ws.ws_row;
+  return true;
+}
+
+bool consoleHasTerminal() {
+  consoleOpen();
+  return con.inFd >= 0 && con.outFd >= 0;
 }
 
 void consoleRender() {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -206,6 +207,32 @@ DosError dosClose(DosFile& file) {
   int fd = file.release();
   // The descriptor is gone after close even when it reports an error; never retry.
   if (::close(fd) != 0 && errno != EINTR) return dosErrorFromErrno(errno);
+  return DOS_OK;
+}
+
+DosError dosCommit(DosFile& file) {
+  if (!file.isOpen()) return DOS_INVALID_HANDLE;
+  if (fsync(file.fd()) != 0 && errno != EINVAL && errno != EROFS) return dosErrorFromErrno(errno);
+  return DOS_OK;
+}
+
+DosError dosDelete(std::string_view dosName) {
+  std::string path = dosFindExisting(dosName);
+  if (path.empty()) return DOS_FILE_NOT_FOUND;
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return DOS_ACCESS_DENIED;
+  if (unlink(path.c_str()) != 0) return dosErrorFromErrno(errno);
+  return DOS_OK;
+}
+
+DosError dosRename(std::string_view fromDosName, std::string_view toDosName) {
+  std::string from = dosFindExisting(fromDosName);
+  if (from.empty()) return DOS_FILE_NOT_FOUND;
+  // The target keeps the name it already has in another case, as dosCreate does.
+  std::string to = dosFindExisting(toDosName);
+  if (to.empty()) to = dosHostPath(toDosName);
+  if (to.empty()) return DOS_PATH_NOT_FOUND;
+  if (::rename(from.c_str(), to.c_str()) != 0) return dosErrorFromErrno(errno);
   return DOS_OK;
 }
 

@@ -69,6 +69,11 @@ DosError dosWrite(DosFile& file, const void* buffer, std::size_t count);
 DosError dosSeek(DosFile& file, std::int64_t position);
 DosError dosFileSize(DosFile& file, std::int64_t& size);
 DosError dosClose(DosFile& file);
+// DOS commit: what was written reaches the disk before the call returns.
+DosError dosCommit(DosFile& file);
+// Delete a file; rename one within its file system (an existing target is replaced).
+DosError dosDelete(std::string_view dosName);
+DosError dosRename(std::string_view fromDosName, std::string_view toDosName);
 
 // Modification time at the host's full resolution (nanoseconds since the epoch), or
 // -1 when the file does not exist: a file saved again within one second still differs.
