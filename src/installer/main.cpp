@@ -10,9 +10,11 @@
 #include "installer/menu_tree.h"
 #include "installer/preview.h"
 #include "platform/console.h"
+#include "platform/fault.h"
 #include "platform/tui/tui_screen.h"
 
 int main() {
+  installFaultHandlers();  // a fault or a kill still gives the terminal back as it was
   consoleOpen();
   if (!consoleHasTerminal()) {
     std::fprintf(stderr, "plkinst runs on a terminal: it has none to draw on and read keys from.\n");
