@@ -191,7 +191,7 @@ void consoleRestoreTerminal() {
 void consoleSuspend() {
   if (!con.opened || con.suspended) return;
   consoleRender();
-  if (con.fullScreen && con.outFd >= 0) writeAll(con.outFd, "\x1b[0m", 4);
+  if (con.fullScreen && con.outFd >= 0) writeAll(con.outFd, "\x1b[0m\x1b[?25h", 10);
   terminalLeaveRaw(con.mode);
   con.suspended = true;
 }
@@ -268,18 +268,23 @@ bool consoleKeyWaiting() {
   return con.keyHead < con.keys.size();
 }
 
-std::uint8_t consoleReadKey() {
+bool consoleWaitForKey() {
   consoleOpen();
   while (!consoleKeyWaiting()) {
+    if (con.inFd < 0) return false;
+    consoleRender();
+    struct pollfd p = {con.inFd, POLLIN, 0};
+    poll(&p, 1, consoleEscapeWaitMillis());
+  }
+  return true;
+}
+
+std::uint8_t consoleReadKey() {
+  while (!consoleWaitForKey()) {
+    // No keyboard: nothing can ever come, but the program must not spin.
     consoleRender();
     int wait = consoleEscapeWaitMillis();
-    if (con.inFd >= 0) {
-      struct pollfd p = {con.inFd, POLLIN, 0};
-      poll(&p, 1, wait);
-    } else {
-      // No keyboard: nothing can ever come, but the program must not spin.
-      poll(nullptr, 0, wait >= 0 ? wait : 1000);
-    }
+    poll(nullptr, 0, wait >= 0 ? wait : 1000);
   }
   std::uint8_t key = static_cast<std::uint8_t>(con.keys[con.keyHead++]);
   if (con.keyHead == con.keys.size()) {

@@ -34,6 +34,9 @@ void consoleWriteText(std::string_view text);
 // until a key is there.
 bool consoleKeyWaiting();
 std::uint8_t consoleReadKey();
+// Waits (without spinning) until a key is there: true; false once the keyboard has gone
+// (hung up, closed), when no key can come any more.
+bool consoleWaitForKey();
 // The keyboard's descriptor, for waiting in poll(); -1 when there is no keyboard.
 int consoleInputDescriptor();
 

@@ -3,8 +3,10 @@ through the menus and saved, the file read back by plkinst and by penlark, the u
 of older files and the refusals."""
 
 import os
-import struct
+import socket
+import subprocess
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -30,6 +32,14 @@ class InstallerTest(unittest.TestCase):
         i = Installer(node, **kw)
         self.addCleanup(i.close)
         return i
+
+    def in_setup(self):
+        """plkinst on the factory defaults with the Setup sub-menu open."""
+        node = self.node(config=plk.default_config())
+        inst = self.installer(node)
+        inst.sees(MENU_HEADER)
+        inst.press(b"S", then="Restore defaults")
+        return node, inst
 
 
 class FirstRun(InstallerTest):
@@ -96,27 +106,22 @@ class FirstRun(InstallerTest):
         self.assertEqual(1, door.abandon())
 
     def test_f10_notice_from_a_sub_menu_and_esc_at_the_bar(self):
-        node = self.node(config=plk.default_config())
-        inst = self.installer(node)
-        inst.sees(MENU_HEADER)
-        inst.press(b"S", then="Restore defaults")
+        node, inst = self.in_setup()
         inst.press(b"E", then="Local Idle check")
         inst.press(F10, then="Not a help screen")
         inst.press(ENTER, gone="Not a help screen")
         self.assertIn("Local Idle check", inst.text(), "the menus come back as they were")
         inst.press(ESC, gone="Local Idle check")
         inst.press(ESC, gone="Restore defaults")
-        inst.press(ESC)
+        inst.press(ESC)  # Esc at the bar on Setup: nothing happens
         inst.press(RIGHT, then="Quit the program")
+        self.assertTrue(inst.session.child.isalive())
         inst.press(F10, then="Not a help screen")
         inst.press(ESC)  # the notice closes, then Quit runs: nothing changed, no question
         self.assertEqual(0, inst.exit_code())
 
     def test_command_line_must_name_the_file(self):
-        node = self.node(config=plk.default_config())
-        inst = self.installer(node)
-        inst.sees(MENU_HEADER)
-        inst.press(b"S", then="Restore defaults")
+        node, inst = self.in_setup()
         inst.press(b"U", then="Allow Zmodem autoupload")
         inst.press(DOWN * 3, then="*S speed")
         inst.press(ENTER)
@@ -195,6 +200,29 @@ class Refusals(InstallerTest):
         inst.sees("plkinst needs a terminal of at least 80 x 25; this one is 80 x 24.")
         self.assertEqual(1, inst.exit_code())
         self.assertFalse(os.path.exists(node.file("PENLARK.CFG")), "nothing done before the check")
+
+    def test_terminal_gone_ends_the_program_without_saving(self):
+        # A sysop's terminal on a socket (PLKCONSOLE=fd:N) that closes mid-run.
+        node = self.node(config=plk.default_config())
+        ours, theirs = socket.socketpair()
+        self.addCleanup(ours.close)
+        os.set_inheritable(theirs.fileno(), True)
+        env = {"PLKCONSOLE": "fd:%d" % theirs.fileno(), "TERM": "xterm", "PATH": os.environ.get("PATH", "")}
+        child = subprocess.Popen([os.path.join(plk.BIN, "plkinst")], cwd=node.path, env=env,
+                                 pass_fds=(theirs.fileno(),), stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: child.poll() is None and child.kill())
+        theirs.close()
+        seen = b""
+        deadline = time.time() + 10
+        while b"Installation" not in seen and time.time() < deadline:
+            ours.settimeout(max(0.1, deadline - time.time()))
+            seen += ours.recv(65536)
+        self.assertIn(b"Installation", seen)
+        ours.sendall(b"S")
+        ours.close()
+        self.assertEqual(1, child.wait(10))
+        self.assertEqual(plk.default_config(), node.read("PENLARK.CFG"))
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 #include "platform/tui/tui_screen.h"
 
+#include <cstdlib>
+
 #include "platform/console.h"
 
 TuiScreenState tuiScreen;
@@ -151,6 +153,9 @@ std::uint16_t tuiReadKeyWord() {
   ts.pendingScan = -1;
   if (ts.keySource) return ts.keySource();
   if (!ts.onConsole) return KEY_ESC;  // nothing to read from: as if the user gave up
+  // The terminal has gone (hung up, closed): nobody can answer any more, and waiting
+  // would leave the program behind for good. Nothing is saved.
+  if (!consoleWaitForKey()) std::exit(1);
   std::uint8_t b = consoleReadKey();
   if (b != 0) return b;
   return static_cast<std::uint16_t>(consoleReadKey() << 8);
