@@ -22,15 +22,11 @@ constexpr std::size_t SEARCH_STEP = SEARCH_BUFFER - MARKER_SIZE;
 const char* const BAD_SIGNATURE =
     "Bad configuration file. Delete it and run PLKINST again to build a new\r\nconfiguration file.\r\n";
 
-std::string cannotWrite(DosError e) {
-  return "\r\nCannot write " + std::string(CONFIG_FILE) + " (DOS error " + std::to_string(e) + ").\r\n";
-}
-
 // Saves at start-up; a failure is told and remembered, never passed over.
 void saveDuringLoad(LoadReport& report) {
   DosError e = saveConfig();
   if (e != DOS_OK) {
-    report.text += cannotWrite(e);
+    report.text += "\r\n" + cannotWriteText(e) + "\r\n";
     settings.fileBehind = true;
   }
 }
@@ -149,6 +145,10 @@ void attrsToColors() {
     if (k == COLOUR_TIME_WARNING || k == COLOUR_MARKER) a |= 0x80;
     colors(settings.liveConfig, k) = formatColor(a);
   }
+}
+
+std::string cannotWriteText(DosError e) {
+  return "Cannot write " + std::string(CONFIG_FILE) + " (DOS error " + std::to_string(e) + ").";
 }
 
 DosError saveConfig() {

@@ -40,6 +40,8 @@ void colorsToAttrs();
 void attrsToColors();
 
 DosError saveConfig();
+// What a failed save says, with its DOS error code.
+std::string cannotWriteText(DosError e);
 
 // What loading has to say: the console text, whether a key is to be waited for after
 // it, and the exit code when the program must end (-1: go on).

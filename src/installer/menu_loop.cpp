@@ -42,10 +42,9 @@ bool restoreDefaults() {
   if (!a.yes) return false;
   ConfigRecord& live = settings.liveConfig;
   ConfigRecord restored = defaultConfig;
-  std::memcpy(recordBytes(restored) + offsetof(ConfigRecord, bbsName), recordBytes(live) + offsetof(ConfigRecord, bbsName),
-              sizeof live.bbsName);
-  std::memcpy(recordBytes(restored) + offsetof(ConfigRecord, netAddress),
-              recordBytes(live) + offsetof(ConfigRecord, netAddress), sizeof live.netAddress);
+  // Whole fields, capacity bytes too: the board's identity stays exactly as it was.
+  std::memcpy(&restored.bbsName, &live.bbsName, sizeof live.bbsName);
+  std::memcpy(&restored.netAddress, &live.netAddress, sizeof live.netAddress);
   std::memcpy(restored.reserved1, live.reserved1, sizeof live.reserved1);
   live = restored;
   colorsToAttrs();
@@ -56,9 +55,9 @@ bool dispatchItem(int number) {
   ConfigRecord& c = settings.liveConfig;
   switch (number) {
     case ITEM_COLOR_TITLE:
-    case 3:
+    case ITEM_COLOR_STATUS:
     case ITEM_COLOR_TIME_WARNING:
-    case 5:
+    case ITEM_COLOR_MARKER:
     case ITEM_COLOR_MESSAGE:
     case ITEM_COLOR_LOCAL_STATUS: {
       int k = number - 1;
@@ -120,8 +119,6 @@ bool menuLoop() {
     DosError e = saveConfig();
     if (e == DOS_OK) return true;
     // Nothing is lost: the menu comes back, the sysop can mend the cause and quit again.
-    std::string text = "Cannot write " + std::string(CONFIG_FILE) + ": DOS error " + std::to_string(e) +
-                       ". Press <Esc>";
-    messageBox(40, 12, text, onlyEscape);
+    messageBox(40, 12, cannotWriteText(e) + " Press <Esc>", onlyEscape);
   }
 }

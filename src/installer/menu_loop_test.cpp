@@ -161,6 +161,26 @@ TEST_F(MenuLoop, TheColourPickerChangesTheMessageColour) {
   EXPECT_EQ("0;1;34;44", colors(settings.liveConfig, COLOUR_MESSAGE).str());
 }
 
+TEST_F(MenuLoop, ItemsShowTheirValuesAtTheirPositions) {
+  EXPECT_EQ(" Frame           : \xDA\xC0\xBF\xD9\xC4\xB3", shown(ITEM_FRAME).substr(0, 25));
+  EXPECT_EQ(29u, shown(ITEM_FRAME).size());
+  EXPECT_EQ(" Swap drive to shell :None  ", shown(ITEM_SWAP_DRIVE) + " ");
+  EXPECT_EQ(" Quote char      : \"\xC4\xC4\xC4\"", shown(ITEM_QUOTE).substr(0, 24));
+  EXPECT_EQ(" Other       : \"   \" ", shown(ITEM_QUOTE_OTHER));
+  EXPECT_EQ(" Log file : SYSTEM.LOG", shown(ITEM_LOG_FILE).substr(0, 22));
+}
+
+TEST_F(MenuLoop, MonochromeScreensUseTheMonochromeColourSet) {
+  menuTree = MenuTreeState{};
+  menuTree.mono = true;
+  buildMenu();
+  for (const MenuLevel& l : menuTree.menu.levels) EXPECT_EQ(MONO_MENU_COLORS, l.colors);
+  menuTree = MenuTreeState{};
+  buildMenu();
+  EXPECT_EQ(MAIN_MENU_COLORS, menuTree.menu.levels[0].colors);
+  EXPECT_EQ(SUBMENU_COLORS, menuTree.menu.levels.back().colors);
+}
+
 TEST(ColorGrid, Moves) {
   struct Case {
     const char* name;

@@ -54,9 +54,9 @@ void buildMenu() {
   item("Colors", 1, 1, ITEM_COLORS, help("Set the colors for Penlark screen."));
   subMenu(28, 11, FRAME_SINGLE, SUBMENU_COLORS);
   item("Title line", 1, 1, ITEM_COLOR_TITLE, help("Penlark 1.0 - <BBS name and address>"));
-  item("Status line", 2, 1, 3, help("Time left, Insert mode, Various messages."));
+  item("Status line", 2, 1, ITEM_COLOR_STATUS, help("Time left, Insert mode, Various messages."));
   item("Time left Warning", 3, 11, ITEM_COLOR_TIME_WARNING, help("Time left color when less than 2 minutes remaining."));
-  item("Position marker", 4, 1, 5, help("Shows the current position of the Cursor while in Quote/Command mode."));
+  item("Position marker", 4, 1, ITEM_COLOR_MARKER, help("Shows the current position of the Cursor while in Quote/Command mode."));
   item("Message color", 5, 1, ITEM_COLOR_MESSAGE, help("Message text color."));
   item("Local status line.", 6, 1, ITEM_COLOR_LOCAL_STATUS, help("Color of bottom line showing user name, baud rate etc."));
   menuEndSubMenu(m);

@@ -9,8 +9,10 @@
 enum ItemNumber : int {
   ITEM_SETUP = 0,
   ITEM_COLORS = 1,
-  ITEM_COLOR_TITLE = 2,  // to ITEM_COLOR_LOCAL_STATUS = 7, colours 1 to 6
+  ITEM_COLOR_TITLE = 2,  // items 2 to 7 are colours 1 to 6
+  ITEM_COLOR_STATUS = 3,
   ITEM_COLOR_TIME_WARNING = 4,
+  ITEM_COLOR_MARKER = 5,
   ITEM_COLOR_MESSAGE = 6,
   ITEM_COLOR_LOCAL_STATUS = 7,
   ITEM_FRAME = 8,

@@ -77,7 +77,6 @@ MenuResult menuRun(Menu& m);
 // Takes the open menus off the screen, keeping what is open, and puts them back.
 void menuErase(Menu& m);
 void menuRedraw(Menu& m);
-bool menuDrawn(const Menu& m);
 
 // Geometry of a level: the box with its frame, and its inner width.
 TuiRect menuLevelRect(const MenuLevel& level);

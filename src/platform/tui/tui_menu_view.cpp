@@ -90,8 +90,6 @@ std::string menuItemBaseText(const MenuLevel& l, const MenuItem& it) {
   return fitted(" " + it.label, menuInnerWidth(l));
 }
 
-bool menuDrawn(const Menu& m) { return !m.below.empty(); }
-
 void menuErase(Menu& m) {
   while (!m.below.empty()) closeLevel(m);
 }
