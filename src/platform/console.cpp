@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -166,7 +167,7 @@ void consoleRestoreTerminal() {
 void consoleSuspend() {
   if (!con.opened || con.suspended) return;
   consoleRender();
-  if (con.fullScreen && con.outFd >= 0) writeAll(con.outFd, "\x1b[0m", 4);
+  if (con.fullScreen && con.outFd >= 0) writeAll(con.outFd, "\x1b[0m\x1b[?25h", 10);
   terminalLeaveRaw(con.mode);
   con.suspended = true;
 }
@@ -265,18 +266,23 @@ bool consoleKeyWaiting() {
   return con.keyHead < con.keys.size();
 }
 
-std::uint8_t consoleReadKey() {
+bool consoleWaitForKey() {
   consoleOpen();
   while (!consoleKeyWaiting()) {
+    if (con.inFd < 0) return false;
+    consoleRender();
+    struct pollfd p = {con.inFd, POLLIN, 0};
+    poll(&p, 1, consoleEscapeWaitMillis());
+  }
+  return true;
+}
+
+std::uint8_t consoleReadKey() {
+  while (!consoleWaitForKey()) {
+    // No keyboard: nothing can ever come, but the program must not spin.
     consoleRender();
     int wait = consoleEscapeWaitMillis();
-    if (con.inFd >= 0) {
-      struct pollfd p = {con.inFd, POLLIN, 0};
-      poll(&p, 1, wait);
-    } else {
-      // No keyboard: nothing can ever come, but the program must not spin.
-      poll(nullptr, 0, wait >= 0 ? wait : 1000);
-    }
+    poll(nullptr, 0, wait >= 0 ? wait : 1000);
   }
   std::uint8_t key = static_cast<std::uint8_t>(con.keys[con.keyHead++]);
   if (con.keyHead == con.keys.size()) {
@@ -313,6 +319,23 @@ void consoleSetCursor(int col, int row) {
   con.screen.col = col < 1 ? 1 : col > CONSOLE_COLS ? CONSOLE_COLS : col;
   con.screen.row = row < 1 ? 1 : row > CONSOLE_ROWS ? CONSOLE_ROWS : row;
   con.screen.pendingWrap = false;
+}
+
+void consoleSetCursorVisible(bool visible) { con.screen.cursorHidden = !visible; }
+
+bool consoleTerminalSize(int& cols, int& rows) {
+  consoleOpen();
+  struct winsize ws {};
+  if (con.outFd < 0 || ioctl(con.outFd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0)
+    return false;
+  cols = ws.ws_col;
+  rows = ws.ws_row;
+  return true;
+}
+
+bool consoleHasTerminal() {
+  consoleOpen();
+  return con.inFd >= 0 && con.outFd >= 0;
 }
 
 void consoleRender() {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -271,6 +272,15 @@ DosError dosClose(DosFile& file) {
   int fd = file.release();
   // The descriptor is gone after close even when it reports an error; never retry.
   if (::close(fd) != 0 && errno != EINTR) return dosErrorFromErrno(errno);
+  return DOS_OK;
+}
+
+DosError dosDelete(std::string_view dosName) {
+  std::string path = dosFindExisting(dosName);
+  if (path.empty()) return DOS_FILE_NOT_FOUND;
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return DOS_ACCESS_DENIED;
+  if (unlink(path.c_str()) != 0) return dosErrorFromErrno(errno);
   return DOS_OK;
 }
 

@@ -77,6 +77,8 @@ DosError dosWrite(DosFile& file, const void* buffer, std::size_t count);
 DosError dosSeek(DosFile& file, std::int64_t position);
 DosError dosFileSize(DosFile& file, std::int64_t& size);
 DosError dosClose(DosFile& file);
+// Delete a file.
+DosError dosDelete(std::string_view dosName);
 
 // Modification time at the host's full resolution (nanoseconds since the epoch), or
 // -1 when the file does not exist: a file saved again within one second still differs.

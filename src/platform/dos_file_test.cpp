@@ -131,9 +131,7 @@ TEST(DosReplaceFile, AFailureLeavesTheOldFileAndNoTemporaryOne) {
   ASSERT_EQ(0, symlink("/dev/full", "FULL"));
   for (const char* name : {"ADIR", "PIPE", "FULL"}) EXPECT_EQ(DOS_ACCESS_DENIED, dosReplaceFile(name, "x")) << name;
   EXPECT_EQ(DOS_FILE_NOT_FOUND, dosReplaceFile("NODIR\\X", "x"));  // as creating it says
-  int entries = 0;
-  for (auto& e : std::filesystem::directory_iterator(".")) entries += e.path().filename().string().rfind(".plk", 0) == 0;
-  EXPECT_EQ(0, entries) << "a temporary file was left behind";
+  EXPECT_FALSE(TempDir::holdsTempFile()) << "a temporary file was left behind";
 }
 
 TEST(DosFiles, AppendSeekSizeAndTime) {
