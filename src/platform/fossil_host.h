@@ -77,6 +77,8 @@ struct HostFossilState {
   bool probing = false;           // the charset question is out: its answer is looked for
   CursorReportScanner probe;
   std::string probeHeld;          // what the caller typed meanwhile, not yet decoded
+  // Why the last initialise found no device: its name and the system's reason.
+  std::string openFailure;
 };
 extern HostFossilState hostFossil;
 
@@ -93,6 +95,9 @@ bool linkSpeaksUtf8();
 // The host driver itself, and whether it is the one in use.
 FossilDriver& hostFossilDriver();
 bool hostFossilInUse();
+// The device of the port the last initialise could not open and the system's reason
+// ("/dev/ttyS0: No such file or directory"); empty after a success.
+const std::string& hostFossilOpenFailure();
 // Moves bytes between the device and the buffers without waiting.
 void hostFossilPump();
 bool hostFossilOutputPending();

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/host_env.h"
-#include "platform/whole_file.h"
+#include "platform/dos_file.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ std::string draftPath(std::string_view callerName) {
 }
 
 DosError saveDraft(std::string_view callerName, std::string_view text) {
-  return dosWriteWhole(draftPath(callerName), text);
+  return dosReplaceFile(draftPath(callerName), text);
 }
 
 bool draftWaiting(std::string_view callerName) { return dosFileExists(draftPath(callerName)); }

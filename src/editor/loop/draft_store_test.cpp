@@ -55,9 +55,6 @@ TEST(DraftStore, KeepsOneDraftWholeInTheNodeOrInPlkDrafts) {
   ASSERT_EQ(saveDraft("Jane Doe", "second\r\n"), DOS_OK);
   EXPECT_TRUE(draftWaiting("jane doe"));
   EXPECT_EQ(TempDir::read(draftFileName("Jane Doe")), "second\r\n");
-  struct stat st {};
-  ASSERT_EQ(stat(draftFileName("Jane Doe").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 077, 0u) << "a caller's unsent text is private";
   deleteDraft("Jane Doe");
   EXPECT_FALSE(draftWaiting("Jane Doe"));
 

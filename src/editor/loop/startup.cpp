@@ -43,6 +43,18 @@ void startDemo() {
   applyDemoValues(session);
 }
 
+// A miswired BBS is noticed: the sysop's terminal and PENLARK.ERR say which device
+// would not open and why, and the session goes on without the caller's line.
+std::string reportPortFailure() {
+  const std::string& why = hostFossilOpenFailure();
+  std::string text = "Penlark : The caller's port could not be opened";
+  text += why.empty() ? "." : ": " + why;
+  sendLocalString(text);
+  sendLocalNewLine();
+  appendErrorLog(text);
+  return text;
+}
+
 // What the BBS's drop file told start-up, for the steps after the link.
 struct DropFileStart {
   std::string callerName;  // empty: the system log names the caller
@@ -63,6 +75,7 @@ DropFileStart readDropFile(std::size_t argCount, ModeChoice& choice) {
 
 // Configuration, command line, drop file, mode, console flags and the link.
 DropFileStart setUpSession(const std::vector<std::string>& args) {
+  std::string portFailure;
   screen.sentCells = 0;
   session.demoMode = false;
   session.localFileMode = false;
@@ -86,13 +99,14 @@ DropFileStart setUpSession(const std::vector<std::string>& args) {
     session.linkOpen = openLink(session.params.port, session.params.baudRate);
     session.remoteInput = session.linkOpen;
     session.remoteOutput = session.linkOpen;
+    if (!session.linkOpen) portFailure = reportPortFailure();
   }
   // Nobody could type: no caller's link and no local keyboard. End rather than wait
   // for the time limit with a session no one can reach.
   if (!session.linkOpen && !session.localKeyboard)
     localFatalExit(ExitCode::notSaved, session.params.baudRate == 0
                           ? "Penlark : No caller (speed 0) and the local display is off: nobody could type."
-                          : "Penlark : The caller's port could not be opened.");
+                          : portFailure);
 
   screen.helpPromptShown = false;
   status.messageBusy = false;
