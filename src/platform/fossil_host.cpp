@@ -125,10 +125,10 @@ bool waitFor(int fd, short events, int millis) {
   return r > 0;
 }
 
-// Sends everything queued, waiting while the line takes it; gives up after `patience`
-// ms in which nothing moved.
 bool outputQueued() { return fs.tx.size > 0 || fs.wire.size > 0; }
 
+// Sends everything queued, waiting while the line takes it; gives up after `patience`
+// ms in which nothing moved.
 void drain(int patience) {
   while (outputQueued() && !fs.hungUp) {
     std::size_t before = fs.tx.size + fs.wire.size;
