@@ -53,8 +53,10 @@ class TelnetCaller(plk.CallerLine):
         self.closed = False
 
     def started(self):
-        # The door's end stays open here only to see what the door has not read yet.
-        self.door_end = self.theirs.dup()
+        # The door's end stays open here only to see what the door has not read yet. A
+        # plain dup: socket.dup() would make the shared socket blocking again under the
+        # door's feet.
+        self.door_end = os.dup(self.theirs.fileno())
         self.theirs.close()
         self.listener.close()
 
@@ -62,7 +64,7 @@ class TelnetCaller(plk.CallerLine):
         """Bytes on their way to the door that it has not read yet."""
         if self.closed:
             return 0
-        return struct.unpack("i", fcntl.ioctl(self.door_end.fileno(), termios.FIONREAD, b"\0\0\0\0"))[0]
+        return struct.unpack("i", fcntl.ioctl(self.door_end, termios.FIONREAD, b"\0\0\0\0"))[0]
 
     def readable(self):
         return not self.closed and bool(select.select([self.client.child_fd], [], [], 0)[0])
@@ -99,4 +101,4 @@ class TelnetCaller(plk.CallerLine):
         self.hang_up()
         self.client.close()
         if hasattr(self, "door_end"):
-            self.door_end.close()
+            os.close(self.door_end)

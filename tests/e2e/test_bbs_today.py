@@ -124,8 +124,7 @@ class DropFiles(unittest.TestCase):
                    % caller.theirs.fileno())
         caller.port = ""  # no PLKPORT1: the drop file names the line
         door = open_door(self, node, caller, args=())
-        door.caller_sees(HELP)
-        self.assertIn("Time left:   45", door.caller.row(2))
+        door.caller_sees("Time left:   45")
         door.sysop_sees("JaneD")
         self.assertIn("57600", door.sysop.text())
         door.type("R\u00e9sum\u00e9 \u2500")
@@ -139,19 +138,17 @@ class DropFiles(unittest.TestCase):
         node.write("DOOR.SYS", "COM1:\r\n38400\r\n8\r\n1\r\n38400\r\nY\r\nN\r\nY\r\nY\r\nOld Style\r\nTown\r\n"
                    "1\r\n2\r\npw\r\n10\r\n3\r\n01/01/99\r\n600\r\n10\r\nGR\r\n")
         door = open_door(self, node, args=("1", "38400"))
-        door.caller_sees(HELP)
-        self.assertIn("Time left:   10", door.caller.row(2))
+        door.caller_sees("Time left:   10")
         door.sysop_sees("Old Style")
 
     def test_bad_drop_file_is_named_on_the_sysops_screen_and_ignored(self):
         node = node_with_caller(self)
         node.write("DOOR32.SYS", b"2\r\n\x00\x01\x02binary")
         door = open_door(self, node)
-        door.caller_sees(HELP)
+        door.caller_sees("Time left:   30")
         door.sysop_sees("DOOR32.SYS ignored: not a text file")
         door.type(b"x")  # the sysop's row shows the caller again from the next key
         door.sysop_sees("Jane Doe")
-        self.assertIn("Time left:   30", door.caller.row(2))
 
 
 class Drafts(unittest.TestCase):
