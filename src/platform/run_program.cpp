@@ -80,7 +80,7 @@ constexpr int HANGUP_GRACE_MS = 2000;
 // A descriptor on the controlling terminal, when the editor is in its foreground: the
 // program gets the foreground while it runs. -1 when there is none.
 int foregroundTerminal(const ExecStdio& io) {
-  for (int fd : {io.input, io.output, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+  for (int fd : {io.input, io.output, io.error, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     if (fd < 0) continue;
     pid_t group = tcgetpgrp(fd);
     if (group >= 0 && group == getpgrp()) return fd;
@@ -191,8 +191,15 @@ void dosExecute(std::string_view program, std::string_view arguments, ExecStdio 
     for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGPIPE, SIGHUP, SIGINT, SIGTERM, SIGQUIT,
                   SIGTSTP, SIGTTIN, SIGTTOU})
       signal(s, SIG_DFL);
-    if (io.input >= 0 && io.input != 0) dup2(io.input, 0);
-    if (io.output >= 0 && io.output != 1) dup2(io.output, 1);
+    // Each source is copied to a high descriptor first, so that moving one into
+    // place cannot overwrite another still to be moved (a link on 0 and 1, say).
+    int source[3] = {io.input, io.output, io.error};
+    for (int& fd : source)
+      if (fd >= 0) fd = fcntl(fd, F_DUPFD_CLOEXEC, 10);
+    for (int target = 0; target < 3; ++target)
+      if (source[target] >= 0) dup2(source[target], target);
+    // The caller's line reaches the program only where it is given as one of the three.
+    if (io.hangupWatch > 2) fcntl(io.hangupWatch, F_SETFD, FD_CLOEXEC);
     execv(file.c_str(), argv.data());
     int err = errno;
     ssize_t ignored = write(report[1], &err, sizeof err);

@@ -18,12 +18,13 @@ struct ExecState {
 };
 extern ExecState dosExec;
 
-// Standard input and output for the program; -1 keeps the editor's own.
+// Standard input, output and error for the program; -1 keeps the editor's own.
 struct ExecStdio {
   int input = -1;
   int output = -1;
+  int error = -1;
   // The caller's link: when it hangs up while the program runs, the program (with
-  // everything it started) is ended. hungUp tells of a hang-up the descriptor cannot
+  // everything it started) is ended. The program has it only as one of the three. hungUp tells of a hang-up the descriptor cannot
   // show (the hang-up signal, a serial port's carrier); it is asked at least once a
   // second.
   int hangupWatch = -1;

@@ -4,50 +4,12 @@
 #include <sys/stat.h>
 
 #include <cstring>
-#include <map>
-#include <vector>
 
+#include "platform/expanded_memory_test_support.h"
 #include "platform/heap.h"
 #include "platform/temp_dir.h"
 
 namespace {
-
-// Expanded memory with one physical page: mapping writes the frame back to the page it
-// held and loads the new one, as a real page frame behaves to its user.
-class TestExpandedMemory final : public ExpandedMemory {
- public:
-  std::size_t freePages = 1000;
-  int failMapAt = -1;  // the nth map call fails
-  std::vector<std::vector<std::uint8_t>> pages;
-  std::uint8_t frame[EMS_PAGE_SIZE];
-  int mapped = -1;
-  int mapCalls = 0;
-  bool mapSaved = false;
-
-  bool present() override { return true; }
-  std::uint8_t* pageFrame() override { return frame; }
-  bool allocatePages(std::uint16_t n, std::uint16_t& handle) override {
-    if (n > freePages) return false;
-    pages.assign(n, std::vector<std::uint8_t>(EMS_PAGE_SIZE, 0xEE));
-    handle = 7;
-    return true;
-  }
-  bool mapPage(std::uint16_t handle, std::uint16_t logical) override {
-    if (handle != 7 || logical >= pages.size() || mapCalls++ == failMapAt) return false;
-    if (mapped >= 0) std::memcpy(pages[mapped].data(), frame, EMS_PAGE_SIZE);
-    mapped = logical;
-    std::memcpy(frame, pages[logical].data(), EMS_PAGE_SIZE);
-    return true;
-  }
-  bool savePageMap(std::uint16_t) override { return mapSaved = true; }
-  bool restorePageMap(std::uint16_t) override {
-    if (mapped >= 0) std::memcpy(pages[mapped].data(), frame, EMS_PAGE_SIZE);
-    mapped = -1;
-    mapSaved = false;
-    return true;
-  }
-  void releasePages(std::uint16_t) override { pages.clear(); }
-};
 
 std::uint32_t checksum(const std::uint8_t* p, std::size_t n) {
   std::uint32_t sum = 2166136261u;
