@@ -216,6 +216,12 @@ std::int64_t dosFileTime(std::string_view dosName) {
   return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
+DosError dosDelete(std::string_view dosName) {
+  std::string path = dosFindExisting(dosName);
+  if (path.empty()) return DOS_FILE_NOT_FOUND;
+  return unlink(path.c_str()) == 0 ? DOS_OK : dosErrorFromErrno(errno);
+}
+
 DosError dosGetCurrentDirectory(std::string& dir) {
   char buf[4096];
   if (!getcwd(buf, sizeof buf)) return dosErrorFromErrno(errno);

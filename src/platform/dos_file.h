@@ -74,6 +74,9 @@ DosError dosClose(DosFile& file);
 // -1 when the file does not exist: a file saved again within one second still differs.
 std::int64_t dosFileTime(std::string_view dosName);
 
+// Deletes an existing file (found in any case).
+DosError dosDelete(std::string_view dosName);
+
 DosError dosGetCurrentDirectory(std::string& dir);
 DosError dosSetCurrentDirectory(std::string_view dir);
 

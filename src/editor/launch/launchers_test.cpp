@@ -50,6 +50,7 @@ struct Launchers : ::testing::Test {
     setExpandedMemory(nullptr);
     setDriveInfoSource(nullptr);
     unsetenv("PLKDRIVE_D");
+    unsetenv("PLKCONSOLE");
     heapInit(HEAP_DEFAULT_SIZE);
   }
   bool ran() { return access("RAN", F_OK) == 0; }
