@@ -117,9 +117,17 @@ bool reaped(pid_t pid, int& status) {
   }
 }
 
+// A hang-up reaches the program's group and whatever group holds the terminal now: a
+// shell with job control runs each command in a group of its own.
+void signalProgram(pid_t pid, int terminal, int sig) {
+  kill(-pid, sig);
+  pid_t holder = terminal >= 0 ? tcgetpgrp(terminal) : -1;
+  if (holder > 0 && holder != pid && holder != getpgrp()) kill(-holder, sig);
+}
+
 // Waits for the child, ending it and its group when the caller's line goes while it
 // runs: first a hang-up, as a modem's would, then for good.
-int waitForChild(pid_t pid, const ExecStdio& io) {
+int waitForChild(pid_t pid, const ExecStdio& io, int terminal) {
   int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   int status = 0;
   bool ending = false;
@@ -144,10 +152,10 @@ int waitForChild(pid_t pid, const ExecStdio& io) {
         lineHungUp(io, r > 0 ? static_cast<short>(fds[1].revents & ~POLLNVAL) : 0)) {
       ending = true;
       killAt = nowMs() + HANGUP_GRACE_MS;
-      kill(-pid, SIGHUP);
-      kill(-pid, SIGCONT);  // a stopped program must see it
+      signalProgram(pid, terminal, SIGHUP);
+      signalProgram(pid, terminal, SIGCONT);  // a stopped program must see it
     } else if (ending && nowMs() >= killAt) {
-      kill(-pid, SIGKILL);
+      signalProgram(pid, terminal, SIGKILL);
       killAt = nowMs() + 60000;
     }
   }
@@ -217,7 +225,7 @@ void dosExecute(std::string_view program, std::string_view arguments, ExecStdio 
     got = read(report[0], &childErr, sizeof childErr);
   } while (got < 0 && errno == EINTR);
   close(report[0]);
-  int status = waitForChild(pid, io);
+  int status = waitForChild(pid, io, terminal);
   if (terminal >= 0) giveForeground(terminal, getpgrp());
   if (got == static_cast<ssize_t>(sizeof childErr)) {
     dosExec.error = childErr == ENOENT ? DOS_FILE_NOT_FOUND

@@ -22,6 +22,25 @@ static_assert(sizeof SHELL_BANNER - 1 == 90);
 constexpr char MESSAGE_FILE[] = "MSGTMP.";
 constexpr char FALLBACK_INTERPRETER[] = "\\command.com";
 
+// The local editor's command line names files as DOS does: a word ending in a dot
+// with no extension ("MSGTMP.", the factory setting) is the host file without it.
+std::string hostFileWords(std::string_view arguments) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < arguments.size()) {
+    std::size_t end = arguments.find(' ', i);
+    if (end == std::string_view::npos) end = arguments.size();
+    std::string_view word = arguments.substr(i, end - i);
+    if (word.size() > 1 && word.back() == '.' && word.find('.') == word.size() - 1 &&
+        word.find('/') == std::string_view::npos)
+      word.remove_suffix(1);
+    out.append(word);
+    if (end < arguments.size()) out.push_back(' ');
+    i = end + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 void sysopShell() {
@@ -39,7 +58,7 @@ void sysopShell() {
 void runLocalEditor() {
   const std::int64_t before = dosFileTime(MESSAGE_FILE);
   consoleSuspend();
-  runProgram(config.localEditorPath.view(), config.localEditorCmdLine.view());
+  runProgram(config.localEditorPath.view(), hostFileWords(config.localEditorCmdLine.view()));
   consoleResume();
   if (programRunner.error != 0) return;
   // Full-resolution stamps, -1 for no file: a save within the same second counts.
