@@ -196,8 +196,8 @@ void dosExecute(std::string_view program, std::string_view arguments, ExecStdio 
     setpgid(0, 0);
     if (terminal >= 0) giveForeground(terminal, getpid());
     // The program gets the default signal handling, not the editor's.
-    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGPIPE, SIGHUP, SIGINT, SIGTERM, SIGQUIT,
-                  SIGTSTP, SIGTTIN, SIGTTOU})
+    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGPIPE, SIGXFSZ, SIGHUP, SIGINT, SIGTERM,
+                  SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU})
       signal(s, SIG_DFL);
     // Each source is copied to a high descriptor first, so that moving one into
     // place cannot overwrite another still to be moved (a link on 0 and 1, say).

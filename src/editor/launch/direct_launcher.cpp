@@ -1,6 +1,6 @@
 #include "editor/launch/direct_launcher.h"
 
-#include "editor/session/program_runner.h"
+#include "editor/launch/program_runner.h"
 #include "platform/heap.h"
 #include "platform/run_program.h"
 

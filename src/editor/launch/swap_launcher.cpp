@@ -6,7 +6,7 @@
 #include <string>
 
 #include "editor/launch/drive_kind.h"
-#include "editor/session/program_runner.h"
+#include "editor/launch/program_runner.h"
 #include "platform/console.h"
 #include "platform/drives.h"
 #include "platform/exit_chain.h"

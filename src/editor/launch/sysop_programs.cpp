@@ -2,11 +2,12 @@
 
 #include <string>
 
-#include "editor/session/exits.h"
-#include "editor/session/program_runner.h"
-#include "editor/session/session_state.h"
+#include "editor/terminal/farewell.h"
+#include "editor/launch/program_runner.h"
+#include "editor/terminal/session_state.h"
 #include "editor/terminal/link.h"
 #include "editor/terminal/screen.h"
+#include "editor/terminal/screen_paint.h"
 #include "editor/terminal/status_line.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
@@ -63,5 +64,5 @@ void runLocalEditor() {
   if (programRunner.error != 0) return;
   // Full-resolution stamps, -1 for no file: a save within the same second counts.
   const std::int64_t after = dosFileTime(MESSAGE_FILE);
-  fatalExit(before != after ? 0 : 1, "");
+  fatalExit(before != after ? ExitCode::saved : ExitCode::notSaved, "");
 }

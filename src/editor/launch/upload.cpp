@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <string>
 
-#include "editor/core/editor_state.h"
-#include "editor/core/line_store.h"
-#include "editor/core/word_wrap.h"
+#include "editor/message/editor_state.h"
+#include "editor/message/line_store.h"
+#include "editor/message/word_wrap.h"
 #include "editor/launch/upload_rules.h"
-#include "editor/session/program_runner.h"
-#include "editor/session/session_state.h"
+#include "editor/launch/program_runner.h"
+#include "editor/terminal/session_state.h"
 #include "editor/terminal/link.h"
 #include "editor/terminal/screen.h"
+#include "editor/terminal/screen_paint.h"
 #include "editor/terminal/session_clock.h"
 #include "editor/terminal/status_line.h"
-#include "editor/tools/message_files.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "platform/host_env.h"
@@ -56,7 +56,7 @@ void undoZmodemStart() {
 
 }  // namespace
 
-void uploadCommand(EditCommand command) {
+void uploadCommand(EditCommand command, FileImporter importFile) {
   const bool autostart = command == CMD_ZMODEM_AUTOSTART;
   if (!uploadPermitted(autostart ? config.zmodemAutoUpload : config.uploadAllowed, session.privileged)) return;
   const char letter = letterOf(command);
@@ -64,7 +64,7 @@ void uploadCommand(EditCommand command) {
     undoZmodemStart();
   else if (!confirmUpload(letter))
     return;
-  runUpload(letter);
+  runUpload(letter, importFile);
   drawTextArea();
   invalidateScreen();
 }
@@ -80,7 +80,7 @@ bool confirmUpload(char letter) {
   return yes;
 }
 
-void runUpload(char letter) {
+void runUpload(char letter, FileImporter importFile) {
   if (session.demoMode) return;
   keyInput.uploadDetector = 0;
   const Protocol protocol = protocolOf(letter);

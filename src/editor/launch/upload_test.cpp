@@ -1,27 +1,53 @@
 #include "editor/launch/upload.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/launch/direct_launcher.h"
-#include "editor/session/program_runner.h"
-#include "editor/tools/files_test_support.h"
+#include "editor/launch/program_runner.h"
+#include "editor/message/line_store.h"
+#include "editor/terminal/terminal_test_support.h"
+#include "platform/heap.h"
+#include "platform/temp_dir.h"
 
 namespace {
 
+using MessageLines = std::vector<std::pair<std::string, LineEnd>>;
+
+// The file import as the loop hands it down, reduced to what these tests look at:
+// each line of the file inserted after lineNumber.
+void importLines(std::string_view fileName, std::int32_t& lineNumber, std::int32_t) {
+  std::ifstream in{std::string(fileName)};
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    insertLine(++lineNumber);
+    storeLine(String255(line), lineNumber, hard);
+  }
+}
+
 // A caller on line whose transfer programs are scripts in the node directory: each
 // notes its arguments in ARGS and "receives" what RECEIVE holds.
-class UploadTest : public FilesTest {
+class UploadTest : public TerminalTest {
  protected:
+  TempDir dir;
+
   void SetUp() override {
-    FilesTest::SetUp();
+    TerminalTest::SetUp();
+    heapInit(HEAP_DEFAULT_SIZE);
+    initLineStores();
     setenv("PLKCONSOLE", "none", 1);
     programRunner = ProgramRunnerState{};
     initDirectLauncher();
     bindRunProgram(' ');
     session.params.port = 1;
     session.params.baudRate = 2400;
-    writeFile("RECV.SH",
-              "#!/bin/sh\necho \"$@\" > ARGS\n[ -f RECEIVE ] && cp RECEIVE PENLARK.DSZ\nexit ${STATUS:-0}\n");
+    TempDir::write("RECV.SH",
+                   "#!/bin/sh\necho \"$@\" > ARGS\n[ -f RECEIVE ] && cp RECEIVE PENLARK.DSZ\nexit ${STATUS:-0}\n");
     chmod("RECV.SH", 0755);
     config.xmodemPath = "./RECV.SH";
     config.ymodemPath = "./RECV.SH";
@@ -31,9 +57,28 @@ class UploadTest : public FilesTest {
   void TearDown() override {
     unsetenv("STATUS");
     unsetenv("PLKCONSOLE");
-    FilesTest::TearDown();
+    TerminalTest::TearDown();
   }
+  void keys(const std::string& bytes) { link.type(bytes); }
+  bool allKeysRead() const { return link.bursts.empty() && link.input.empty(); }
   bool ran() const { return access("ARGS", F_OK) == 0; }
+  void upload(EditCommand command) { uploadCommand(command, importLines); }
+
+  static void setMessage(const MessageLines& lines) {
+    clearStore(messageStore);
+    std::int32_t n = 1;
+    for (const auto& [text, kind] : lines) storeLine(String255(text), n++, kind);
+  }
+  static MessageLines message() {
+    MessageLines lines;
+    for (std::int32_t i = 1; i <= lineCount(messageStore); ++i) {
+      String255 text;
+      LineEnd kind = hard;
+      fetchLine(i, text, kind);
+      lines.emplace_back(text.str(), kind);
+    }
+    return lines;
+  }
 };
 
 TEST_F(UploadTest, TheTextGoesInAtTheCursor) {
@@ -41,11 +86,11 @@ TEST_F(UploadTest, TheTextGoesInAtTheCursor) {
   for (int i = 1; i <= 12; ++i) lines.push_back({"line " + std::to_string(i), hard});
   setMessage(lines);
   editor.currentLine = 10;
-  writeFile("RECEIVE", "first\r\nsecond\r\nthird\r\n");
+  TempDir::write("RECEIVE", "first\r\nsecond\r\nthird\r\n");
   keys("\r");
-  uploadCommand(CMD_UPLOAD_ZMODEM);
-  EXPECT_NE(std::string::npos, rowAtLastKey(2).find("<Enter> - start Zmodem Upload"));
-  EXPECT_EQ("port 1 speed 2400 rz PENLARK.DSZ\n", readFile("ARGS"));
+  upload(CMD_UPLOAD_ZMODEM);
+  EXPECT_NE(std::string::npos, link.take().find("<Enter> - start Zmodem Upload"));
+  EXPECT_EQ("port 1 speed 2400 rz PENLARK.DSZ\n", TempDir::read("ARGS"));
   MessageLines got = message();
   ASSERT_EQ(15u, got.size());
   EXPECT_EQ("line 9", got[8].first);
@@ -73,10 +118,10 @@ TEST_F(UploadTest, NothingGoesInWithoutAWholeTransfer) {
     editor.currentLine = 1;
     unlink("ARGS");
     unlink("RECEIVE");
-    if (c.receives) writeFile("RECEIVE", "part\r\n");
+    if (c.receives) TempDir::write("RECEIVE", "part\r\n");
     setenv("STATUS", c.status, 1);
     keys(c.answer);
-    uploadCommand(CMD_UPLOAD_XMODEM);
+    upload(CMD_UPLOAD_XMODEM);
     EXPECT_EQ(c.runs, ran()) << c.name;
     EXPECT_EQ((MessageLines{{"kept", hard}}), message()) << c.name;
   }
@@ -84,20 +129,20 @@ TEST_F(UploadTest, NothingGoesInWithoutAWholeTransfer) {
 
 TEST_F(UploadTest, WhoMayUpload) {
   setMessage({{"text", hard}});
-  writeFile("RECEIVE", "sent\r\n");
+  TempDir::write("RECEIVE", "sent\r\n");
   config.uploadAllowed = UPLOAD_PRIVILEGED_ONLY;
   session.privileged = false;
-  uploadCommand(CMD_UPLOAD_YMODEM);  // no question, no key read
+  upload(CMD_UPLOAD_YMODEM);  // no question, no key read
   EXPECT_FALSE(ran());
   session.privileged = true;  // the sysop's Alt-P
   keys("\r");
-  uploadCommand(CMD_UPLOAD_YMODEM);
+  upload(CMD_UPLOAD_YMODEM);
   EXPECT_TRUE(ran());
 
   // The automatic start answers to its own setting.
   unlink("ARGS");
   config.zmodemAutoUpload = UPLOAD_NONE;
-  uploadCommand(CMD_ZMODEM_AUTOSTART);
+  upload(CMD_ZMODEM_AUTOSTART);
   EXPECT_FALSE(ran());
 }
 
@@ -107,8 +152,8 @@ TEST_F(UploadTest, AZmodemStartTakesBackItsAsterisks) {
   setMessage({{"Hello", hard}, {"**", hard}});
   editor.currentLine = 2;
   editor.insertMode = true;
-  writeFile("RECEIVE", "uploaded\r\n");
-  uploadCommand(CMD_ZMODEM_AUTOSTART);
+  TempDir::write("RECEIVE", "uploaded\r\n");
+  upload(CMD_ZMODEM_AUTOSTART);
   EXPECT_EQ((MessageLines{{"uploaded", hard}, {"Hello", hard}}), message());
   EXPECT_TRUE(allKeysRead());  // no question
 }
@@ -116,7 +161,7 @@ TEST_F(UploadTest, AZmodemStartTakesBackItsAsterisks) {
 TEST_F(UploadTest, NothingRunsInTheDemonstration) {
   session.demoMode = true;
   keys("\r");
-  uploadCommand(CMD_UPLOAD_XMODEM);
+  upload(CMD_UPLOAD_XMODEM);
   EXPECT_FALSE(ran());
   EXPECT_TRUE(allKeysRead());  // the question is still asked
 }

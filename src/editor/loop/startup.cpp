@@ -1,0 +1,145 @@
+#include "editor/loop/startup.h"
+
+#include "config/config_file.h"
+#include "editor/launch/direct_launcher.h"
+#include "editor/launch/program_runner.h"
+#include "editor/launch/swap_launcher.h"
+#include "editor/launch/sysop_programs.h"
+#include "editor/loop/caller_identity.h"
+#include "editor/loop/command_line.h"
+#include "editor/loop/editor_loop.h"
+#include "editor/loop/exit_handler.h"
+#include "editor/message/line_store.h"
+#include "editor/terminal/link.h"
+#include "editor/terminal/program_files.h"
+#include "editor/terminal/screen.h"
+#include "editor/terminal/session_clock.h"
+#include "editor/terminal/session_end.h"
+#include "editor/terminal/session_state.h"
+#include "editor/terminal/status_line.h"
+#include "platform/console.h"
+#include "platform/fault.h"
+#include "platform/fossil_host.h"
+#include "platform/heap.h"
+#include "platform/host_env.h"
+
+namespace {
+
+void trimTrailingBlanks(std::string& s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+}
+
+// Waits for one key at the local keyboard; an extended key (0 and a scan code) counts
+// as one. Without a keyboard there is nobody to wait for.
+void waitForLocalKey() {
+  if (consoleInputDescriptor() < 0) return;
+  if (consoleReadKey() == 0) consoleReadKey();
+}
+
+void startDemo() {
+  sendLocalString(PROGRAM_NAME);
+  sendLocalString(" - demo mode.\r\nPress any key.");
+  waitForLocalKey();
+  applyDemoValues(session);
+}
+
+// A miswired BBS is noticed: the sysop's terminal and PENLARK.ERR say which device
+// would not open and why, and the session goes on without the caller's line.
+std::string reportPortFailure() {
+  const std::string& why = hostFossilOpenFailure();
+  std::string text = "Penlark : The caller's port could not be opened";
+  text += why.empty() ? "." : ": " + why;
+  sendLocalString(text);
+  sendLocalNewLine();
+  appendErrorLog(text);
+  return text;
+}
+
+// Configuration, command line, mode, console flags and the link.
+void setUpSession(const std::vector<std::string>& args) {
+  std::string portFailure;
+  screen.sentCells = 0;
+  session.demoMode = false;
+  session.localFileMode = false;
+
+  loadConfiguration();
+
+  ModeChoice choice = chooseMode(args);
+  if (choice.fileNameTooLong)
+    localFatalExit(ExitCode::notSaved, "File name too long: at most 32 characters.");
+  applyModeChoice(choice, session);
+  if (session.demoMode) startDemo();
+
+  bool local = config.localDisplay || session.demoMode || session.localFileMode;
+  session.localKeyboard = local;
+  session.localEcho = local;
+
+  if (session.params.baudRate != 0) {
+    session.linkOpen = openLink(session.params.port, session.params.baudRate);
+    session.remoteInput = session.linkOpen;
+    session.remoteOutput = session.linkOpen;
+    if (!session.linkOpen) portFailure = reportPortFailure();
+  }
+  // Nobody could type: no caller's link and no local keyboard. End rather than wait
+  // for the time limit with a session no one can reach.
+  if (!session.linkOpen && !session.localKeyboard)
+    localFatalExit(ExitCode::notSaved, session.params.baudRate == 0
+                          ? "Penlark : No caller (speed 0) and the local display is off: nobody could type."
+                          : portFailure);
+
+  screen.helpPromptShown = false;
+  status.messageBusy = false;
+}
+
+}  // namespace
+
+PString<80> buildTitleText(const ConfigRecord& record) {
+  std::string board(record.bbsName.view());
+  board.push_back(' ');
+  board.append(record.netAddress.view());
+  trimTrailingBlanks(board);
+  PString<80> title(TITLE_PREFIX);
+  title.append(board);
+  return title;
+}
+
+void loadConfiguration() {
+  String255 path;
+  if (!findProgramFile(CONFIG_FILE_NAME, path))
+    localFatalExit(ExitCode::notSaved, "Configuration file not found. Run PLKINST.");
+  ConfigRecord record = makeDefaultConfig();
+  ConfigReadResult read = readConfigFile(path.view(), record);
+  if (!editorAcceptsConfig(read, record)) localFatalExit(ExitCode::notSaved, "Bad configuration file. Run PLKINST.");
+  config = record;
+}
+
+void runPenlark(const std::vector<std::string>& args) {
+  // The stores come first: everything after may allocate lines.
+  heapInit(heapSizeFromEnvironment());
+  initLineStores();
+
+  // The console before the exit chain: its terminal restore must run after the chain.
+  // The video mode is the console's own (colour or monochrome). The swapping launcher's
+  // exit handler goes in before the fault logger's, so it runs after it.
+  consoleOpen();
+  sessionClock.lastKeyTime = clockSeconds();
+  initSwapLauncher();
+  initDirectLauncher();
+
+  installFaultHandlers();
+  installErrorLogHandler();
+
+  setUpSession(args);
+  bindRunProgram(config.swapDrive);
+  session.titleText = buildTitleText(config);
+
+  readCallerName();
+  readPrivileged();
+  startSessionClock();
+  showBanner();
+
+  newMessage();
+  // Nobody calling: the sysop may have the local editor take the message at once.
+  if (session.params.baudRate == 0 && config.autoLoadLocalEditor && !session.demoMode) runLocalEditor();
+  editorLoop();
+}
