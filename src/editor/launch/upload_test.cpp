@@ -5,19 +5,16 @@
 
 #include <fstream>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "editor/launch/direct_launcher.h"
 #include "editor/launch/program_runner.h"
 #include "editor/message/line_store.h"
+#include "editor/message/message_lines_test_support.h"
 #include "editor/terminal/terminal_test_support.h"
 #include "platform/heap.h"
 #include "platform/temp_dir.h"
 
 namespace {
-
-using MessageLines = std::vector<std::pair<std::string, LineEnd>>;
 
 // The file import as the loop hands it down, reduced to what these tests look at:
 // each line of the file inserted after lineNumber.
@@ -63,22 +60,6 @@ class UploadTest : public TerminalTest {
   bool allKeysRead() const { return link.bursts.empty() && link.input.empty(); }
   bool ran() const { return access("ARGS", F_OK) == 0; }
   void upload(EditCommand command) { uploadCommand(command, importLines); }
-
-  static void setMessage(const MessageLines& lines) {
-    clearStore(messageStore);
-    std::int32_t n = 1;
-    for (const auto& [text, kind] : lines) storeLine(String255(text), n++, kind);
-  }
-  static MessageLines message() {
-    MessageLines lines;
-    for (std::int32_t i = 1; i <= lineCount(messageStore); ++i) {
-      String255 text;
-      LineEnd kind = hard;
-      fetchLine(i, text, kind);
-      lines.emplace_back(text.str(), kind);
-    }
-    return lines;
-  }
 };
 
 TEST_F(UploadTest, TheTextGoesInAtTheCursor) {
