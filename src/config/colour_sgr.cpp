@@ -2,14 +2,11 @@
 
 namespace {
 
-// PC colour number to ANSI colour digit (blue first against red first); its own inverse.
-constexpr std::uint8_t PC_TO_ANSI[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 void apply(std::uint8_t& attr, int n) {
   if (n == 1) {
     attr |= 0x08;
   } else if (n == 4) {
-    attr = static_cast<std::uint8_t>((attr & 0xF8) | 1);
+    attr = static_cast<std::uint8_t>((attr & 0xF8) | 1);  // underline: blue on a colour screen
   } else if (n == 5) {
     attr |= 0x80;
   } else if (n == 7) {

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+// PC colour number to ANSI colour digit (blue first against red first); its own inverse.
+constexpr std::uint8_t PC_TO_ANSI[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
 // The PC text attribute of a colour string, from light grey on black: 1 bright, 4 blue
 // foreground, 5 blink, 7 black on light grey, 30-37 and 40-47 the colours.
 std::uint8_t colourAttribute(std::string_view text);
