@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -484,6 +485,82 @@ bool hostFossilOutputPending() { return fs.active && outputQueued() && !fs.hungU
 
 void hostFossilSetDropFileLink(int port, const std::string& device, LinkCharset charset) {
   dropFileLink = DropFileLink{port, device, charset};
+}
+
+namespace {
+
+// Everything to fd, waiting while it takes nothing for up to ten seconds at a time.
+void writeFully(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLOUT, 10000)) {
+      continue;
+    } else {
+      return;  // the other side has gone: the hang-up watch ends the program
+    }
+  }
+}
+
+// What one side has now, or false once it has ended.
+bool readSome(int fd, std::string& bytes) {
+  char buf[4096];
+  ssize_t n = read(fd, buf, sizeof buf);
+  if (n > 0) bytes.assign(buf, static_cast<std::size_t>(n));
+  return n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR));
+}
+
+void relayFromProgram() {
+  std::string bytes, out;
+  if (!readSome(fs.relayEnd, bytes)) fs.relayFrom[1] = -1;
+  for (char c : bytes) {
+    std::uint8_t encoded[2];
+    out.append(reinterpret_cast<char*>(encoded), static_cast<std::size_t>(telnetEncode(c, encoded)));
+  }
+  writeFully(fs.outFd, out);
+}
+
+}  // namespace
+
+int hostFossilBeginTransferRelay() {
+  if (!fs.codec.telnet || fs.inFd < 0 || fs.hungUp) return -1;
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+  fs.relayEnd = pair[0];
+  fs.relayProgramEnd = pair[1];
+  fs.relayFrom[0] = fs.inFd;
+  fs.relayFrom[1] = fs.relayEnd;
+  fs.codec.telnetFilter.binaryData = true;
+  return fs.relayProgramEnd;
+}
+
+int* hostFossilTransferRelayWatch() { return fs.relayFrom; }
+
+void hostFossilTransferRelay() {
+  if (fs.relayEnd < 0) return;
+  if (fs.relayFrom[0] >= 0 && waitFor(fs.inFd, POLLIN, 0)) {
+    std::string bytes, data, reply;
+    if (!readSome(fs.inFd, bytes)) fs.relayFrom[0] = -1;
+    for (char c : bytes) telnetReceive(fs.codec.telnetFilter, static_cast<std::uint8_t>(c), data, reply);
+    writeFully(fs.outFd, reply);
+    writeFully(fs.relayEnd, data);
+  }
+  if (fs.relayFrom[1] >= 0 && waitFor(fs.relayEnd, POLLIN, 0)) relayFromProgram();
+}
+
+void hostFossilEndTransferRelay() {
+  if (fs.relayEnd < 0) return;
+  // The program has ended: once its end is closed, what it left is read to the end.
+  close(fs.relayProgramEnd);
+  while (fs.relayFrom[1] >= 0 && waitFor(fs.relayEnd, POLLIN, 100)) relayFromProgram();
+  close(fs.relayEnd);
+  fs.relayEnd = fs.relayProgramEnd = -1;
+  fs.relayFrom[0] = fs.relayFrom[1] = -1;
+  fs.codec.telnetFilter.binaryData = false;
 }
 
 const std::string& linkTerminalType() { return fs.codec.telnetFilter.terminalType; }

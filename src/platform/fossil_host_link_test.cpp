@@ -7,7 +7,9 @@
 #include <chrono>
 #include <string>
 
+#include "platform/child_program.h"
 #include "platform/fossil_host.h"
+#include "platform/run_program.h"
 #include "platform/fossil_test_io.h"
 #include "platform/idle.h"
 #include "platform/test_case_name.h"
@@ -138,6 +140,23 @@ INSTANTIATE_TEST_SUITE_P(Answers, CharsetProbe,
                                            ProbeCase{"typed utf8 kept", "\xC3\xA9\x1b[1;2R", true, "\x82"},
                                            ProbeCase{"no answer", "", false, ""}),
                          CaseName{});
+
+// A transfer program talks binary to the caller's own program through the telnet
+// client: the door undoes the client's IAC doubling on the way in, doubles the
+// program's 0FFh on the way out, and leaves CR NUL alone.
+TEST_F(LinkModeTest, TransferProgramOnATelnetLineGetsTheBinaryBytes) {
+  port("telnet:");
+  peerSends(CLIENT_ANSWERS);
+  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+  readAvailable(peer);
+  peerSends("a\xFF\xFF" "b\r\0cd"s);
+  runChildProgram("head", "-c 7", ChildStdio::callerLink);
+  EXPECT_EQ(dosExec.error, DOS_OK);
+  EXPECT_EQ(dosExec.result, 0);
+  EXPECT_EQ(readAvailable(peer), "a\xFF\xFF" "b\r\0cd"s);
+  peerSends("k\r\0"s);
+  EXPECT_EQ(received(), "k\r") << "the editor's own reading is as before";
+}
 
 TEST_F(LinkModeTest, DropFileNamesTheLineWherePlkportDoesNot) {
   hostFossilSetDropFileLink(1, "telnet:fd:" + std::to_string(ours), LinkCharset::Utf8);

@@ -80,6 +80,10 @@ void subByte(TelnetFilter& f, std::uint8_t byte) {
 }
 
 void data(TelnetFilter& f, std::uint8_t byte, std::string& out) {
+  if (f.binaryData) {
+    out += static_cast<char>(byte);
+    return;
+  }
   if (f.afterCr && (byte == 0 || byte == '\n')) {
     f.afterCr = false;
     return;

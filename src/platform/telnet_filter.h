@@ -27,6 +27,7 @@ struct TelnetFilter {
   State state = State::Data;
   std::uint8_t verb = 0;        // WILL, WONT, DO or DONT waiting for its option
   bool afterCr = false;         // a NUL or LF right after CR belongs to the Enter
+  bool binaryData = false;      // a transfer's bytes: CR NUL and CR LF stay as they came
   // Per option: on, and asked for by us with no answer yet (RFC 1143's WANT states).
   std::bitset<256> usOn, usAsked, himOn, himAsked;
   std::uint8_t sub[64] = {};    // a sub-negotiation's bytes after IAC SB
