@@ -102,3 +102,47 @@ class TelnetCaller(plk.CallerLine):
         self.client.close()
         if hasattr(self, "door_end"):
             os.close(self.door_end)
+
+
+class TelnetWire:
+    """A telnet client's side of the protocol in binary mode, for a caller program
+    (such as lrzsz) that speaks through it: what it sends has 0FFh doubled, what
+    reaches it has the commands taken out and IAC IAC undone. The door's offers are
+    accepted, the terminal type refused."""
+
+    ANSWERS = {0xFB: 0xFD, 0xFD: 0xFB}  # WILL -> DO, DO -> WILL
+
+    def __init__(self):
+        self.state = "data"
+        self.verb = 0
+
+    @staticmethod
+    def encode(data):
+        return data.replace(b"\xff", b"\xff\xff")
+
+    def decode(self, data):
+        """The caller's bytes, and the answers owed to the door."""
+        out, reply = bytearray(), bytearray()
+        for b in data:
+            if self.state == "data":
+                if b == 0xFF:
+                    self.state = "command"
+                else:
+                    out.append(b)
+            elif self.state == "command":
+                self.state = "data"
+                if b == 0xFF:
+                    out.append(b)
+                elif b >= 0xFB:
+                    self.verb, self.state = b, "option"
+                elif b == 0xFA:
+                    self.state = "sub"
+            elif self.state == "option":
+                self.state = "data"
+                answer = self.ANSWERS.get(self.verb)
+                if answer is not None:
+                    reply += bytes([0xFF, answer if b != 24 else (0xFC if answer == 0xFB else 0xFE), b])
+            elif self.state == "sub":
+                if b == 0xF0:
+                    self.state = "data"
+        return bytes(out), bytes(reply)

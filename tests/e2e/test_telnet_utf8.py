@@ -2,12 +2,18 @@
 (PLKPORT1=telnet:fd:N), and a UTF-8 terminal (PLKCHARSET) read through pyte in UTF-8."""
 
 import os
+import select
+import socket
+import subprocess
 import sys
+import threading
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 import plk  # noqa: E402
-from telnet_caller import TelnetCaller  # noqa: E402
+from telnet_caller import TelnetCaller, TelnetWire  # noqa: E402
+from test_launch import receiver_config  # noqa: E402
 
 TRAILER = b" \r\n \r\n"
 
@@ -74,6 +80,75 @@ class TelnetAndUtf8(unittest.TestCase):
         door.type(b"\x1a", settle=False)
         self.assertEqual(0, door.exit_code())
         self.assertEqual(b"\xff\xfbx" + TRAILER, node.read("MSGTMP"))
+
+
+def write_all(fd, data):
+    while data:
+        select.select([], [fd], [], 1)
+        try:
+            data = data[os.write(fd, data):]
+        except BlockingIOError:
+            pass
+
+
+def telnet_pace(program, line, proc, chunk=256, gap=0.02):
+    """The caller's program talking to the door through a telnet client in binary mode
+    at about a fast modem's pace, until the program ends."""
+    wire = TelnetWire()
+    while proc.poll() is None:
+        r, _, _ = select.select([program, line], [], [], 0.05)
+        for src in r:
+            try:
+                data = program.recv(chunk) if src is program else os.read(line, chunk)
+            except (BlockingIOError, OSError):
+                continue
+            if not data:
+                continue
+            if src is program:
+                data = TelnetWire.encode(data)
+                time.sleep(gap)
+            else:
+                data, reply = wire.decode(data)
+                write_all(line, reply)
+                try:
+                    program.sendall(data)
+                except OSError:
+                    pass
+                continue
+            write_all(line, data)
+    program.close()
+
+
+class TelnetUpload(unittest.TestCase):
+    def test_zmodem_upload_through_a_telnet_line_arrives_whole(self):
+        upload = b"".join(b"Line %d with \xff\xff inside.\r\n" % i for i in range(1, 4))
+        node = plk.Node(config=receiver_config(), data_files=True)
+        self.addCleanup(node.cleanup)
+        node.write("offline.txt", upload)
+        caller = plk.CallerLine()
+        wire = TelnetWire()
+        door = plk.Door(node, caller, args=("1", "38400", "30", "60"), env={"PLKPORT1": "telnet:" + caller.port})
+        self.addCleanup(door.close)
+        door.wait(lambda: b"\xff\xfd\x18" in caller.raw, "the door's offers")
+        caller.send(wire.decode(caller.raw)[1])
+        door.caller_sees("for Help")
+        door.type(b"\x0bz")
+        door.caller_sees("<Enter> - start Zmodem Upload")
+        door.type(b"\r", settle=False)
+        plk.child_pid(door.penlark_pid())
+        ours, theirs = socket.socketpair()
+        proc = subprocess.Popen(["sz", "-b", "offline.txt"], cwd=node.path, stdin=theirs, stdout=theirs,
+                                stderr=subprocess.DEVNULL)
+        theirs.close()
+        relay = threading.Thread(target=telnet_pace, args=(ours, caller.fd, proc), daemon=True)
+        relay.start()
+        self.addCleanup(lambda: proc.poll() is None and proc.kill())
+        self.assertEqual(0, proc.wait(timeout=60))
+        relay.join()
+        door.caller_sees("Line 3 with", timeout=20)
+        door.type(b"\x0bs", settle=False)
+        self.assertEqual(0, door.exit_code())
+        self.assertTrue(node.read("MSGTMP").startswith(b"Line 1 with \xff\xff inside."), node.read("MSGTMP"))
 
 
 if __name__ == "__main__":
