@@ -4,6 +4,7 @@ side and the shipped receive helper on the door's, and all of them with the heap
 swapped out to a drive."""
 
 import os
+import re
 import select
 import socket
 import subprocess
@@ -103,22 +104,37 @@ class SysopShell(LaunchTest):
         door.caller_sees("still here")
         self.assertTrue(door.sysop.child.isalive())
 
-    def test_a_caller_hanging_up_ends_what_the_shell_runs(self):
-        node = self.node()
-        door = self.door(node, env={"COMSPEC": "/bin/sh"})
-        door.sysop.send(ALT_J)
-        self.shell_prompt(door)
-        door.sysop.send(b"sleep 317\r")
-        sleeper = None
-        for _ in range(100):
-            sleeper = find_process(b"sleep\x00317\x00")
-            if sleeper:
-                break
-            time.sleep(0.05)
-        self.assertIsNotNone(sleeper)
-        door.caller.hang_up()
-        self.assertEqual(1, door.sysop.wait_exit(10))
-        self.assertIsNone(find_process(b"sleep\x00317\x00"))
+    def test_what_the_shell_runs_ends_with_the_call(self):
+        # The caller hangs up, or the BBS ends the door, while the sysop's shell runs a
+        # command: the command goes too. The door runs under a shell that stays a while
+        # after it, as a BBS does, so no end of a session hangs the command up instead.
+        for name, seconds in (("hang-up", b"317"), ("SIGTERM", b"318")):
+            with self.subTest(name):
+                shell = "'%s' 1 2400 30 60; echo \"RC=$?\"; sleep 5" % plk.PENLARK
+                door = self.door(self.node(), env={"COMSPEC": "/bin/sh"}, shell=shell)
+                door.sysop.send(ALT_J)
+                self.shell_prompt(door)
+                door.sysop.send(b"sleep " + seconds + b"\r")
+                command = b"sleep\x00" + seconds + b"\x00"
+                wait_until(lambda: find_process(command))
+                if name == "hang-up":
+                    door.caller.hang_up()
+                else:
+                    os.kill(plk.child_pid(door.sysop.child.pid), plk.signal.SIGTERM)
+                door.sysop_sees("RC=")
+                self.assertEqual("RC=%d" % (1 if name == "hang-up" else 128 + plk.signal.SIGTERM),
+                                 re.search(r"RC=\d+", door.sysop.text()).group(0))
+                self.assertTrue(wait_until(lambda: not find_process(command)))
+                self.assertTrue(door.sysop.child.isalive())  # the shell after the door
+
+
+def wait_until(test, timeout=5):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if test():
+            return True
+        time.sleep(0.05)
+    return test()
 
 
 def pace(sender, line, chunk=256, gap=0.05):
