@@ -25,6 +25,8 @@ constexpr long BAUD_CODE_RATE[8] = {19200, 38400, 300, 600, 1200, 2400, 4800, 96
 
 void onHangup(int) { hangupSignalled = 1; }
 
+long long nowMillis() { return fs.millis ? fs.millis() : consoleNowMillis(); }
+
 void lineGone() {
   fs.hungUp = true;
   fs.tx.clear();  // nobody will read it
@@ -55,6 +57,7 @@ void deviceWrite() {
     if (run > fs.tx.size) run = fs.tx.size;
     ssize_t n = write(fs.outFd, fs.tx.data + fs.tx.head, run);
     if (n > 0) {
+      if (fs.estimated) noteBytesWritten(fs.unsent, static_cast<std::size_t>(n), nowMillis());
       fs.tx.head = (fs.tx.head + static_cast<std::size_t>(n)) % FOSSIL_BUFFER_SIZE;
       fs.tx.size -= static_cast<std::size_t>(n);
       if (fs.tx.size == 0) fs.tx.head = 0;
@@ -97,6 +100,7 @@ bool carrierPresent() {
 }
 
 bool deviceQueueEmpty() {
+  if (fs.estimated) return unsentBytes(fs.unsent, nowMillis()) == 0;
   int queued = 0;
   // TIOCOUTQ and SIOCOUTQ are the same request; anything else has no queue to ask.
   if (ioctl(fs.outFd, TIOCOUTQ, &queued) != 0) return true;
@@ -198,6 +202,7 @@ class HostFossil final : public FossilDriver {
         terminalEnterRaw(fs.mode, fs.inFd, true);
         int bits = 0;
         fs.serial = ioctl(fs.inFd, TIOCMGET, &bits) == 0;  // a pty has no modem lines
+        fs.estimated = !fs.serial;
       }
       installSignals();
       static bool registered = false;
@@ -220,6 +225,7 @@ class HostFossil final : public FossilDriver {
     fs.lastCallWasStatus = false;
     // Only a tty has a speed; the line is always 8N1.
     if (fs.mode.saved) terminalSetSpeed(fs.mode, BAUD_CODE_RATE[parameters >> 5]);
+    if (fs.estimated) setEstimateSpeed(fs.unsent, static_cast<std::uint32_t>(BAUD_CODE_RATE[parameters >> 5]));
   }
 
   void transmit(std::uint16_t port, std::uint8_t ch) override {
@@ -345,6 +351,12 @@ void hostFossilPump() {
 }
 
 bool hostFossilOutputPending() { return fs.active && fs.tx.size > 0 && !fs.hungUp; }
+
+long long hostFossilMillisUntilSent() {
+  if (!fs.active || fs.hungUp) return 0;
+  if (fs.tx.size > 0 || !fs.estimated) return fs.tx.size > 0 || !deviceQueueEmpty() ? -1 : 0;
+  return millisUntilSent(fs.unsent, nowMillis());
+}
 
 int hostFossilInputDescriptor() { return fs.inFd; }
 int hostFossilOutputDescriptor() { return fs.outFd; }
