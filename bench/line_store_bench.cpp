@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/editor_state.h"
-#include "editor/core/line_store.h"
-#include "editor/core/text_helpers.h"
+#include "editor/message/editor_state.h"
+#include "editor/message/line_store.h"
+#include "editor/message/text_helpers.h"
 #include "platform/heap.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "editor/core/editor_state.h"
-#include "editor/core/line_store.h"
-#include "editor/tools/quote_state.h"
+#include "editor/message/editor_state.h"
+#include "editor/message/line_store.h"
+#include "editor/message/quote_state.h"
 #include "editor/tools/quote_window.h"
 #include "platform/heap.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/editor_state.h"
-#include "editor/core/line_store.h"
-#include "editor/session/session_state.h"
+#include "editor/message/editor_state.h"
+#include "editor/message/line_store.h"
+#include "editor/terminal/session_state.h"
 #include "editor/tools/message_files.h"
 #include "editor/tools/search_replace.h"
 #include "platform/heap.h"

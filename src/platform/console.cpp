@@ -11,9 +11,8 @@
 
 #include "platform/console_state.h"
 #include "platform/cp437.h"
+#include "platform/device_names.h"
 #include "platform/fossil_host.h"
-
-extern char** environ;
 
 ConsoleState consoleState;
 
@@ -22,31 +21,6 @@ namespace {
 ConsoleState& con = consoleState;
 
 bool validDescriptor(int fd) { return fd >= 0 && fcntl(fd, F_GETFD) != -1; }
-
-bool parseDescriptor(const char* text, int& fd) {
-  if (std::strncmp(text, "fd:", 3) != 0 || text[3] == '\0') return false;
-  long n = 0;
-  for (const char* p = text + 3; *p; ++p) {
-    if (*p < '0' || *p > '9' || n > 100000) return false;
-    n = n * 10 + (*p - '0');
-  }
-  fd = static_cast<int>(n);
-  return true;
-}
-
-// The caller's link on standard input and output makes the controlling terminal the
-// caller's own; only PLKCONSOLE can then name the sysop's.
-bool linkOnStdio() {
-  for (char** e = environ; e && *e; ++e) {
-    const char* s = *e;
-    if (std::strncmp(s, "PLKPORT", 7) != 0) continue;
-    const char* p = s + 7;
-    if (*p < '0' || *p > '9') continue;
-    while (*p >= '0' && *p <= '9') ++p;
-    if (std::strcmp(p, "=stdio") == 0) return true;
-  }
-  return false;
-}
 
 bool terminalHasColour() {
   const char* noColour = std::getenv("NO_COLOR");
@@ -149,7 +123,7 @@ void consoleOpen() {
     int fd = -1;
     if (std::strcmp(setting, "none") == 0) {
       // no sysop's terminal
-    } else if (parseDescriptor(setting, fd)) {
+    } else if (parseDescriptorName(setting, fd)) {
       if (validDescriptor(fd)) con.inFd = con.outFd = fd;
     } else {
       fd = open(setting, O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -158,7 +132,9 @@ void consoleOpen() {
         con.ownsFd = true;
       }
     }
-  } else if (!linkOnStdio()) {
+  } else if (!anyPortOnStdio()) {
+    // A caller's line on standard input and output makes the controlling terminal
+    // the caller's own; only PLKCONSOLE can then name the sysop's.
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
       con.inFd = STDIN_FILENO;
       con.outFd = STDOUT_FILENO;

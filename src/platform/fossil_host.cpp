@@ -13,6 +13,7 @@
 
 #include "platform/console.h"
 #include "platform/console_state.h"
+#include "platform/device_names.h"
 
 HostFossilState hostFossil;
 
@@ -107,17 +108,6 @@ bool deviceQueueEmpty() {
   return queued == 0;
 }
 
-bool parseDescriptor(const std::string& text, int& fd) {
-  if (text.size() < 4 || text.compare(0, 3, "fd:") != 0 || text.size() > 9) return false;
-  int n = 0;
-  for (std::size_t i = 3; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    n = n * 10 + (text[i] - '0');
-  }
-  fd = n;
-  return true;
-}
-
 void setNonBlocking() {
   // Both are read first: standard input and output often share one open file, whose
   // flags the first change would already show on the second.
@@ -167,7 +157,7 @@ void atExit() {
 
 // Finds and opens the device of a port; the descriptors are valid on success.
 bool openDevice(std::uint16_t port) {
-  const char* value = std::getenv(("PLKPORT" + std::to_string(port + 1)).c_str());
+  const char* value = portSetting(port + 1);
   std::string name = value && *value ? value : "/dev/ttyS" + std::to_string(port);
   int fd = -1;
   if (name == "stdio") {
@@ -175,7 +165,7 @@ bool openDevice(std::uint16_t port) {
     fs.inFd = STDIN_FILENO;
     fs.outFd = STDOUT_FILENO;
     consoleReleaseStdio();
-  } else if (parseDescriptor(name, fd)) {
+  } else if (parseDescriptorName(name.c_str(), fd)) {
     if (fcntl(fd, F_GETFL) == -1) return false;
     fs.inFd = fs.outFd = fd;
   } else {
@@ -385,9 +375,7 @@ void hostFossilRestoreDevice() {
   // What the line takes at once still goes out; nothing waits here (a signal handler
   // may be running), and nothing is sent after the flags are back.
   if (fs.active) deviceWrite();
-  if (fs.savedInFlags != -1) fcntl(fs.inFd, F_SETFL, fs.savedInFlags);
-  if (fs.savedOutFlags != -1) fcntl(fs.outFd, F_SETFL, fs.savedOutFlags);
-  fs.savedInFlags = fs.savedOutFlags = -1;
+  restoreFlags();
   terminalLeaveRaw(fs.mode);
   fs.active = false;
 }

@@ -1,6 +1,7 @@
 #include "platform/screen_render.h"
 
 #include "platform/cp437.h"
+#include "platform/rewrite_move.h"
 
 namespace {
 
@@ -89,16 +90,17 @@ std::string absoluteMove(int c, int r) {
 // Moving right on the cursor's row by writing again what the cells already show costs
 // only their glyphs when they are in the rendition in use.
 bool rewriteMove(const ScreenRenderer& r, const TextScreen& screen, int from, int to, std::string& s) {
-  if (to - from > 8) return false;
-  for (int c = from; c < to; ++c) {
+  constexpr int MAX_REWRITE = 8;
+  auto shownAsWanted = [&](int c) {
     std::uint8_t ch = screen.charAt(c, r.row);
     std::uint8_t attr = screen.attrAt(c, r.row);
     if (r.shown[(r.row - 1) * CONSOLE_COLS + c - 1] != cellKey(r, ch, attr)) return false;
     Rendition need = renditionFor(r, attr);
     bool blankFits = r.colour && visibleChar(ch) == ' ' && need.background == r.rendition.background;
-    if (!(need == r.rendition) && !blankFits) return false;
-    appendCp437Glyph(s, visibleChar(ch));
-  }
+    return need == r.rendition || blankFits;
+  };
+  if (!canRewriteTo(from, to, MAX_REWRITE, shownAsWanted)) return false;
+  for (int c = from; c < to; ++c) appendCp437Glyph(s, visibleChar(screen.charAt(c, r.row)));
   return true;
 }
 

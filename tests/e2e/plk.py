@@ -1,13 +1,17 @@
 """Shared helpers for the end-to-end tests: a node directory as a BBS keeps one, and
 penlark run there with a pty as the sysop's console, its screen read through pyte."""
 
+import fcntl
 import os
+import platform
 import select
 import shutil
 import signal
 import socket
+import struct
 import subprocess
 import tempfile
+import termios
 import time
 
 import pexpect
@@ -18,6 +22,23 @@ SOURCE = os.path.abspath(os.environ.get("PLK_SOURCE", os.path.join(os.path.dirna
 PENLARK = os.path.join(BIN, "penlark")
 
 CONFIG_SIZE = 532
+
+# Fields of PENLARK.CFG the tests set, where the configuration record has them: a
+# string as (offset, capacity) for set_string(config, *FIELD, text), a byte as offset.
+LOG_FILE_PATH = (435, 32)
+COLOR_TIME_WARNING = (181, 11)
+LOCAL_DISPLAY = 88
+
+# The system calls in which a door waits for its next key (poll, ppoll, select,
+# pselect6), by machine.
+_WAIT_SYSCALLS = {"x86_64": {"7", "23", "270", "271"},
+                  "aarch64": {"72", "73"}}.get(platform.machine(), set())
+# How long a door must stay waiting before it counts as idle: longer than the
+# lone-Esc timeout, the only short wait a door makes with keys still to act on.
+IDLE_CONFIRM = 0.05
+# On a pty link the door paces its bursts by the caller's speed and sleeps between them
+# as if it had nothing left to do; a burst at 2400 bit/s lasts about 170 ms.
+PACED_CONFIRM = 0.25
 
 
 def default_config():
@@ -143,6 +164,13 @@ class Session:
         else:
             self.child.terminate(force=True)
             raise AssertionError("program did not end; screen:\n" + self.text())
+        # The screen's end of file came with the program's end: collect it now rather
+        # than let close() sleep on the chance that it is still going.
+        try:
+            self.child.wait()
+        except pexpect.ExceptionPexpect:
+            pass
+        self.child.delayafterclose = self.child.ptyproc.delayafterclose = 0
         self.child.close()
         if self.child.signalstatus is not None:
             return 128 + self.child.signalstatus
@@ -208,6 +236,23 @@ class CallerLine:
         self.raw += data
         self.stream.feed(data.decode("cp437"))
         return True
+
+    def unread(self):
+        """Bytes sent to the door that it has not read yet."""
+        if self.closed:
+            return 0
+        if self.kind == "socket":
+            request, fd = termios.TIOCOUTQ, self.fd
+        else:
+            request, fd = termios.FIONREAD, self.slave
+        return struct.unpack("i", fcntl.ioctl(fd, request, b"\0\0\0\0"))[0]
+
+    def readable(self):
+        return not self.closed and bool(select.select([self.fd], [], [], 0)[0])
+
+    def cursor(self):
+        """The caller's cursor as (row, column), both from 1."""
+        return self.screen.cursor.y + 1, self.screen.cursor.x + 1
 
     def row(self, n):
         """Row n (from 1) of the caller's screen."""
@@ -283,13 +328,42 @@ class Door:
         self.wait(lambda: needle in self.sysop.text(), repr(needle) + " on the sysop's screen", timeout)
         return self.sysop.text()
 
-    def settle(self, quiet=0.3, timeout=10):
-        """Pumps until the caller's line has been quiet for `quiet` seconds."""
+    def caller_cursor_at(self, row, column, timeout=5):
+        """Waits until the caller's cursor stands at row, column (both from 1)."""
+        self.wait(lambda: self.caller.cursor() == (row, column),
+                  "the cursor at %d,%d" % (row, column), timeout)
+        return self.caller.text()
+
+    def idle(self):
+        """The door has read every key sent, answered them and waits for the next one."""
+        pid = self.pid()
+        return (pid is not None and self.caller.unread() == 0 and not self.caller.readable()
+                and waiting_for_input(pid))
+
+    def pid(self):
+        if getattr(self, "_pid", None) is None:
+            self._pid = program_pid(self.sysop.child.pid)
+        return self._pid
+
+    def settle(self, quiet=None, timeout=10):
+        """Pumps until the door has acted on every key sent and waits for the next:
+        it has read them all, sent all it had to send and sleeps waiting for input,
+        and still does a moment later. quiet is no longer needed; it is kept so that
+        older callers still run."""
         deadline = time.time() + timeout
-        last = time.time()
-        while time.time() < deadline and time.time() - last < quiet:
-            if self.pump(0.02):
-                last = time.time()
+        since = None
+        while time.time() < deadline and self.sysop.child.isalive():
+            got = self.pump(0.005)
+            if got is None:
+                break
+            if got or not self.idle():
+                since = None
+            elif since is None:
+                since = time.time()
+            elif time.time() - since >= (PACED_CONFIRM if self.caller.kind == "pty" else IDLE_CONFIRM):
+                return
+        while self.pump(0.01):
+            pass
 
     def type(self, keys, settle=True):
         self.caller.send(keys)
@@ -341,6 +415,36 @@ class Door:
         self.caller.cleanup()
 
 
+def program_pid(pid, name="penlark"):
+    """The process of the named program: pid itself or the first of its descendants
+    (under a shell, or faketime); None while there is none."""
+    todo = [pid]
+    while todo:
+        p = todo.pop(0)
+        try:
+            with open("/proc/%d/comm" % p) as f:
+                if f.read().strip() == name:
+                    return p
+            with open("/proc/%d/task/%d/children" % (p, p)) as f:
+                todo += [int(k) for k in f.read().split()]
+        except OSError:
+            pass
+    return None
+
+
+def waiting_for_input(pid):
+    """The process sleeps in the system call with which a door waits for keys."""
+    try:
+        with open("/proc/%d/syscall" % pid) as f:
+            call = f.read().split()
+        if _WAIT_SYSCALLS:
+            return bool(call) and call[0] in _WAIT_SYSCALLS
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] == "S"
+    except OSError:
+        return False
+
+
 def child_pid(shell_pid):
     """The program a shell started: its first child, once there is one."""
     for _ in range(100):
@@ -362,5 +466,6 @@ def run(args=(), cwd=None, env=None, timeout=10, **kw):
     return s, code
 
 
-__all__ = ["BIN", "SOURCE", "PENLARK", "CONFIG_SIZE", "Node", "Session", "CallerLine", "Door",
-           "run", "default_config", "set_string", "signal"]
+__all__ = ["BIN", "SOURCE", "PENLARK", "CONFIG_SIZE", "LOG_FILE_PATH", "COLOR_TIME_WARNING",
+           "LOCAL_DISPLAY", "Node", "Session", "CallerLine", "Door", "run", "default_config",
+           "set_string", "program_pid", "waiting_for_input", "child_pid", "signal"]

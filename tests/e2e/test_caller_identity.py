@@ -9,17 +9,14 @@ import unittest
 sys.path.insert(0, os.path.dirname(__file__))
 import plk  # noqa: E402
 
-LOG_OFFSET, LOG_CAPACITY = 435, 32
-LOCAL_DISPLAY = 88
-
 
 class Banner(unittest.TestCase):
     def setUp(self):
         self.node = plk.Node()
         self.addCleanup(self.node.cleanup)
         config = bytearray(plk.default_config())
-        config[LOCAL_DISPLAY] = 0
-        config = plk.set_string(bytes(config), LOG_OFFSET, LOG_CAPACITY, "SYSTEM.LOG")
+        config[plk.LOCAL_DISPLAY] = 0
+        config = plk.set_string(bytes(config), *plk.LOG_FILE_PATH, "SYSTEM.LOG")
         self.node.write("PENLARK.CFG", config)
         self.node.write("SYSTEM.LOG", "".join(
             "09:%02d Read message %d in area General\r\n" % (i % 60, i) for i in range(60)) +

@@ -32,7 +32,7 @@ class LimitTest(unittest.TestCase):
 class Limits(LimitTest):
     def test_time_limit_warns_then_ends(self):
         # Two minutes at forty times the speed: the warning at one minute left.
-        config = plk.set_string(plk.default_config(), 181, 11, "0;1;31")  # colorTimeWarning
+        config = plk.set_string(plk.default_config(), *plk.COLOR_TIME_WARNING, "0;1;31")
         door = self.open_door(("1", "2400", "2", "0"), faketime="+0 x40", config=config)
         self.assertIn("Time left:    2", door.caller.row(2))
         door.type("unsent words", settle=False)
@@ -50,8 +50,8 @@ class Limits(LimitTest):
         # Thirty seconds at ten times the speed; the warning from 25 s before the end.
         door = self.open_door(("1", "2400", "30", "30"), faketime="+0 x10")
         door.caller_sees("User inactivity time out, hangup in 20 sec.")
-        door.type("x")  # a key starts the count again and puts the help back
-        self.assertIn(HELP, door.caller.row(2))
+        door.type("x", settle=False)  # a key starts the count again and puts the help back
+        door.wait(lambda: HELP in door.caller.row(2), "the help prompt on row 2")
         door.caller_sees("User inactivity time out, hangup in 20 sec.")
         door.caller_sees("Idle time limit exceeded", timeout=10)
         self.assert_ended(door, 2)

@@ -9,7 +9,6 @@ import unittest
 sys.path.insert(0, os.path.dirname(__file__))
 import plk  # noqa: E402
 
-LOG_OFFSET, LOG_CAPACITY = 435, 32
 SYSOP_HELP = " Alt: H-angup  U-ser keyboard off  P-rivileged  J-ump to dos  E-ditor (local)"
 ALT_U, ALT_P, ALT_H, F10 = b"\x1bu", b"\x1bp", b"\x1bh", b"\x1b[21~"
 
@@ -26,7 +25,7 @@ class SysopTest(unittest.TestCase):
 
 class HotKeys(SysopTest):
     def test_status_row_and_hot_keys(self):
-        node = self.node(plk.set_string(plk.default_config(), LOG_OFFSET, LOG_CAPACITY, "SYSTEM.LOG"))
+        node = self.node(plk.set_string(plk.default_config(), *plk.LOG_FILE_PATH, "SYSTEM.LOG"))
         node.write("SYSTEM.LOG", "10:00 Jane Doe logged on\r\n10:01 Entered message area\r\n")
         node.write("PENLARK.PRV", "jane doe\r\n")
         door = plk.Door(node, report_terminal=True)

@@ -10,15 +10,13 @@ import unittest
 sys.path.insert(0, os.path.dirname(__file__))
 import plk  # noqa: E402
 
-LOG_OFFSET, LOG_CAPACITY = 435, 32
-
 
 class Macros(unittest.TestCase):
     def start(self, privileged):
         self.node = plk.Node()
         self.addCleanup(self.node.cleanup)
         shutil.copy(os.path.join(plk.SOURCE, "data", "PENLARK.MAC"), self.node.path)
-        config = plk.set_string(plk.default_config(), LOG_OFFSET, LOG_CAPACITY, "SYSTEM.LOG")
+        config = plk.set_string(plk.default_config(), *plk.LOG_FILE_PATH, "SYSTEM.LOG")
         self.node.write("PENLARK.CFG", config)
         self.node.write("SYSTEM.LOG", "".join(
             "09:%02d Read message %d in area General\r\n" % (i, i) for i in range(60)) +

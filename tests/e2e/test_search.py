@@ -19,7 +19,8 @@ TEXT = "the cat sat\ron the mat\ra CAT again\r"
 
 def cursor(door):
     """(column, row) of the caller's cursor, counted from 1."""
-    return door.caller.screen.cursor.x + 1, door.caller.screen.cursor.y + 1
+    row, column = door.caller.cursor()
+    return column, row
 
 
 class SearchTest(unittest.TestCase):
@@ -36,12 +37,12 @@ class SearchTest(unittest.TestCase):
         _, c = self.caller_with_text()
         c.type(FIND)
         self.assertTrue(c.caller.row(2).startswith("     Find:"))
-        c.type("cat\r")
-        self.assertEqual((5, 3), cursor(c))
+        c.type("cat\r", settle=False)
+        c.caller_cursor_at(3, 5)
         c.type(FIND + "\r")  # standing on it finds the same one
         self.assertEqual((5, 3), cursor(c))
-        c.type("\x04" + FIND + "\r")  # one to the right: the next, in capitals
-        self.assertEqual((3, 5), cursor(c))
+        c.type("\x04" + FIND + "\r", settle=False)  # one to the right: the next, in capitals
+        c.caller_cursor_at(5, 3)
         c.type("\x04" + FIND + "\r")
         self.assertIn("Search string not found", c.caller.row(2))
         c.type(FIND + CTRL_Y + "\x1b\x1b")  # cancelled: nothing moves

@@ -140,7 +140,7 @@ class Modes(NodeTest):
 
     def test_caller_mode_with_no_port_and_no_local_display_ends(self):
         config = bytearray(plk.default_config())
-        config[88] = 0  # localDisplay off
+        config[plk.LOCAL_DISPLAY] = 0
         node = self.node(config=bytes(config))
         s, code = plk.run(["1", "2400", "30", "60"], cwd=node.path,
                           env={"PLKPORT1": os.path.join(node.path, "no-such-port")})

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "editor/terminal/macro_file.h"
 #include "editor/terminal/terminal_test_support.h"
-#include "editor/tools/macro_file.h"
 #include "platform/temp_dir.h"
 
 namespace {
@@ -239,21 +239,21 @@ TEST_F(KeyInputTest, MacroPlaysItsLineAsKeysAndStopsAtTheLineEnd) {
   EXPECT_EQ(next(), Got(CMD_MACRO_STARTED, 0x0B));
   for (char ch : std::string("Hello")) EXPECT_EQ(next(), Got(CMD_CHARACTER, ch));
   EXPECT_EQ(next(), Got(CMD_ENTER, 0x0D));
-  EXPECT_FALSE(keyInput.playbackActive);
+  EXPECT_FALSE(macros.playbackActive);
   EXPECT_EQ(next(), Got(CMD_CHARACTER, '!'));
 
   startMacro(2);  // two carets give one caret; a caret before 40h gives 40h
   EXPECT_EQ(next(), Got(CMD_CHARACTER, '^'));
   EXPECT_EQ(next(), Got(CMD_CHARACTER, 'M'));
   EXPECT_EQ(next(), Got(CMD_CHARACTER, '@'));
-  EXPECT_FALSE(keyInput.playbackActive);
+  EXPECT_FALSE(macros.playbackActive);
 
   startMacro(3);  // an empty line plays its CR and LF and runs on into the next line
   EXPECT_EQ(next(), Got(CMD_ENTER, 0x0D));
   EXPECT_EQ(next(), Got(CMD_RESTORE_LINE, 0x0A));
   EXPECT_EQ(next(), Got(CMD_CHARACTER, 'a'));
   EXPECT_EQ(next(), Got(CMD_CHARACTER, 'b'));
-  EXPECT_FALSE(keyInput.playbackActive);
+  EXPECT_FALSE(macros.playbackActive);
 }
 
 TEST_F(KeyInputTest, MacroFileWithBareLineFeeds) {
@@ -264,7 +264,7 @@ TEST_F(KeyInputTest, MacroFileWithBareLineFeeds) {
   EXPECT_EQ(next(), Got(CMD_CHARACTER, 'w'));
   EXPECT_EQ(next(), Got(CMD_CHARACTER, 'o'));
   EXPECT_EQ(next(), Got(CMD_ENTER, 0x0D));
-  EXPECT_FALSE(keyInput.playbackActive);
+  EXPECT_FALSE(macros.playbackActive);
 }
 
 TEST_F(KeyInputTest, MacrosNeedAPrivilegedCallerAndALine) {
@@ -275,7 +275,7 @@ TEST_F(KeyInputTest, MacrosNeedAPrivilegedCallerAndALine) {
 
   session.privileged = true;
   startMacro(4);  // beyond the last line: nothing plays
-  EXPECT_FALSE(keyInput.playbackActive);
+  EXPECT_FALSE(macros.playbackActive);
 }
 
 TEST_F(KeyInputTest, LineNoiseNeverHangsOrGivesAnUnknownCommand) {

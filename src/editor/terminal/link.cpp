@@ -1,9 +1,7 @@
 #include "editor/terminal/link.h"
 
-#include <cstdlib>
-
-#include "editor/session/exits.h"
-#include "editor/session/session_state.h"
+#include "editor/terminal/session_end.h"
+#include "editor/terminal/session_state.h"
 #include "platform/console.h"
 #include "platform/console_state.h"
 #include "platform/exit_chain.h"
@@ -22,7 +20,7 @@ std::uint16_t linkStatus() { return fossil().status(serialLink.fossilPort); }
 
 [[noreturn]] void modemTimeout() {
   sendLocalString("Penlark");
-  localFatalExit(1, " : Modem timeout.");
+  localFatalExit(ExitCode::notSaved, " : Modem timeout.");
 }
 
 }  // namespace
@@ -79,6 +77,12 @@ void sendLocalNewLine() {
   sendLocalChar('\n');
 }
 
+void localFatalExit(ExitCode code, std::string_view message) {
+  sendLocalString(message);
+  sendLocalNewLine();
+  endSession(code);
+}
+
 bool readCallerChar(std::uint8_t& ch) {
   if (!session.linkOpen || !(linkStatus() & FOSSIL_DATA_READY)) return false;
   ch = fossil().receive(serialLink.fossilPort);
@@ -114,5 +118,10 @@ void purgeCallerInput() {
 
 void watchCarrier() {
   // The caller has gone: nothing to show anyone, and the BBS reads exit code 1.
-  if ((session.remoteInput || session.remoteOutput) && carrierLost()) std::exit(1);
+  if ((session.remoteInput || session.remoteOutput) && carrierLost()) endSession(ExitCode::notSaved);
+}
+
+bool isKeyWaiting() {
+  return (session.localKeyboard && consoleKeyWaiting()) ||
+         (session.remoteInput && callerCharWaiting());
 }

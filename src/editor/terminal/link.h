@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "editor/terminal/session_end.h"
+
 constexpr int MODEM_TIMEOUT_POLLS = 1000;
 // A line that takes nothing for as long as the modem timeout's status checks last is
 // stuck, whether a byte waits for room or a burst for the line to empty.
@@ -32,8 +34,12 @@ void sendChar(std::uint8_t ch);
 void sendLocalChar(std::uint8_t ch);
 void sendLocalString(std::string_view text);
 void sendLocalNewLine();
+// Ends the session with a last word on the sysop's screen alone.
+[[noreturn]] void localFatalExit(ExitCode code, std::string_view message);
 bool readCallerChar(std::uint8_t& ch);
 bool callerCharWaiting();
+// A key waits on a keyboard that is read: the sysop's or the caller's.
+bool isKeyWaiting();
 bool carrierLost();
 bool outputDrained();
 // The refresh's wait between bursts: outputDrained, except that a line that has not

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/session/session_state.h"
+#include "editor/terminal/session_state.h"
 #include "platform/fossil.h"
 
 namespace {

@@ -3,26 +3,19 @@
 #include <cstring>
 
 #include "config/config_record.h"
-#include "editor/core/editor_state.h"
-#include "editor/core/line_store.h"
-#include "editor/session/session_state.h"
-#include "editor/terminal/key_input.h"
 #include "editor/terminal/link.h"
-#include "editor/terminal/session_clock.h"
-#include "editor/terminal/status_line.h"
-#include "editor/tools/quote_state.h"
+#include "editor/terminal/macro_file.h"
+#include "editor/terminal/session_state.h"
 #include "platform/console.h"
-#include "platform/dos_file.h"
 #include "platform/fault.h"
-#include "platform/heap.h"
-#include "platform/host_env.h"
+#include "platform/fossil_host.h"
+#include "platform/rewrite_move.h"
 
 namespace {
 
 constexpr std::uint8_t ESC = 0x1B;
 constexpr std::uint8_t BLANK = ' ';
 constexpr std::uint8_t MARKER_CHAR = '_';
-constexpr int SOFT_END_COL = 78;
 // Sending blanks one by one is cheaper than an erase only while they are few compared
 // with the rest of the row.
 constexpr int ERASE_BREAK_EVEN = 77;
@@ -43,8 +36,6 @@ bool burstFull() {
   }
   return serialLink.bytesSent - screen.burstStart > session.refreshBudget + BURST_BYTE_MARGIN;
 }
-// The shell needs this much memory besides the copy of the local screen.
-constexpr std::size_t SHELL_RESERVE = 32768;
 
 bool validCell(int col, int row) {
   return col >= 1 && col <= SCREEN_COLS && row >= 1 && row <= SCREEN_ROWS;
@@ -55,12 +46,8 @@ std::uint8_t* sentRow(int row) { return screen.sentScreen[row - 1]; }
 
 void sendDecimal(std::uint32_t value, void (*put)(std::uint8_t)) {
   char digits[10];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (n > 0) put(static_cast<std::uint8_t>(digits[--n]));
+  int n = formatDecimal(value, digits);
+  for (int i = 0; i < n; ++i) put(static_cast<std::uint8_t>(digits[i]));
 }
 
 void sendEscape(std::string_view rest) {
@@ -109,6 +96,30 @@ void moveCursorIfNeeded(int col, int row) {
 
 void ringBell() { sendChar(0x07); }
 
+void beginLocalStatusRow(int column) {
+  sendLocalString("\x1b[s\x1b[25;");
+  if (column > 0) sendLocalNumber(static_cast<std::uint32_t>(column));
+  sendLocalString("H\x1b[");
+  sendLocalString(config.colorLocalStatus.view());
+  sendLocalChar('m');
+}
+
+void clearLocalToLineEnd() { sendLocalString("\x1b[K"); }
+
+void endLocalStatusRow() {
+  sendLocalString("\x1b[u");
+  resetColour();
+}
+
+void sendAttributesOff() { sendEscape("[0m"); }
+
+void sendFaultNotice(const char* text, std::size_t size) {
+  // Clearing does not home the cursor on every terminal.
+  constexpr char CLEAR_TERMINAL[] = "\x1b[0m\x1b[2J\x1b[H";
+  hostFossilWriteAtOnce(CLEAR_TERMINAL, sizeof CLEAR_TERMINAL - 1);
+  hostFossilWriteAtOnce(text, size);
+}
+
 void resetColour() { screen.currentColour = 0; }
 
 namespace {
@@ -128,16 +139,15 @@ int decimalDigits(int n) { return n >= 10 ? 2 : 1; }
 // is cheaper than a positioning (a word after a blank costs one byte, not seven). The
 // terminal ends up showing the same picture either way.
 void moveRightCheaply(int col, int row, const std::uint8_t* want) {
-  int gap = col - screen.termCol;
-  if (screen.termRow == row && gap > 0 && gap < 4 + decimalDigits(row) + decimalDigits(col)) {
-    const std::uint8_t* sent = screen.sentScreen[row - 1];
-    bool same = true;
-    for (int k = screen.termCol; k < col && same; ++k)
-      same = sent[k - 1] == want[k - 1] && cellColour(k, row) == screen.currentColour;
-    if (same) {
-      for (int k = screen.termCol; k < col; ++k) putTrackedChar(want[k - 1]);
-      return;
-    }
+  // A positioning costs ESC [ row ; col f.
+  const int positioningBytes = 4 + decimalDigits(row) + decimalDigits(col);
+  const std::uint8_t* sent = screen.sentScreen[row - 1];
+  auto shownAsWanted = [&](int k) {
+    return sent[k - 1] == want[k - 1] && cellColour(k, row) == screen.currentColour;
+  };
+  if (screen.termRow == row && canRewriteTo(screen.termCol, col, positioningBytes - 1, shownAsWanted)) {
+    for (int k = screen.termCol; k < col; ++k) putTrackedChar(want[k - 1]);
+    return;
   }
   moveCursorIfNeeded(col, row);
 }
@@ -186,7 +196,7 @@ void clearScreen() {
   screen.termCol = 1;
   screen.termRow = 1;
   // The local screen's row 25 went with the clear: the status line must be drawn again.
-  status.localStatusDrawn = false;
+  screen.localStatusDrawn = false;
 }
 
 void clearToLineEnd() {
@@ -198,7 +208,7 @@ void clearToLineEnd() {
   }
 }
 
-void paintFrame() {
+void sendFrame() {
   sendEscape("[");
   sendString(config.colorMessage.view());
   sendChar('m');
@@ -208,9 +218,7 @@ void paintFrame() {
   sendString("m\x1b[K\r\n\x1b[");
   sendString(config.colorStatus.view());
   sendString("m\x1b[K\r\n");
-  setScreenText(2, 1, session.titleText.view());
   screen.termRow = 3;
-  drawLocalStatus();
 }
 
 void setScreenChar(int col, int row, std::uint8_t ch) {
@@ -224,7 +232,7 @@ void setScreenText(int col, int row, std::string_view text) {
     if (c > SCREEN_COLS) break;
     if (c >= 1) desiredRow(row)[c - 1] = static_cast<std::uint8_t>(text[i]);
   }
-  if (row == 2) status.helpPromptShown = false;
+  if (row == 2) screen.helpPromptShown = false;
 }
 
 void setCursorPosition(int col, int row) {
@@ -237,50 +245,8 @@ void setPositionMarker(int col, int row) {
   screen.markerRow = row;
 }
 
-void drawTextLine(std::int32_t lineNumber, int row) {
-  if (row < 1 || row > SCREEN_ROWS) return;
-  std::string_view stored = peekText(messageStore, lineNumber);
-  std::uint8_t* cells = desiredRow(row);
-  std::memset(cells, BLANK, SCREEN_COLS);
-  if (stored.size() > 1) {
-    std::size_t n = stored.size() - 1;
-    if (n > SCREEN_COLS) n = SCREEN_COLS;
-    std::memcpy(cells, stored.data(), n);
-  }
-  if (editor.showSoftEnds && !stored.empty() && static_cast<std::uint8_t>(stored.back()) != hard)
-    cells[SOFT_END_COL - 1] = '>';
-}
-
-void drawQuoteHeader() {
-  int row = quote.quoteSeparatorRow;
-  if (row < 1 || row > SCREEN_ROWS) return;
-  std::memset(desiredRow(row), config.quoteLineChar, SCREEN_COLS);
-  constexpr std::string_view title = " Quote window ";
-  setScreenText(40 - static_cast<int>(title.size()) / 2, row, title);
-}
-
-void drawTextArea() {
-  int last = SCREEN_ROWS;
-  if (quote.quoteWindowShown) {
-    last = quote.quoteSeparatorRow - 1;
-    for (int r = quote.quoteSeparatorRow + 1; r <= SCREEN_ROWS; ++r) {
-      std::memset(desiredRow(r), BLANK, SCREEN_COLS);
-      setScreenText(1, r, peekText(quoteStore, quote.quoteTopLine + (r - quote.quoteSeparatorRow - 1)));
-    }
-    drawQuoteHeader();
-  }
-  for (int r = TEXT_TOP_ROW; r <= last; ++r) drawTextLine(editor.topLine + r - TEXT_TOP_ROW, r);
-  showHelpPrompt();
-}
-
 void invalidateRow(int row) {
   if (row >= 1 && row <= SCREEN_ROWS) std::memset(sentRow(row), 0, SCREEN_COLS);
-}
-
-void invalidateScreen() {
-  std::memset(screen.sentScreen, 0, sizeof screen.sentScreen);
-  status.localStatusDrawn = false;
-  drawLocalStatus();
 }
 
 bool refreshRow(int row) {
@@ -327,7 +293,7 @@ bool refreshRow(int row) {
     }
     if (--countdown == 0) {
       countdown = KEY_CHECK_COLUMNS;
-      if (isKeyWaiting() || keyInput.playbackActive) return true;
+      if (isKeyWaiting() || macros.playbackActive) return true;
     }
   }
   return false;
@@ -349,39 +315,6 @@ bool refreshStep() {
   } while (screen.scanRow <= SCREEN_ROWS);
   moveCursorIfNeeded(screen.cursorCol, screen.cursorRow);
   return true;
-}
-
-void saveLocalScreen() {
-  consoleSuspend();
-  screen.savedScreen = nullptr;
-  if (heapLargestFree() > CONSOLE_BYTES + SHELL_RESERVE) {
-    setVideoEnabled(false);
-    screen.savedScreen = static_cast<std::uint8_t*>(heapAlloc(CONSOLE_BYTES));
-    if (screen.savedScreen) std::memcpy(screen.savedScreen, consoleTextScreen(), CONSOLE_BYTES);
-    setVideoEnabled(true);
-  }
-  std::string dir;
-  if (dosGetCurrentDirectory(dir) != DOS_OK) dir.clear();
-  screen.savedDirectory = dir;
-}
-
-void restoreLocalScreen() {
-  if (screen.savedScreen) {
-    setVideoEnabled(false);
-    std::memcpy(consoleTextScreen(), screen.savedScreen, CONSOLE_BYTES);
-    heapFree(screen.savedScreen, CONSOLE_BYTES);
-    screen.savedScreen = nullptr;
-    setVideoEnabled(true);
-  } else {
-    invalidateScreen();
-  }
-  consoleResume();
-  resetColour();
-  if (!screen.savedDirectory.empty()) {
-    DosError err = dosSetCurrentDirectory(screen.savedDirectory);
-    if (err != DOS_OK) runtimeError(err);
-  }
-  sessionClock.lastKeyTime = clockSeconds();
 }
 
 void setVideoEnabled(bool on) { consoleSetVideoEnabled(on); }

@@ -26,6 +26,8 @@ struct ScreenState {
   int sentCells = 0;
   std::uint32_t burstStart = 0;  // serialLink.bytesSent when the burst's first cell went
   bool waitDrain = false;
+  bool helpPromptShown = false;   // row 2 shows the help prompt
+  bool localStatusDrawn = false;  // the sysop's row 25 shows the status line
 
   // The sysop's picture kept across a shell (CONSOLE_BYTES on the heap, or none) and
   // the directory to go back to.
@@ -43,6 +45,17 @@ void sendLocalNumber(std::uint32_t value);
 void moveCursor(int col, int row);
 void moveCursorIfNeeded(int col, int row);
 void ringBell();
+// The terminal's own colours back; the colour the refresh tracks stays as it was.
+void sendAttributesOff();
+// The sysop's row 25 is addressed with the caller's cursor saved and restored around
+// it, so the refresh's idea of where the caller's cursor is stays true. Column 0 is
+// the row's start; the row is written in the local status colour.
+void beginLocalStatusRow(int column);
+void clearLocalToLineEnd();
+void endLocalStatusRow();
+// The fault path's notice to the caller: attributes off, the screen cleared and the
+// text, written past the driver's buffer at once. Async-signal-safe.
+void sendFaultNotice(const char* text, std::size_t size);
 void resetColour();
 void applyCellColour(int col, int row);
 void putTrackedChar(std::uint8_t ch);
@@ -50,18 +63,16 @@ void writeAt(int col, int row, std::string_view text);
 // Also marks the local status line as not drawn: the clear erased row 25 as well.
 void clearScreen();
 void clearToLineEnd();
-void paintFrame();
+// Clears the screen in the message colour and paints the title and status rows
+// empty in theirs; the cursor is left on row 3.
+void sendFrame();
 
 // Building the picture (no output).
 void setScreenChar(int col, int row, std::uint8_t ch);
 void setScreenText(int col, int row, std::string_view text);
 void setCursorPosition(int col, int row);
 void setPositionMarker(int col, int row);
-void drawTextLine(std::int32_t lineNumber, int row);
-void drawQuoteHeader();
-void drawTextArea();
 void invalidateRow(int row);
-void invalidateScreen();
 
 // The background refresh. refreshRow is true when it was interrupted (budget spent
 // or a key waiting); refreshStep is true when it compared the whole screen, so there
@@ -69,7 +80,4 @@ void invalidateScreen();
 bool refreshRow(int row);
 bool refreshStep();
 
-// Around the sysop shell.
-void saveLocalScreen();
-void restoreLocalScreen();
 void setVideoEnabled(bool on);

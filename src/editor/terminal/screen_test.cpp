@@ -1,11 +1,12 @@
 #include "editor/terminal/screen.h"
+#include "editor/terminal/screen_paint.h"
 
 #include <cstring>
 #include <string>
 
-#include "editor/core/line_store.h"
+#include "editor/message/line_store.h"
+#include "editor/message/quote_state.h"
 #include "editor/terminal/terminal_test_support.h"
-#include "editor/tools/quote_state.h"
 #include "platform/heap.h"
 
 namespace {
@@ -226,11 +227,11 @@ TEST_F(ScreenTest, NumbersAndClearScreen) {
   sendNumber(0);
   EXPECT_EQ(link.take(), "-327680");
   setScreenChar(3, 3, 'z');
-  status.localStatusDrawn = true;
+  screen.localStatusDrawn = true;
   clearScreen();
   EXPECT_EQ(link.take(), "\x1b[2J\x1b[H");
   EXPECT_EQ(screen.desiredScreen[2][2], ' ');
-  EXPECT_FALSE(status.localStatusDrawn);
+  EXPECT_FALSE(screen.localStatusDrawn);
 }
 
 TEST_F(ScreenTest, WriteAtDrawsAtOnceAndTheRefreshPutsTheCellsBack) {

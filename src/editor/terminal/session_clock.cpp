@@ -1,23 +1,12 @@
 #include "editor/terminal/session_clock.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "config/config_record.h"
-#include "editor/session/exits.h"
-#include "editor/session/session_state.h"
-#include "editor/terminal/screen.h"
-#include "editor/terminal/status_line.h"
+#include "editor/message/text_helpers.h"
+#include "editor/terminal/farewell.h"
+#include "editor/terminal/session_state.h"
 #include "platform/host_env.h"
 
 ClockState sessionClock;
-
-namespace {
-
-constexpr char TIME_LEFT_LABEL[] = "Time left:";
-constexpr int MINUTES_WIDTH = 5;
-
-}  // namespace
 
 void startSessionClock() {
   // Kept far enough inside 32 bits that the arithmetic of the checks cannot overflow,
@@ -52,37 +41,13 @@ void checkTime(PString<21>& timeLeftText, bool& hurry, bool& idleWarning) {
     if (idle < 0) idle += SECONDS_PER_DAY;
     idleWarning = idle > limit - IDLE_WARNING_SECONDS;
   }
-  if (limit != 0 && idle > limit) fatalExit(2, "Idle time limit exceeded\r\n");
-  if (left <= 0) fatalExit(2, "Time limit exceeded\r\n");
+  if (limit != 0 && idle > limit) fatalExit(ExitCode::limitOrSysop, "Idle time limit exceeded\r\n");
+  if (left <= 0) fatalExit(ExitCode::limitOrSysop, "Time limit exceeded\r\n");
 
-  char field[16];
-  std::snprintf(field, sizeof field, "%*d", MINUTES_WIDTH, static_cast<int>(minutes));
   timeLeftText = TIME_LEFT_LABEL;
-  timeLeftText.append(field);
+  timeLeftText.append(rightAligned(minutes, MINUTES_WIDTH));
 
   hurry = minutes < sessionClock.previousMinutesLeft && minutes <= HURRY_MINUTES;
   sessionClock.previousMinutesLeft = minutes;
 }
 
-void checkLimitsAndWarn() {
-  if (session.localFileMode) return;
-  bool hurry = false, idleWarning = false;
-  // Counted before the warnings: showing one updates the status again, which must
-  // not check a second time.
-  bool due = sessionClock.timeCheckCounter == 0;
-  sessionClock.timeCheckCounter = static_cast<std::uint8_t>(sessionClock.timeCheckCounter + 1);
-  if (due) checkTime(sessionClock.timeLeftText, hurry, idleWarning);
-
-  if (hurry) {
-    screen.timeFieldColour = COLOUR_TIME_WARNING;
-    std::memset(&screen.sentScreen[1][TIME_FIELD_FIRST - 1], 0,
-                std::strlen(TIME_LEFT_LABEL) + MINUTES_WIDTH);
-    status.messageBusy = false;
-    showMessage("Please hurry up ...");
-    ringBell();
-  } else if (idleWarning) {
-    status.messageBusy = false;
-    showMessage("User inactivity time out, hangup in 20 sec.");
-    ringBell();
-  }
-}

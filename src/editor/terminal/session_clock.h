@@ -1,4 +1,5 @@
-// The caller's time and inactivity limits, checked from the status update.
+// The caller's time and inactivity limits, checked from the status update, which
+// shows their warnings.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,8 @@
 constexpr std::int32_t SECONDS_PER_DAY = 86400;
 constexpr std::int32_t IDLE_WARNING_SECONDS = 25;
 constexpr std::int32_t HURRY_MINUTES = 2;
+constexpr char TIME_LEFT_LABEL[] = "Time left:";
+constexpr int MINUTES_WIDTH = 5;  // digits of the minutes after TIME_LEFT_LABEL
 
 // The clock counts seconds since midnight. A clock reading more than this below the
 // session's start has gone past midnight since; a smaller step back is the clock being
@@ -28,5 +31,3 @@ extern ClockState sessionClock;
 void startSessionClock();
 // One check of both limits; may end the program.
 void checkTime(PString<21>& timeLeftText, bool& hurry, bool& idleWarning);
-// The throttled check and its warnings, run at the end of updateStatus.
-void checkLimitsAndWarn();

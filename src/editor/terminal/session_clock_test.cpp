@@ -25,7 +25,7 @@ class SessionClockTest : public TerminalTest {
   void checkAt(std::int32_t now) {
     fakeClockNow() = now;
     sessionClock.timeCheckCounter = 0;
-    status.helpPromptShown = false;
+    screen.helpPromptShown = false;
     link.take();
     updateStatus();
     if (!status.messageBusy) updateStatus();  // the next idle pass draws what was checked

@@ -1,4 +1,5 @@
 #include "editor/terminal/status_line.h"
+#include "editor/terminal/status_questions.h"
 
 #include <string>
 
@@ -46,7 +47,7 @@ TEST_F(StatusLineTest, FastLinesLockedKeyboardsAndLocalModes) {
   EXPECT_NE(link.local.find(SAVE + "55" + COLOUR + "19200" + RESTORE), std::string::npos);
 
   link.local.clear();
-  status.localStatusDrawn = false;
+  screen.localStatusDrawn = false;
   session.params.baudRate = 0;
   session.remoteInput = true;
   drawLocalStatus();
@@ -57,13 +58,13 @@ TEST_F(StatusLineTest, FastLinesLockedKeyboardsAndLocalModes) {
 TEST_F(StatusLineTest, NothingReachesRow25WithoutLocalEchoExceptTheSysopHelp) {
   session.localEcho = false;
   drawLocalStatus();
-  EXPECT_TRUE(status.localStatusDrawn);
+  EXPECT_TRUE(screen.localStatusDrawn);
   EXPECT_EQ(link.local, "");
   showSysopHelp();
   EXPECT_EQ(link.local,
             SAVE + COLOUR + "\x1b[K Alt: H-angup  U-ser keyboard off  P-rivileged  J-ump to dos  "
                             "E-ditor (local)\x1b[K" + RESTORE);
-  EXPECT_FALSE(status.localStatusDrawn);
+  EXPECT_FALSE(screen.localStatusDrawn);
 }
 
 TEST_F(StatusLineTest, SingleFieldsArePaddedToTheirWidth) {
@@ -77,7 +78,7 @@ TEST_F(StatusLineTest, MessagesAndTheHelpReminder) {
   EXPECT_EQ(row2().substr(63, 6), "Insert");
   showHelpPrompt();  // a plain message gives way to the reminder
   EXPECT_EQ(row2().substr(3, 36), HELP_PROMPT);
-  EXPECT_TRUE(status.helpPromptShown);
+  EXPECT_TRUE(screen.helpPromptShown);
 
   showMessage("Search string not found");
   status.messageBusy = true;

@@ -11,12 +11,12 @@
 #include <string>
 
 #include "config/config_record.h"
-#include "editor/core/editor_state.h"
-#include "editor/session/session_state.h"
+#include "editor/message/editor_state.h"
 #include "editor/terminal/key_input.h"
 #include "editor/terminal/link.h"
 #include "editor/terminal/screen.h"
 #include "editor/terminal/session_clock.h"
+#include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"
 #include "platform/fossil.h"
 #include "platform/host_env.h"

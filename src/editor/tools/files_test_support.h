@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "editor/core/editor_state.h"
-#include "editor/core/line_store.h"
+#include "editor/message/editor_state.h"
+#include "editor/message/line_store.h"
 #include "editor/tools/message_files.h"
 #include "editor/tools/prompt_input.h"
 #include "editor/tools/search_replace.h"

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
-#include "editor/core/text_helpers.h"
-#include "editor/session/program_files.h"
-#include "editor/session/session_state.h"
+#include "editor/message/text_helpers.h"
 #include "editor/terminal/key_input.h"
+#include "editor/terminal/program_files.h"
 #include "editor/terminal/screen.h"
+#include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"
+#include "editor/terminal/status_questions.h"
 #include "platform/dos_file.h"
 
 namespace {
@@ -163,5 +164,5 @@ void showHelp(std::uint8_t topic) {
   }
   if (file.error() != DOS_OK) err = file.error();
   if (file.isOpen() && file.close() != DOS_OK) err = DOS_READ_FAULT;
-  if (err != DOS_OK || !usable) showMessageAndPass("Disk Error, please inform the SysOp");
+  if (err != DOS_OK || !usable) showMessageAndPass(DISK_ERROR_TEXT);
 }

@@ -1,8 +1,8 @@
 #include "editor/tools/macros.h"
 
-#include "editor/session/program_files.h"
 #include "editor/terminal/key_input.h"
-#include "editor/tools/macro_file.h"
+#include "editor/terminal/macro_file.h"
+#include "editor/terminal/program_files.h"
 
 void openMacroFile() {
   if (macros.macroFile.isOpen()) macros.macroFile.close();  // a close error is of no use here
@@ -10,5 +10,5 @@ void openMacroFile() {
   macros.macroFileOpen = false;
   String255 path;
   if (findProgramFile(MACRO_FILE, path)) macros.macroFileOpen = macros.macroFile.open(path.view()) == DOS_OK;
-  keyInput.playbackActive = false;
+  macros.playbackActive = false;
 }

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "editor/core/line_editor.h"
-#include "editor/tools/macro_file.h"
+#include "editor/editing/line_editor.h"
+#include "editor/terminal/macro_file.h"
 #include "editor/tools/tools_test_support.h"
 
 namespace {
@@ -36,7 +36,7 @@ class MacroTest : public ToolsTest {
     EXPECT_EQ(readCommand(key), CMD_MACRO_STARTED);
     for (int i = 0; i < 100; ++i) {
       EditCommand c = readCommand(key);
-      if (c == CMD_CHARACTER && key == '!' && !keyInput.playbackActive) return got;
+      if (c == CMD_CHARACTER && key == '!' && !macros.playbackActive) return got;
       got.emplace_back(c, key);
     }
     ADD_FAILURE() << "the macro did not end";
@@ -81,10 +81,10 @@ TEST_F(MacroTest, FoundThroughPlkPathAndOffWhenMissing) {
   EXPECT_TRUE(macros.macroFileOpen);
   EXPECT_EQ(play('1'), typed("from PLKPATH"));
 
-  keyInput.playbackActive = true;
+  macros.playbackActive = true;
   openMacroFile();  // no PLKPATH now, and nothing in the current directory
   EXPECT_FALSE(macros.macroFileOpen);
-  EXPECT_FALSE(keyInput.playbackActive);
+  EXPECT_FALSE(macros.playbackActive);
   EXPECT_EQ(play('1'), Keys{});
 }
 
@@ -109,7 +109,7 @@ TEST_F(MacroTest, EveryKeyOfAMacroReachesTheLineBeingEdited) {
   std::uint8_t key = 0;
   EXPECT_EQ(readCommand(key), CMD_ENTER);  // the first Enter ended the line
   EXPECT_EQ(readCommand(key), CMD_ENTER);
-  EXPECT_FALSE(keyInput.playbackActive);
+  EXPECT_FALSE(macros.playbackActive);
 }
 
 }  // namespace

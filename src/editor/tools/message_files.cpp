@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
-#include "editor/core/editor_state.h"
-#include "editor/core/line_store.h"
-#include "editor/core/text_helpers.h"
-#include "editor/core/word_wrap.h"
-#include "editor/session/session_state.h"
+#include "editor/message/editor_state.h"
+#include "editor/message/line_store.h"
+#include "editor/message/text_helpers.h"
+#include "editor/message/word_wrap.h"
 #include "editor/terminal/key_input.h"
 #include "editor/terminal/screen.h"
+#include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"
+#include "editor/terminal/status_questions.h"
 #include "editor/tools/prompt_input.h"
 #include "editor/tools/search_replace.h"
 #include "platform/heap.h"

@@ -1,6 +1,6 @@
 #include "editor/tools/prompt_input.h"
 
-#include "editor/core/line_editor.h"
+#include "editor/editing/line_editor.h"
 #include "editor/terminal/key_input.h"
 #include "editor/terminal/screen.h"
 #include "editor/terminal/status_line.h"

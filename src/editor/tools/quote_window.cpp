@@ -1,19 +1,21 @@
 #include "editor/tools/quote_window.h"
 
 #include <algorithm>
-#include <cstdlib>
 
-#include "editor/core/editor_loop.h"
-#include "editor/core/editor_state.h"
-#include "editor/core/line_store.h"
-#include "editor/core/saving.h"
-#include "editor/core/text_helpers.h"
-#include "editor/session/session_state.h"
+#include "editor/editing/message_view.h"
+#include "editor/message/editor_state.h"
+#include "editor/message/line_store.h"
+#include "editor/message/quote_state.h"
+#include "editor/message/text_helpers.h"
 #include "editor/terminal/key_input.h"
 #include "editor/terminal/screen.h"
+#include "editor/terminal/screen_paint.h"
+#include "editor/terminal/session_end.h"
+#include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"
+#include "editor/terminal/status_questions.h"
+#include "editor/terminal/sysop_keys.h"
 #include "editor/tools/help_viewer.h"
-#include "editor/tools/quote_state.h"
 #include "platform/dos_file.h"
 #include "platform/heap.h"
 
@@ -23,7 +25,6 @@ constexpr char NO_MESSAGE_TEXT[] = "No message to quote.";
 constexpr char NO_MEMORY_LOAD_TEXT[] = "No memory to load message for quote";
 constexpr char NO_MEMORY_EDIT_TEXT[] = "No memory to edit. Please save and exit.";
 constexpr char HINT_TEXT[] = "^K Q - Edit mode, <Enter> - quote a line.";
-constexpr int FULL_TEXT_ROWS = 21;
 constexpr int LAST_ROW = 24;
 
 void syncTextRows() { editor.textRows = messageRowsForQuote(); }
@@ -62,10 +63,6 @@ void quoteOneLine() {
 }
 
 }  // namespace
-
-std::int32_t messageRowsForQuote() {
-  return quote.quoteWindowShown ? quote.quoteSeparatorRow - 3 : FULL_TEXT_ROWS;
-}
 
 bool loadQuote() {
   DosTextReader file;
@@ -116,11 +113,6 @@ void resetQuote() {
   syncTextRows();
 }
 
-void hideQuoteWindow() {
-  quote.quoteWindowShown = false;
-  syncTextRows();
-}
-
 void insertQuotedLine(std::int32_t k) {
   if (!insertLine(editor.currentLine)) return;
   if (!storeLine(fetchText(quoteStore, k), editor.currentLine, hard)) return;
@@ -128,7 +120,7 @@ void insertQuotedLine(std::int32_t k) {
   bringIntoView(false);
 }
 
-void quoteWindow() {
+void quoteWindow(const LeaveCommands& leave) {
   if (!quote.quoteLoaded && !loadQuote() && !session.privileged) return;
   quote.quoteLoaded = true;
   quote.quoteWindowShown = true;
@@ -140,7 +132,7 @@ void quoteWindow() {
     lineNavigator(scrollQuote, drawTextArea, quote.quoteSeparatorRow + 1, 1, quote.quoteLineCount,
                   LAST_ROW - quote.quoteSeparatorRow, quote.quoteCurrentLine, quote.quoteTopLine);
     // An empty slot means a macro started: its keys go to the window like typed ones.
-    if (peekPendingCommand() == CMD_MACRO_STARTED) continue;
+    if (!commandPending()) continue;
     std::uint8_t key = 0;
     EditCommand command = readCommand(key);
     switch (command) {
@@ -169,7 +161,7 @@ void quoteWindow() {
         showHelp('Q');
         break;
       case CMD_ABORT:
-        confirmAbort();
+        leave.confirmAbort();
         break;
       case CMD_SAVE:
         // In local-file mode saving means the file prompt of the main loop, not MSGTMP.
@@ -177,7 +169,8 @@ void quoteWindow() {
           pushBackCommand(command, key);
           return;
         }
-        saveAndExit();
+        leave.save();
+        break;
       case CMD_TOGGLE_USER_KEYBOARD:
         toggleUserKeyboard();
         break;
@@ -185,7 +178,7 @@ void quoteWindow() {
       case CMD_LOCAL_EDITOR:
         break;
       case CMD_HANGUP:
-        std::exit(2);  // at once: the exit handlers still run, the screen stays
+        endSession(ExitCode::limitOrSysop);  // at once: the screen stays as it is
       case CMD_SYSOP_HELP:
         showSysopHelp();
         break;

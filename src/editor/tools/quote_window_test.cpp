@@ -5,13 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "editor/core/editor_state.h"
-#include "editor/core/line_store.h"
-#include "editor/tools/quote_state.h"
+#include "editor/message/editor_state.h"
+#include "editor/message/line_store.h"
+#include "editor/message/quote_state.h"
 #include "editor/tools/tools_test_support.h"
 #include "platform/heap.h"
 
 namespace {
+
+// None of these tests saves or leaves from the window.
+const LeaveCommands NO_LEAVING = {[] { ADD_FAILURE() << "saved"; }, [] { ADD_FAILURE() << "left"; }};
 
 using namespace std::string_literals;
 
@@ -101,7 +104,7 @@ TEST_F(QuoteTest, NoMemoryEmptiesTheStoreAndWaitsForAKey) {
 TEST_F(QuoteTest, UnreadableMessageIsADiskErrorAndLoadsAgainNextTime) {
   std::filesystem::create_directory(dir.path() / "MSGTMP");
   caller.type(CTRL_K_Q);
-  quoteWindow();
+  quoteWindow(NO_LEAVING);
   EXPECT_EQ(imageRow(caller.screenAtKey.at(0), 2).substr(3, 35), "Disk Error, please inform the SysOp");
   EXPECT_FALSE(quote.quoteWindowShown);
   EXPECT_FALSE(quote.quoteLoaded);
@@ -109,14 +112,14 @@ TEST_F(QuoteTest, UnreadableMessageIsADiskErrorAndLoadsAgainNextTime) {
   std::filesystem::remove(dir.path() / "MSGTMP");
   dir.write("MSGTMP", "now readable\r\n");
   caller.type(CTRL_K_Q);
-  quoteWindow();
+  quoteWindow(NO_LEAVING);
   EXPECT_TRUE(quote.quoteWindowShown);
   EXPECT_EQ(quoteLines(), std::vector<std::string>{"now readable"});
 }
 
 TEST_F(QuoteTest, WithoutAMessageACallerIsToldAndTheKeyActs) {
   caller.type(CTRL_K_Q);
-  quoteWindow();
+  quoteWindow(NO_LEAVING);
   EXPECT_FALSE(quote.quoteWindowShown);
   EXPECT_FALSE(quote.quoteLoaded);
   EXPECT_EQ(imageRow(caller.screenAtKey.at(0), 2).substr(3, 20), "No message to quote.");
@@ -127,7 +130,7 @@ TEST_F(QuoteTest, WithoutAMessageACallerIsToldAndTheKeyActs) {
 TEST_F(QuoteTest, WithoutAMessageAPrivilegedUserGetsAnEmptyWindow) {
   session.privileged = true;
   caller.type(CTRL_K_Q);  // dismisses the message, then leaves the window
-  quoteWindow();
+  quoteWindow(NO_LEAVING);
   EXPECT_TRUE(quote.quoteWindowShown);
   EXPECT_TRUE(quote.quoteLoaded);
   EXPECT_EQ(lineCount(quoteStore), 0);
@@ -137,7 +140,7 @@ TEST_F(QuoteTest, WithoutAMessageAPrivilegedUserGetsAnEmptyWindow) {
 TEST_F(QuoteTest, EnterCopiesConsecutiveLinesAndRepeatsTheLast) {
   dir.write("MSGTMP", "one\r\n\r\nthree\r\n");
   caller.type("\r\r\r\x0e"s + "x" + CTRL_K_Q);
-  quoteWindow();
+  quoteWindow(NO_LEAVING);
   EXPECT_EQ(messageLines(), (std::vector<std::string>{"one", "", "three", "three"}));
   EXPECT_EQ(editor.currentLine, 5);
   EXPECT_EQ(quote.quoteCurrentLine, 3);
@@ -156,7 +159,7 @@ TEST_F(QuoteTest, QuotedLineGoesBeforeTheCursorLineWithItsOwnLength) {
   dir.write("MSGTMP", std::string(300, 'q') + "\r\n");
   ASSERT_TRUE(storeLine(String255("mine"), 1, soft));
   caller.type("\r"s + CTRL_K_Q);
-  quoteWindow();
+  quoteWindow(NO_LEAVING);
   String255 text;
   LineEnd kind;
   fetchLine(1, text, kind);
@@ -172,7 +175,7 @@ TEST_F(QuoteTest, HomeAndEndResizeTheWindowInFourRowSteps) {
   const int rows[] = {14, 10, 6, 6, 10, 14, 18, 18};
   for (int i = 0; i < 8; ++i) {
     caller.type((i < 4 ? "\x1b[H"s : "\x1b[K"s) + CTRL_K_Q);
-    quoteWindow();
+    quoteWindow(NO_LEAVING);
     EXPECT_EQ(quote.quoteSeparatorRow, rows[i]) << i;
     EXPECT_EQ(editor.textRows, rows[i] - 3) << i;
   }
@@ -181,7 +184,7 @@ TEST_F(QuoteTest, HomeAndEndResizeTheWindowInFourRowSteps) {
 TEST_F(QuoteTest, ScreenBottomInAnEmptyWindowKeepsTheCursorOnLineOne) {
   dir.write("MSGTMP", "\x01MSGID: 1:2/3 4\r\n\r\n");  // loads, but leaves nothing to show
   caller.type("\x11x\x11x\x18"s + CTRL_K_Q);           // ^Q X twice, Down, then leave
-  quoteWindow();
+  quoteWindow(NO_LEAVING);
   EXPECT_TRUE(quote.quoteWindowShown);
   EXPECT_EQ(quote.quoteLineCount, 0);
   EXPECT_EQ(quote.quoteCurrentLine, 1);
@@ -191,7 +194,7 @@ TEST_F(QuoteTest, ScreenBottomInAnEmptyWindowKeepsTheCursorOnLineOne) {
 TEST_F(QuoteTest, TextEndOnAShortMessageKeepsTheTopAtOne) {
   dir.write("MSGTMP", "a\r\nb\r\nc\r\n");
   caller.type("\x11"s + "c" + CTRL_K_Q);
-  quoteWindow();
+  quoteWindow(NO_LEAVING);
   EXPECT_EQ(quote.quoteCurrentLine, 3);
   EXPECT_EQ(quote.quoteTopLine, 1);
 }
@@ -199,13 +202,13 @@ TEST_F(QuoteTest, TextEndOnAShortMessageKeepsTheTopAtOne) {
 TEST_F(QuoteTest, HiddenWindowComesBackWithoutReadingAgain) {
   dir.write("MSGTMP", "a\r\nb\r\n");
   caller.type("\x18"s + CTRL_K_Q);
-  quoteWindow();
+  quoteWindow(NO_LEAVING);
   hideQuoteWindow();
   EXPECT_FALSE(quote.quoteWindowShown);
   EXPECT_EQ(editor.textRows, 21);
   std::filesystem::remove(dir.path() / "MSGTMP");
   caller.type(CTRL_K_Q);
-  quoteWindow();
+  quoteWindow(NO_LEAVING);
   EXPECT_TRUE(quote.quoteWindowShown);
   EXPECT_EQ(quote.quoteCurrentLine, 2);  // the quote cursor is where it was
   EXPECT_EQ(quoteLines(), (std::vector<std::string>{"a", "b"}));
@@ -219,7 +222,7 @@ TEST_F(QuoteTest, HelpOpensAtTopicQ) {
   dir.write("MSGTMP", "a\r\n");
   dir.write("PENLARK.HLP", "10 3 2\r\nmain\r\n!Q\r\nquoting\r\n");
   caller.type("\x1bOP "s + CTRL_K_Q);
-  quoteWindow();
+  quoteWindow(NO_LEAVING);
   ASSERT_GE(caller.screenAtKey.size(), 4u);
   EXPECT_EQ(imageRow(caller.screenAtKey[3], 3).substr(67, 7), "quoting");
 }

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
-#include "editor/core/editor_loop.h"
-#include "editor/core/editor_state.h"
-#include "editor/core/line_store.h"
-#include "editor/core/text_helpers.h"
-#include "editor/core/word_wrap.h"
+#include "editor/editing/message_view.h"
+#include "editor/message/editor_state.h"
+#include "editor/message/line_store.h"
+#include "editor/message/text_helpers.h"
+#include "editor/message/word_wrap.h"
 #include "editor/terminal/key_input.h"
 #include "editor/terminal/screen.h"
+#include "editor/terminal/screen_paint.h"
 #include "editor/terminal/status_line.h"
+#include "editor/terminal/status_questions.h"
 
 SearchState searchState;
 

@@ -1,6 +1,5 @@
 #include "editor/tools/search_replace.h"
 
-#include "editor/core/editor_loop.h"
 #include "editor/tools/files_test_support.h"
 
 namespace {
@@ -148,14 +147,6 @@ TEST_F(FindTest, EmptySearchTextIsNotFound) {
   EXPECT_NE(rowAtLastKey(2).find(SEARCH_NOT_FOUND), std::string::npos);
   EXPECT_EQ(editor.currentLine, 1);
   EXPECT_EQ(peekPendingCommand(), CMD_DOWN);
-}
-
-TEST_F(FindTest, KeyThatDismissesTheMessageIsNeverLost) {
-  newMessage();
-  // A find that fails, a second one typed over its message, then a letter over that.
-  keys("\x11" "Fcat\r" "\x11" "F\r" "x\x0c");
-  while (!allKeysRead()) editorPass();
-  EXPECT_EQ(message(), (MessageLines{{"x", hard}}));
 }
 
 }  // namespace

@@ -1,3 +1,0 @@
-#include "editor/core/editor_state.h"
-
-EditorState editor;

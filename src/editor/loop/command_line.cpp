@@ -1,0 +1,102 @@
+#include "editor/loop/command_line.h"
+
+#include <limits>
+
+namespace {
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+bool parseParameter(std::string_view text, std::int32_t& value) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i == text.size()) return false;
+  if (text[i] == '$') {
+    // Hexadecimal is a 32-bit pattern: $FFFFFFFF is -1, a ninth significant digit overflows.
+    ++i;
+    if (i == text.size()) return false;
+    std::uint64_t v = 0;
+    for (; i < text.size(); ++i) {
+      int d = hexDigit(text[i]);
+      if (d < 0) return false;
+      v = v * 16 + static_cast<unsigned>(d);
+      if (v > 0xFFFFFFFFull) return false;
+    }
+    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+    return true;
+  }
+  bool negative = false;
+  if (text[i] == '+' || text[i] == '-') {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (i == text.size()) return false;
+  const std::uint64_t limit = negative ? 2147483648ull : 2147483647ull;
+  std::uint64_t v = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<unsigned>(c - '0');
+    if (v > limit) return false;
+  }
+  value = negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(v))
+                   : static_cast<std::int32_t>(v);
+  return true;
+}
+
+SessionParams parseSessionParams(const std::vector<std::string>& args) {
+  SessionParams p;
+  std::int32_t* fields[] = {&p.port, &p.baudRate, &p.minutesLeft, &p.idleLimit};
+  for (std::size_t k = 0; k < 4 && k < args.size(); ++k) parseParameter(args[k], *fields[k]);
+  return p;
+}
+
+ModeChoice chooseMode(const std::vector<std::string>& args) {
+  ModeChoice c;
+  c.params = parseSessionParams(args);
+  if (args.empty()) {
+    c.mode = SessionMode::Demo;
+  } else if (args.size() == 1) {
+    c.mode = SessionMode::LocalFile;
+    c.params.port = 255;
+    c.params.baudRate = 0;
+    c.params.minutesLeft = 3;
+    c.params.idleLimit = 25;
+    c.refreshBudget = 240;
+    c.fileNameTooLong = args[0].size() > LOCAL_FILE_NAME_MAX;
+    if (!c.fileNameTooLong) c.localFileName = args[0];
+  } else {
+    c.mode = SessionMode::Caller;
+    if (args.size() == 4 && c.params.baudRate != 0) {
+      // One cell per 100 bit/s; kept within 1..65535 so that a speed below 100 or past
+      // 6.5 Mbit/s still lets the screen refresh send something.
+      std::int64_t budget = c.params.baudRate / 100;
+      if (budget < 1) budget = 1;
+      if (budget > 65535) budget = 65535;
+      c.refreshBudget = static_cast<std::uint16_t>(budget);
+    }
+  }
+  return c;
+}
+
+void applyDemoValues(SessionState& s) {
+  s.params.baudRate = 0;
+  s.params.port = 255;
+  s.params.minutesLeft = 1200;
+  s.params.idleLimit = 45;
+  s.refreshBudget = 2000;
+}
+
+void applyModeChoice(const ModeChoice& choice, SessionState& s) {
+  s.params = choice.params;
+  s.refreshBudget = choice.refreshBudget;
+  s.demoMode = choice.mode == SessionMode::Demo;
+  s.localFileMode = choice.mode == SessionMode::LocalFile;
+  s.localFileName = choice.localFileName;
+}

@@ -1,0 +1,128 @@
+#include "editor/loop/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+struct ParameterCase {
+  const char* text;
+  bool valid;
+  std::int32_t value;
+};
+// Shown in test names, so only printable characters.
+void PrintTo(const ParameterCase& c, std::ostream* os) {
+  *os << '[';
+  for (const char* p = c.text; *p; ++p) {
+    unsigned char b = static_cast<unsigned char>(*p);
+    if (b > ' ' && b < 0x7F) *os << *p; else *os << "\\x" << std::hex << int(b) << std::dec;
+  }
+  *os << ']';
+}
+
+class ParameterParse : public ::testing::TestWithParam<ParameterCase> {};
+
+TEST_P(ParameterParse, ReadsOrRefuses) {
+  const ParameterCase& c = GetParam();
+  std::int32_t v = 12345;
+  EXPECT_EQ(c.valid, parseParameter(c.text, v)) << '"' << c.text << '"';
+  EXPECT_EQ(c.valid ? c.value : 12345, v) << '"' << c.text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParameterParse,
+    ::testing::Values(
+        ParameterCase{"2400", true, 2400}, ParameterCase{"   60", true, 60},
+        ParameterCase{"+7", true, 7}, ParameterCase{"-5", true, -5},
+        ParameterCase{"0", true, 0}, ParameterCase{"007", true, 7},
+        ParameterCase{"$10", true, 16}, ParameterCase{"$ff", true, 255},
+        ParameterCase{"  $7FFFFFFF", true, 2147483647},
+        ParameterCase{"$FFFFFFFF", true, -1},  // a 32-bit pattern
+        ParameterCase{"$000000001", true, 1},  // leading zeros do not overflow
+        ParameterCase{"2147483647", true, 2147483647},
+        ParameterCase{"-2147483648", true, std::numeric_limits<std::int32_t>::min()},
+        ParameterCase{"2147483648", false, 0}, ParameterCase{"-2147483649", false, 0},
+        ParameterCase{"99999999999999999999", false, 0},
+        ParameterCase{"$100000000", false, 0}, ParameterCase{"", false, 0},
+        ParameterCase{"   ", false, 0}, ParameterCase{"abc", false, 0},
+        ParameterCase{"12a", false, 0}, ParameterCase{"12 ", false, 0},
+        ParameterCase{"+", false, 0}, ParameterCase{"-", false, 0},
+        ParameterCase{"$", false, 0}, ParameterCase{"$G", false, 0},
+        ParameterCase{"-$10", false, 0}, ParameterCase{"+-1", false, 0},
+        ParameterCase{"\t5", false, 0}, ParameterCase{"1.5", false, 0},
+        ParameterCase{"\xff\x01", false, 0}));
+
+TEST(ParameterParse, StopsAtEmbeddedNul) {
+  std::int32_t v = 1;
+  EXPECT_FALSE(parseParameter(std::string_view("12\0" "3", 4), v));
+}
+
+struct ModeCase {
+  std::vector<std::string> args;
+  SessionMode mode;
+  SessionParams params;
+  std::uint16_t budget;
+};
+void PrintTo(const ModeCase& c, std::ostream* os) {
+  *os << "args";
+  for (const auto& a : c.args) *os << '_' << a;
+}
+
+class ModeChoose : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(ModeChoose, FillsTheSession) {
+  const ModeCase& c = GetParam();
+  ModeChoice m = chooseMode(c.args);
+  EXPECT_EQ(c.mode, m.mode);
+  EXPECT_EQ(c.params.port, m.params.port);
+  EXPECT_EQ(c.params.baudRate, m.params.baudRate);
+  EXPECT_EQ(c.params.minutesLeft, m.params.minutesLeft);
+  EXPECT_EQ(c.params.idleLimit, m.params.idleLimit);
+  EXPECT_EQ(c.budget, m.refreshBudget);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModeChoose,
+    ::testing::Values(
+        ModeCase{{}, SessionMode::Demo, {1, 1200, 30, 60}, 2000},
+        ModeCase{{"NOTE.TXT"}, SessionMode::LocalFile, {255, 0, 3, 25}, 240},
+        // A lone number is a file name too: nothing is read from it.
+        ModeCase{{"2400"}, SessionMode::LocalFile, {255, 0, 3, 25}, 240},
+        ModeCase{{"2", "abc", "10", "0"}, SessionMode::Caller, {2, 1200, 10, 0}, 12},
+        ModeCase{{"1", "0", "60", "120"}, SessionMode::Caller, {1, 0, 60, 120}, 2000},
+        ModeCase{{"1", "2400", "45"}, SessionMode::Caller, {1, 2400, 45, 60}, 2000},
+        ModeCase{{"1", "38400"}, SessionMode::Caller, {1, 38400, 30, 60}, 2000},
+        ModeCase{{"1", "2400", "30", "60", "x"}, SessionMode::Caller, {1, 2400, 30, 60}, 2000},
+        ModeCase{{"3", "$960", "5", "$3C"}, SessionMode::Caller, {3, 2400, 5, 60}, 24},
+        ModeCase{{"1", "19200", "30", "60"}, SessionMode::Caller, {1, 19200, 30, 60}, 192},
+        // A budget of 0 (or a negative one) would never send a cell.
+        ModeCase{{"1", "50", "30", "60"}, SessionMode::Caller, {1, 50, 30, 60}, 1},
+        ModeCase{{"1", "-2400", "30", "60"}, SessionMode::Caller, {1, -2400, 30, 60}, 1},
+        ModeCase{{"1", "$7FFFFFFF", "1", "1"}, SessionMode::Caller, {1, 2147483647, 1, 1}, 65535}));
+
+TEST(ModeChoose, LocalFileNameLongerThan32IsRefusedNotCut) {
+  ModeChoice ok = chooseMode({std::string(32, 'a')});
+  EXPECT_FALSE(ok.fileNameTooLong);
+  EXPECT_EQ(std::string(32, 'a'), ok.localFileName);
+  ModeChoice bad = chooseMode({std::string(33, 'a')});
+  EXPECT_TRUE(bad.fileNameTooLong);
+  EXPECT_TRUE(bad.localFileName.empty());
+}
+
+TEST(ModeChoose, AppliesModeAndDemoValues) {
+  SessionState s;
+  applyModeChoice(chooseMode({"MY.TXT"}), s);
+  EXPECT_TRUE(s.localFileMode);
+  EXPECT_FALSE(s.demoMode);
+  EXPECT_EQ("MY.TXT", s.localFileName.view());
+  EXPECT_EQ(240, s.refreshBudget);
+
+  SessionState d;
+  applyModeChoice(chooseMode({}), d);
+  applyDemoValues(d);
+  EXPECT_TRUE(d.demoMode);
+  EXPECT_EQ(0, d.params.baudRate);
+  EXPECT_EQ(255, d.params.port);
+  EXPECT_EQ(1200, d.params.minutesLeft);
+  EXPECT_EQ(45, d.params.idleLimit);
+  EXPECT_EQ(2000, d.refreshBudget);
+}

@@ -1,0 +1,15 @@
+// The main loop of penlark: move between lines, edit the line under the cursor, store
+// it, and carry out the command that ended the editing. Commands travel between the
+// stages through the pending-command slot: a stage that meets a command it does not
+// handle pushes it back and returns, and the next stage reads it first.
+#pragma once
+
+#include <cstdint>
+
+// Resets the editor for an empty message and paints the screen.
+void newMessage();
+
+// Runs until an exit path ends the program.
+[[noreturn]] void editorLoop();
+// One pass of the loop (the loop is this, forever); tests drive it pass by pass.
+void editorPass();

@@ -1,0 +1,83 @@
+#include "editor/loop/saving.h"
+
+#include "editor/message/line_store.h"
+#include "editor/message/text_helpers.h"
+#include "editor/terminal/farewell.h"
+#include "editor/terminal/key_input.h"
+#include "editor/terminal/link.h"
+#include "editor/terminal/screen.h"
+#include "editor/terminal/status_line.h"
+#include "editor/terminal/status_questions.h"
+#include "platform/idle.h"
+
+namespace {
+
+// Line terminators by LineEnd: hard, soft.
+constexpr char TERMINATORS[2][2] = {{'\r', '\n'}, {' ', '\x8D'}};
+constexpr char TRAILER[] = " \r\n \r\n";
+
+// Lets the driver send what is queued before the program ends; a caller who has hung up
+// cannot hold the end back for more than a few seconds.
+void waitOutputDrained() {
+  for (int i = 0; i < 1000 && !outputDrained(); ++i) idleWait(4);
+}
+
+std::int32_t linesToSave(const UnstoredLine* unstored) {
+  std::int32_t count = lineCount(messageStore);
+  if (unstored && !unstored->text.empty() && unstored->number > count) count = unstored->number;
+  return count;
+}
+
+}  // namespace
+
+std::string formatMessage(const UnstoredLine* unstored) {
+  const std::int32_t count = linesToSave(unstored);
+  std::string out;
+  out.reserve(static_cast<std::size_t>(count) * 60 + sizeof(TRAILER));
+  String255 text;
+  LineEnd kind;
+  for (std::int32_t i = 1; i <= count; ++i) {
+    if (unstored && i == unstored->number) {
+      text = unstored->text;
+      kind = unstored->kind;
+    } else {
+      fetchLine(i, text, kind);
+    }
+    trimRight(text);
+    out.append(text.view());
+    if (i < count) out.append(TERMINATORS[kind == soft ? 1 : 0], 2);
+  }
+  out.append(TRAILER);
+  return out;
+}
+
+DosError writeMessageFile(std::string_view dosName, const UnstoredLine* unstored) {
+  std::string bytes = formatMessage(unstored);
+  DosFile file;
+  DosError err = dosCreate(dosName, file);
+  if (err != DOS_OK) return err;
+  err = dosWrite(file, bytes.data(), bytes.size());
+  DosError closeErr = dosClose(file);
+  return err != DOS_OK ? err : closeErr;
+}
+
+void saveAndExit(const UnstoredLine* unstored) {
+  if (linesToSave(unstored) == 0) fatalExit(ExitCode::notSaved, THANK_YOU_TEXT);
+  // The caller sees the farewell before the file is written.
+  sendAttributesOff();
+  clearScreen();
+  sendString(THANK_YOU_TEXT);
+  if (writeMessageFile(MESSAGE_FILE, unstored) != DOS_OK) fatalExit(ExitCode::notSaved, DISK_ERROR_TEXT);
+  waitOutputDrained();
+  endSession(ExitCode::saved);
+}
+
+void confirmAbort() {
+  if (askQuestion(ABORT_QUESTION, "YN") == 'Y') fatalExit(ExitCode::notSaved, THANK_YOU_TEXT);
+  restoreStatusLine();
+}
+
+void restoreStatusLine() {
+  clearMessageLine();
+  showHelpPrompt();
+}

@@ -1,0 +1,84 @@
+#include "editor/loop/saving.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/message/line_store.h"
+#include "platform/heap.h"
+#include "platform/temp_dir.h"
+
+namespace {
+
+struct Line {
+  std::string text;
+  LineEnd kind;
+};
+
+struct FormatCase {
+  const char* name;
+  std::vector<Line> lines;
+  std::string bytes;
+};
+
+class FormatTest : public ::testing::TestWithParam<FormatCase> {
+ protected:
+  void SetUp() override {
+    heapInit(HEAP_DEFAULT_SIZE);
+    initLineStores();
+  }
+};
+
+TEST_P(FormatTest, WritesTheBbsFormat) {
+  const auto& lines = GetParam().lines;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_TRUE(storeLine(String255(lines[i].text), static_cast<std::int32_t>(i + 1), lines[i].kind));
+  }
+  EXPECT_EQ(formatMessage(), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, FormatTest,
+    ::testing::Values(
+        FormatCase{"TwoParagraphs", {{"Hello", hard}, {"world", hard}}, "Hello\r\nworld \r\n \r\n"},
+        FormatCase{"WrappedParagraph", {{"first half", soft}, {"second", hard}}, "first half \x8Dsecond \r\n \r\n"},
+        FormatCase{"EmptyLinesInsideKeptAfterDropped",
+                   {{"a", hard}, {"", hard}, {"b  ", hard}, {"", hard}, {"", hard}, {"", hard}},
+                   "a\r\n\r\nb \r\n \r\n"},
+        FormatCase{"LastLineSoftHasNoTerminator", {{"x", hard}, {"y", soft}}, "x\r\ny \r\n \r\n"}),
+    [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FormatTest, TheLineTheHeapCouldNotTakeIsSavedInItsPlace) {
+  storeLine(String255("kept"), 1, hard);
+  storeLine(String255("stale"), 2, hard);
+  UnstoredLine typed{2, String255("typed last"), hard};
+  EXPECT_EQ(formatMessage(&typed), "kept\r\ntyped last \r\n \r\n");
+  // Beyond the stored lines, as when the store gave up the slot.
+  UnstoredLine below{4, String255("four"), hard};
+  EXPECT_EQ(formatMessage(&below), "kept\r\nstale\r\n\r\nfour \r\n \r\n");
+}
+
+class MessageFileTest : public FormatTest {
+ protected:
+  TempDir dir;
+};
+
+TEST_F(MessageFileTest, ReplacesAnExistingMessageFile) {
+  TempDir::write("MSGTMP", "the replied message, much longer than the new one\r\n");
+  storeLine(String255("new"), 1, hard);
+  EXPECT_EQ(writeMessageFile(MESSAGE_FILE), DOS_OK);
+  EXPECT_EQ(TempDir::read("MSGTMP"), "new \r\n \r\n");
+}
+
+TEST_F(MessageFileTest, FailuresAreReported) {
+  storeLine(String255("text"), 1, hard);
+  std::filesystem::create_directory("MSGTMP");
+  EXPECT_NE(writeMessageFile(MESSAGE_FILE), DOS_OK);
+  if (std::filesystem::exists("/dev/full")) {
+    EXPECT_EQ(writeMessageFile("/dev/full"), DOS_WRITE_FAULT);  // disk full
+  }
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include "editor/loop/startup.h"
+
+#include "config/config_file.h"
+#include "editor/launch/program_runner.h"
+#include "editor/loop/caller_identity.h"
+#include "editor/loop/command_line.h"
+#include "editor/loop/editor_loop.h"
+#include "editor/loop/exit_handler.h"
+#include "editor/message/line_store.h"
+#include "editor/terminal/link.h"
+#include "editor/terminal/program_files.h"
+#include "editor/terminal/screen.h"
+#include "editor/terminal/session_clock.h"
+#include "editor/terminal/session_end.h"
+#include "editor/terminal/session_state.h"
+#include "editor/terminal/status_line.h"
+#include "platform/console.h"
+#include "platform/fault.h"
+#include "platform/heap.h"
+#include "platform/host_env.h"
+
+namespace {
+
+void trimTrailingBlanks(std::string& s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+}
+
+// Waits for one key at the local keyboard; an extended key (0 and a scan code) counts
+// as one. Without a keyboard there is nobody to wait for.
+void waitForLocalKey() {
+  if (consoleInputDescriptor() < 0) return;
+  if (consoleReadKey() == 0) consoleReadKey();
+}
+
+void startDemo() {
+  sendLocalString(PROGRAM_NAME);
+  sendLocalString(" - demo mode.\r\nPress any key.");
+  waitForLocalKey();
+  applyDemoValues(session);
+}
+
+// Configuration, command line, mode, console flags and the link.
+void setUpSession(const std::vector<std::string>& args) {
+  screen.sentCells = 0;
+  session.demoMode = false;
+  session.localFileMode = false;
+
+  loadConfiguration();
+
+  ModeChoice choice = chooseMode(args);
+  if (choice.fileNameTooLong)
+    localFatalExit(ExitCode::notSaved, "File name too long: at most 32 characters.");
+  applyModeChoice(choice, session);
+  if (session.demoMode) startDemo();
+
+  bool local = config.localDisplay || session.demoMode || session.localFileMode;
+  session.localKeyboard = local;
+  session.localEcho = local;
+
+  if (session.params.baudRate != 0) {
+    session.linkOpen = openLink(session.params.port, session.params.baudRate);
+    session.remoteInput = session.linkOpen;
+    session.remoteOutput = session.linkOpen;
+  }
+  // Nobody could type: no caller's link and no local keyboard. End rather than wait
+  // for the time limit with a session no one can reach.
+  if (!session.linkOpen && !session.localKeyboard)
+    localFatalExit(ExitCode::notSaved, session.params.baudRate == 0
+                          ? "Penlark : No caller (speed 0) and the local display is off: nobody could type."
+                          : "Penlark : The caller's port could not be opened.");
+
+  screen.helpPromptShown = false;
+  status.messageBusy = false;
+}
+
+}  // namespace
+
+PString<80> buildTitleText(const ConfigRecord& record) {
+  std::string board(record.bbsName.view());
+  board.push_back(' ');
+  board.append(record.netAddress.view());
+  trimTrailingBlanks(board);
+  PString<80> title(TITLE_PREFIX);
+  title.append(board);
+  return title;
+}
+
+void loadConfiguration() {
+  String255 path;
+  if (!findProgramFile(CONFIG_FILE_NAME, path))
+    localFatalExit(ExitCode::notSaved, "Configuration file not found. Run PLKINST.");
+  ConfigRecord record = makeDefaultConfig();
+  ConfigReadResult read = readConfigFile(path.view(), record);
+  if (!editorAcceptsConfig(read, record)) localFatalExit(ExitCode::notSaved, "Bad configuration file. Run PLKINST.");
+  config = record;
+}
+
+void runPenlark(const std::vector<std::string>& args) {
+  // The stores come first: everything after may allocate lines.
+  heapInit(heapSizeFromEnvironment());
+  initLineStores();
+
+  // The console before the exit chain: its terminal restore must run after the chain.
+  // The video mode is the console's own (colour or monochrome). Wired later: the swapping
+  // launcher's initialisation (which installs its own exit handler before ours).
+  consoleOpen();
+  sessionClock.lastKeyTime = clockSeconds();
+
+  installFaultHandlers();
+  installErrorLogHandler();
+
+  setUpSession(args);
+  bindRunProgram(config.swapDrive);
+  session.titleText = buildTitleText(config);
+
+  readCallerName();
+  readPrivileged();
+  startSessionClock();
+  showBanner();
+
+  newMessage();
+  // The automatic local editor comes with the sysop's launch module.
+  editorLoop();
+}

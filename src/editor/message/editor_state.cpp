@@ -1,0 +1,3 @@
+#include "editor/message/editor_state.h"
+
+EditorState editor;

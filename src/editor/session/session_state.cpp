@@ -1,4 +1,0 @@
-#include "editor/session/session_state.h"
-
-SessionState session;
-ConfigRecord config = makeDefaultConfig();

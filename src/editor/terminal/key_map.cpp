@@ -1,0 +1,222 @@
+#include "editor/terminal/key_map.h"
+
+namespace {
+
+constexpr std::uint8_t ESC = 0x1B;
+constexpr std::uint8_t CR = 0x0D;
+constexpr std::uint8_t DEL = 0x7F;
+constexpr std::uint8_t CTRL_K = 0x0B;
+constexpr std::uint8_t CTRL_Q = 0x11;
+constexpr std::uint8_t ALT_1 = 0x78;
+constexpr std::uint8_t ALT_9 = 0x80;
+// An escape sequence longer than this is line noise: it ends, and what follows is
+// read as keys again.
+constexpr int MAX_SEQUENCE_BYTES = 32;
+
+using State = KeyMapDecoder::State;
+
+EditCommand controlKeyCommand(std::uint8_t k) {
+  switch (k) {
+    case 0x01: return CMD_WORD_LEFT;
+    case 0x03: return CMD_PAGE_DOWN;
+    case 0x04: return CMD_RIGHT;
+    case 0x05: return CMD_UP;
+    case 0x06: return CMD_WORD_RIGHT;
+    case 0x07: return CMD_DELETE_CHAR;
+    case 0x08: return CMD_BACKSPACE;
+    case 0x09: return CMD_TAB;
+    case 0x0A: return CMD_RESTORE_LINE;
+    case 0x0C: return CMD_F4;
+    case 0x0E: return CMD_SPLIT_LINE;
+    case 0x10: return CMD_CTRL_P;
+    case 0x12: return CMD_PAGE_UP;
+    case 0x13: return CMD_LEFT;
+    case 0x14: return CMD_DELETE_WORD;
+    case 0x15: return CMD_UNDELETE_LINE;
+    case 0x16: return CMD_TOGGLE_INSERT;
+    case 0x17: return CMD_COPY_LINE;
+    case 0x18: return CMD_DOWN;
+    case 0x19: return CMD_DELETE_LINE;
+    case 0x1A: return CMD_SAVE;
+    default: return CMD_NONE;  // ^B, ^O, 1Ch-1Fh
+  }
+}
+
+EditCommand ctrlKCommand(std::uint8_t second) {
+  switch (second) {
+    case 'A': return CMD_ABORT;
+    case 'S': case 'D': return CMD_SAVE;
+    case 'P': return CMD_DISCARD_LINE;
+    case 'Q': return CMD_QUOTE_WINDOW;
+    case '?': case 'H': case '/': return CMD_HELP;
+    case 'L': return CMD_REDRAW_LINE;
+    case 'R': return CMD_REDRAW_SCREEN;
+    case 'F': return CMD_ALIGN_RIGHT;
+    case 'C': return CMD_CENTER_LINE;
+    case 'N': return CMD_CLEAR_TEXT;
+    case 'X': return CMD_UPLOAD_XMODEM;
+    case 'Y': return CMD_UPLOAD_YMODEM;
+    case 'Z': return CMD_UPLOAD_ZMODEM;
+    case 'I': return CMD_READ_FILE;
+    case 'O': return CMD_WRITE_FILE;
+    default:
+      return second >= '1' && second <= '9' ? CMD_MACRO_STARTED : CMD_NONE;
+  }
+}
+
+EditCommand ctrlQCommand(std::uint8_t second) {
+  switch (second) {
+    case 'L': return CMD_RESTORE_LINE;
+    case 'S': return CMD_LINE_START;
+    case 'D': return CMD_LINE_END;
+    case 'E': return CMD_SCREEN_TOP;
+    case 'X': return CMD_SCREEN_BOTTOM;
+    case 'R': return CMD_TEXT_START;
+    case 'C': return CMD_TEXT_END;
+    case 'Y': return CMD_DELETE_TO_EOL;
+    case 'M': return CMD_TOGGLE_MARKERS;
+    case 'Q': return CMD_QUOTE_WINDOW;
+    case 'F': return CMD_FIND;
+    case 'A': return CMD_REPLACE;
+    default: return CMD_NONE;
+  }
+}
+
+EditCommand escapeOCommand(std::uint8_t b) {
+  switch (b) {
+    case 'A': return CMD_UP;
+    case 'B': return CMD_DOWN;
+    case 'C': return CMD_RIGHT;
+    case 'D': return CMD_LEFT;
+    case 'P': return CMD_HELP;
+    case 'Q': case 'n': return CMD_TOGGLE_INSERT;
+    case 'R': case 'w': return CMD_QUOTE_WINDOW;
+    case 'S': case 'x': return CMD_F4;
+    default: return CMD_NONE;
+  }
+}
+
+bool parameterOrIntermediate(std::uint8_t b) { return b >= 0x20 && b <= 0x3F; }
+
+KeyMapStep done(KeyMapDecoder& decoder, EditCommand command, int macro = -1) {
+  decoder = KeyMapDecoder();
+  return {true, command, macro};
+}
+
+KeyMapStep more(KeyMapDecoder& decoder, State next) {
+  decoder.state = next;
+  return {};
+}
+
+// A control sequence the map does not know (a terminal's Delete key sends ESC [ 3 ~):
+// its parameter and intermediate bytes are passed over up to the final byte, so no
+// part of it reaches the text. b is the byte that was not recognised.
+KeyMapStep skipControlSequence(KeyMapDecoder& decoder, std::uint8_t b) {
+  if (!parameterOrIntermediate(b)) return done(decoder, CMD_NONE);
+  decoder.skipped = 0;
+  return more(decoder, State::skip);
+}
+
+KeyMapStep firstByte(KeyMapDecoder& decoder, std::uint8_t k) {
+  if (k == 0) return more(decoder, State::extended);
+  if (k == CR) return done(decoder, CMD_ENTER);
+  if (k == ESC) return more(decoder, State::escape);
+  if (k == DEL) return done(decoder, CMD_DELETE_CHAR);
+  if (k == CTRL_K) return more(decoder, State::ctrlK);
+  if (k == CTRL_Q) return more(decoder, State::ctrlQ);
+  if (k >= 0x20) return done(decoder, CMD_CHARACTER);
+  return done(decoder, controlKeyCommand(k));
+}
+
+KeyMapStep csiByte(KeyMapDecoder& decoder, std::uint8_t b) {
+  switch (b) {
+    case 'A': return done(decoder, CMD_UP);
+    case 'B': return done(decoder, CMD_DOWN);
+    case 'C': return done(decoder, CMD_RIGHT);
+    case 'D': return done(decoder, CMD_LEFT);
+    case 'H': return done(decoder, CMD_HOME);
+    case 'K': return done(decoder, CMD_END);
+    case 'L': return done(decoder, CMD_TEXT_START);
+    case 'M': return done(decoder, CMD_PAGE_UP);
+    case '2': return more(decoder, State::csi2);
+    case 'O': return more(decoder, State::csiO);
+    default: return skipControlSequence(decoder, b);
+  }
+}
+
+}  // namespace
+
+KeyMapStep feedKeyMap(KeyMapDecoder& decoder, std::uint8_t b) {
+  switch (decoder.state) {
+    case State::start:
+      return firstByte(decoder, b);
+    case State::extended:
+      if (b >= ALT_1 && b <= ALT_9) return done(decoder, CMD_MACRO_STARTED, b - ALT_1);
+      return done(decoder, commandForScanCode(b));
+    case State::ctrlK: {
+      std::uint8_t second = upCaseForPrefix(b);
+      EditCommand command = ctrlKCommand(second);
+      return done(decoder, command, command == CMD_MACRO_STARTED ? second - '1' : -1);
+    }
+    case State::ctrlQ:
+      return done(decoder, ctrlQCommand(upCaseForPrefix(b)));
+    case State::escape:
+      if (b == ESC) return done(decoder, CMD_ABORT);
+      if (b == 'O') return more(decoder, State::escapeO);
+      if (b == '[') return more(decoder, State::csi);
+      return done(decoder, CMD_NONE);
+    case State::escapeO:
+      return done(decoder, escapeOCommand(b));
+    case State::csi:
+      return csiByte(decoder, b);
+    case State::csi2:
+      return b == 'J' ? done(decoder, CMD_PAGE_DOWN) : skipControlSequence(decoder, b);
+    case State::csiO:
+      if (b == 'r') return done(decoder, CMD_PAGE_UP);
+      if (b == 'q') return done(decoder, CMD_PAGE_DOWN);
+      return done(decoder, CMD_NONE);
+    case State::skip:
+      decoder.skipped += 1;
+      if (decoder.skipped < MAX_SEQUENCE_BYTES && parameterOrIntermediate(b)) return {};
+      return done(decoder, CMD_NONE);
+  }
+  return done(decoder, CMD_NONE);
+}
+
+EditCommand commandForScanCode(std::uint8_t scan) {
+  switch (scan) {
+    case 0x47: return CMD_HOME;
+    case 0x4F: return CMD_END;
+    case 0x77: return CMD_SCREEN_TOP;
+    case 0x75: return CMD_SCREEN_BOTTOM;
+    case 0x48: return CMD_UP;
+    case 0x50: return CMD_DOWN;
+    case 0x4B: return CMD_LEFT;
+    case 0x4D: return CMD_RIGHT;
+    case 0x49: return CMD_PAGE_UP;
+    case 0x51: return CMD_PAGE_DOWN;
+    case 0x84: return CMD_TEXT_START;
+    case 0x76: return CMD_TEXT_END;
+    case 0x73: return CMD_WORD_LEFT;
+    case 0x74: return CMD_WORD_RIGHT;
+    case 0x53: return CMD_DELETE_CHAR;
+    case 0x52: return CMD_TOGGLE_INSERT;  // Ins
+    case 0x3C: return CMD_TOGGLE_INSERT;  // F2
+    case 0x3E: return CMD_F4;
+    case 0x3D: return CMD_QUOTE_WINDOW;   // F3
+    case 0x3B: return CMD_HELP;           // F1
+    case 0x16: return CMD_TOGGLE_USER_KEYBOARD;  // Alt-U
+    case 0x23: return CMD_HANGUP;                // Alt-H
+    case 0x24: return CMD_SHELL;                 // Alt-J
+    case 0x44: return CMD_SYSOP_HELP;            // F10
+    case 0x12: return CMD_LOCAL_EDITOR;          // Alt-E
+    case 0x19: return CMD_TOGGLE_PRIVILEGED;     // Alt-P
+    default: return CMD_NONE;
+  }
+}
+
+std::uint8_t upCaseForPrefix(std::uint8_t b) {
+  if (b >= 'a' && b <= 'z') return static_cast<std::uint8_t>(b - 0x20);
+  if (b >= 0x01 && b <= 0x1F) return static_cast<std::uint8_t>(b + 0x40);
+  return b;
+}

@@ -1,0 +1,3 @@
+#include "editor/terminal/macro_file.h"
+
+MacroFileState macros;

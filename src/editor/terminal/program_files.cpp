@@ -1,0 +1,37 @@
+#include "editor/terminal/program_files.h"
+
+#include <string>
+
+#include "platform/dos_file.h"
+#include "platform/host_env.h"
+
+bool fileExists(std::string_view path) { return dosFileExists(path); }
+
+namespace {
+
+bool tryPath(const std::string& candidate, String255& path) {
+  if (candidate.size() > String255::capacity) return false;
+  path = candidate;
+  return fileExists(candidate);
+}
+
+}  // namespace
+
+bool findProgramFile(std::string_view name, String255& path) {
+  path.clear();
+  if (tryPath(std::string(name), path)) return true;
+
+  std::string dir = environmentValue("PLKPATH");
+  if (!dir.empty()) {
+    char last = dir.back();
+    // "X:" means the drive itself; a host directory may end in "/" as well as "\".
+    if (last != ':' && last != '\\' && last != '/') dir.push_back('\\');
+    if (tryPath(dir + std::string(name), path)) return true;
+  }
+
+  std::string self = programPath();
+  if (self.empty()) return false;
+  std::size_t cut = self.find_last_of("\\/");
+  self.resize(cut == std::string::npos ? 0 : cut + 1);
+  return tryPath(self + std::string(name), path);
+}

@@ -1,0 +1,4 @@
+#include "editor/terminal/session_state.h"
+
+SessionState session;
+ConfigRecord config = makeDefaultConfig();

@@ -1,3 +1,0 @@
-#include "editor/tools/macro_file.h"
-
-MacroFileState macros;

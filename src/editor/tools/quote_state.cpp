@@ -1,3 +1,0 @@
-#include "editor/tools/quote_state.h"
-
-QuoteState quote;

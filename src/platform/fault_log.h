@@ -1,0 +1,15 @@
+// What the fault path writes besides the exit chain's terminal restore: the notice on
+// the sysop's terminal and the lines appended to the fault log. Async-signal-safe, so
+// a fault signal's handler may call them.
+#pragma once
+
+#include <cstddef>
+
+// The notice on the sysop's terminal, or on standard output when that is where the
+// console's plain lines go; a terminal is cleared first, with its attributes off, but
+// not a log the output may be going to.
+void consoleFaultNotice(const char* text, std::size_t size);
+
+// Appends the lines to the file, created when missing; false when it cannot be opened
+// (the lines are lost).
+bool appendFaultLog(const char* path, const char* lines, std::size_t size);
