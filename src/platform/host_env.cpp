@@ -19,6 +19,14 @@ std::int32_t clockSeconds() {
 
 void setClockSource(std::int32_t (*source)()) { clockSource = source; }
 
+int millisToNextClockSecond() {
+  if (clockSource) return 1000;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  int left = 1000 - static_cast<int>(now.tv_nsec / 1000000);
+  return left < 1 ? 1 : left;
+}
+
 std::string environmentValue(std::string_view name) {
   const char* v = std::getenv(std::string(name).c_str());
   return v ? std::string(v) : std::string();

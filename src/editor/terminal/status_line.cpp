@@ -10,6 +10,7 @@
 #include "editor/terminal/screen.h"
 #include "editor/terminal/session_clock.h"
 #include "editor/terminal/session_state.h"
+#include "platform/host_env.h"
 
 namespace {
 
@@ -80,10 +81,11 @@ void showSysopHelp() {
 void checkLimitsAndWarn() {
   if (session.localFileMode) return;
   bool hurry = false, idleWarning = false;
-  // Counted before the warnings: showing one updates the status again, which must
-  // not check a second time.
-  bool due = sessionClock.timeCheckCounter == 0;
-  sessionClock.timeCheckCounter = static_cast<std::uint8_t>(sessionClock.timeCheckCounter + 1);
+  // Once in each second of the clock, which the key wait wakes for. Noted before the
+  // warnings: showing one updates the status again, which must not check a second time.
+  std::int32_t now = clockSeconds();
+  bool due = now != sessionClock.checkedSecond;
+  sessionClock.checkedSecond = now;
   if (due) checkTime(sessionClock.timeLeftText, hurry, idleWarning);
 
   if (hurry) {
