@@ -635,6 +635,11 @@ void bytesPart(bool peers) {
       if (n == 20) {
         row.target = "(none at 20 lines)";
         row.result = figures;
+      } else if (e == Editor::PenlarkPty) {
+        // The door paces its bursts on a pty and sleeps between them as if it were
+        // done, so some keys go before it is: the count is low, not a target's figure.
+        row.target = "(keys partly typed ahead)";
+        row.result = figures;
       } else if (e != Editor::PenlarkAnsi) {
         row.target = "<= 0.5 x peer, 1.25 x bound";
         row.result = verdict(toPeer > 0 && toPeer <= 0.5 && toBound <= 1.25, figures);

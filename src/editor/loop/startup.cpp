@@ -14,6 +14,7 @@
 #include "editor/terminal/session_end.h"
 #include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"
+#include "editor/terminal/terminal_type.h"
 #include "platform/console.h"
 #include "platform/fault.h"
 #include "platform/heap.h"
@@ -62,6 +63,7 @@ void setUpSession(const std::vector<std::string>& args) {
     session.remoteInput = session.linkOpen;
     session.remoteOutput = session.linkOpen;
   }
+  setTerminalType(environmentValue("PLKTERM"));
   // Nobody could type: no caller's link and no local keyboard. End rather than wait
   // for the time limit with a session no one can reach.
   if (!session.linkOpen && !session.localKeyboard)

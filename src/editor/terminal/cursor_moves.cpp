@@ -38,11 +38,7 @@ void keepShorter(std::string& best, std::string candidate) {
 }  // namespace
 
 std::string absoluteMove(CursorSpot to) {
-  std::string s{ESC, '['};
-  if (to.row != 1 || to.col != 1) s += std::to_string(to.row);
-  if (to.col != 1) s += ';' + std::to_string(to.col);
-  s += 'H';
-  return s;
+  return std::string{ESC, '['} + std::to_string(to.row) + ';' + std::to_string(to.col) + 'f';
 }
 
 std::string cheapestMove(CursorSpot from, CursorSpot to, const std::uint8_t* reuse, const MoveTerminal& terminal) {

@@ -28,5 +28,5 @@ struct MoveTerminal {
 // same glyph in the colour now selected), 0 where it would.
 std::string cheapestMove(CursorSpot from, CursorSpot to, const std::uint8_t* reuse, const MoveTerminal& terminal);
 
-// ESC [ row ; col H in its shortest form (ESC [ H for the top left corner).
+// ESC [ row ; col f, the positioning every ANSI terminal knows.
 std::string absoluteMove(CursorSpot to);

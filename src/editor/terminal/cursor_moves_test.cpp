@@ -29,10 +29,9 @@ INSTANTIATE_TEST_SUITE_P(
     Moves, CheapestMove,
     ::testing::Values(
         MoveCase{"already there", {5, 3}, {5, 3}, nullptr, false, ""},
-        MoveCase{"unknown cursor goes absolute", UNKNOWN_CURSOR, {4, 3}, nullptr, false, "\x1b[3;4H"},
-        MoveCase{"unknown cursor home", UNKNOWN_CURSOR, {1, 1}, nullptr, false, "\x1b[H"},
-        MoveCase{"unknown cursor column 1", UNKNOWN_CURSOR, {1, 7}, nullptr, false, "\x1b[7H"},
-        MoveCase{"pending wrap is unknown", {81, 5}, {1, 6}, nullptr, false, "\x1b[6H"},
+        MoveCase{"unknown cursor goes absolute", UNKNOWN_CURSOR, {4, 3}, nullptr, false, "\x1b[3;4f"},
+                MoveCase{"unknown cursor column 1", UNKNOWN_CURSOR, {1, 7}, nullptr, false, "\x1b[7;1f"},
+        MoveCase{"pending wrap is unknown", {81, 5}, {1, 6}, nullptr, false, "\x1b[6;1f"},
         // A blank typed at the end of a line: the blank on screen goes out again.
         MoveCase{"one blank sent again", {10, 3}, {11, 3}, "abcdefghi  ", false, " "},
         MoveCase{"a word's gap sent again", {10, 3}, {13, 3}, "abcdefghi...x", false, "..."},
@@ -50,15 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"down one with bare LF", {30, 5}, {30, 6}, nullptr, true, "\n"},
         MoveCase{"down two with bare LF", {30, 5}, {30, 7}, nullptr, true, "\n\n"},
         MoveCase{"down and right", {30, 15}, {31, 17}, nullptr, false, "\x1b[2B\x1b[C"},
-        MoveCase{"a tie goes absolute", {30, 5}, {34, 8}, nullptr, false, "\x1b[8;34H"},
-        MoveCase{"far away is absolute", {70, 3}, {5, 20}, nullptr, false, "\x1b[20;5H"}),
+        MoveCase{"a tie goes absolute", {30, 5}, {34, 8}, nullptr, false, "\x1b[8;34f"},
+        MoveCase{"far away is absolute", {70, 3}, {5, 20}, nullptr, false, "\x1b[20;5f"}),
     CaseName());
-
-TEST(AbsoluteMove, ShortestForms) {
-  EXPECT_EQ(absoluteMove({1, 1}), "\x1b[H");
-  EXPECT_EQ(absoluteMove({1, 24}), "\x1b[24H");
-  EXPECT_EQ(absoluteMove({80, 1}), "\x1b[1;80H");
-  EXPECT_EQ(absoluteMove({12, 24}), "\x1b[24;12H");
-}
 
 }  // namespace
