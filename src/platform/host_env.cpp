@@ -11,7 +11,11 @@ std::int32_t (*clockSource)() = nullptr;
 
 std::int32_t clockSeconds() {
   if (clockSource) return clockSource();
-  std::time_t now = std::time(nullptr);
+  // The same clock as millisToNextClockSecond: time() may still show the second before
+  // for a few milliseconds after the wait woke for the next one.
+  timespec precise{};
+  clock_gettime(CLOCK_REALTIME, &precise);
+  std::time_t now = precise.tv_sec;
   std::tm local{};
   localtime_r(&now, &local);
   return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;

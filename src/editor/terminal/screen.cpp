@@ -345,8 +345,11 @@ bool refreshStep() {
   if (refreshRow(screen.cursorRow) || refreshRow(1) || refreshRow(2)) return false;
   if (screen.scanRow < 3 || screen.scanRow > SCREEN_ROWS) screen.scanRow = 3;
   do {
+    std::uint32_t before = serialLink.bytesSent;
     if (screen.scanRow != screen.cursorRow && refreshRow(screen.scanRow)) return false;
-    if (isKeyWaiting()) screen.scanRow = SCREEN_ROWS;
+    // Only a row that sent something can have kept a key waiting; an idle pass over an
+    // up-to-date screen asks the line nothing.
+    if (serialLink.bytesSent != before && isKeyWaiting()) screen.scanRow = SCREEN_ROWS;
     screen.scanRow += 1;
   } while (screen.scanRow <= SCREEN_ROWS);
   std::uint8_t want[SCREEN_COLS];
