@@ -1,10 +1,12 @@
 # The two commands of the README: `make demo` and `make test`.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 3
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: all build deps test unit-asan demo bench clean
+.PHONY: all build deps test unit-asan fuzz demo bench clean
 
 all: build
 
@@ -19,6 +21,7 @@ build:
 test:
 	@$(MAKE) deps
 	@$(MAKE) build unit-asan
+	@$(MAKE) fuzz
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -26,6 +29,14 @@ unit-asan:
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPLK_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests
 	@cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
+
+# Each fuzz target for FUZZ_SECONDS on its seed corpus (clang's libFuzzer, under the
+# sanitizers); `make fuzz FUZZ_SECONDS=600` for a longer run.
+fuzz:
+	@if ! command -v clang++ >/dev/null; then echo "clang++ is not installed: the fuzz targets are skipped"; else \
+	  cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DPLK_FUZZ=ON >/dev/null && \
+	  cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers && \
+	  sh scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS); fi
 
 demo:
 	@sh scripts/deps build
@@ -39,4 +50,4 @@ bench:
 	@$(BUILD)/bin/penlark_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

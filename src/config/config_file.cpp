@@ -1,6 +1,7 @@
 #include "config/config_file.h"
 
 #include <cstring>
+#include <string>
 
 ConfigReadResult readConfigFile(std::string_view dosName, ConfigRecord& record) {
   ConfigReadResult r;
@@ -17,12 +18,9 @@ ConfigReadResult readConfigFile(std::string_view dosName, ConfigRecord& record) 
 }
 
 DosError writeConfigFile(std::string_view dosName, const ConfigRecord& record) {
-  DosFile f;
-  DosError e = dosCreate(dosName, f);
-  if (e != DOS_OK) return e;
-  e = dosWrite(f, recordBytes(record), CONFIG_SIZE);
-  DosError closed = dosClose(f);
-  return e != DOS_OK ? e : closed;
+  // Whole or not at all: a full disk or a crash leaves the old file, never a cut one the
+  // editor would refuse.
+  return dosReplaceFile(dosName, std::string_view(reinterpret_cast<const char*>(recordBytes(record)), CONFIG_SIZE));
 }
 
 bool editorAcceptsConfig(const ConfigReadResult& result, const ConfigRecord& record) {

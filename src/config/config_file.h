@@ -16,7 +16,8 @@ struct ConfigReadResult {
 // held (the installer starts from the defaults). Bytes past the record are ignored.
 ConfigReadResult readConfigFile(std::string_view dosName, ConfigRecord& record);
 
-// Writes the record as one block, creating or truncating the file.
+// Writes the record as one block into a new file that then replaces the old one, so the
+// file is written whole or not at all.
 DosError writeConfigFile(std::string_view dosName, const ConfigRecord& record);
 
 // What the editor accepts: read without error, all CONFIG_SIZE bytes, and the

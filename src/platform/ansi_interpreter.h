@@ -14,6 +14,7 @@ struct TextScreen {
   // A character went into column 80: the wrap to the next row waits for the next
   // character, so the bottom right cell can be written without scrolling.
   bool pendingWrap = false;
+  bool cursorHidden = false;  // the video BIOS cursor switched off
 
   TextScreen();
   std::uint8_t charAt(int c, int r) const { return cells[((r - 1) * CONSOLE_COLS + c - 1) * 2]; }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -166,7 +167,7 @@ void consoleRestoreTerminal() {
 void consoleSuspend() {
   if (!con.opened || con.suspended) return;
   consoleRender();
-  if (con.fullScreen && con.outFd >= 0) writeAll(con.outFd, "\x1b[0m", 4);
+  if (con.fullScreen && con.outFd >= 0) writeAll(con.outFd, "\x1b[0m\x1b[?25h", 10);
   terminalLeaveRaw(con.mode);
   con.suspended = true;
 }
@@ -201,26 +202,48 @@ void consoleWriteText(std::string_view text) {
   for (char c : text) consoleWrite(static_cast<std::uint8_t>(c));
 }
 
+namespace {
+
+std::size_t keysQueued() { return con.keys.size() - con.keyHead; }
+
+// Decodes bytes into the key queue; a key that does not fit is dropped whole, as a full
+// PC keyboard buffer drops it.
+void queueKeyBytes(const std::uint8_t* bytes, std::size_t count) {
+  if (con.keyHead > 0) {
+    con.keys.erase(0, con.keyHead);
+    con.keyHead = 0;
+  }
+  std::string key;
+  for (std::size_t i = 0; i < count; ++i) {
+    key.clear();
+    decodeKeyByte(con.decoder, bytes[i], key);
+    if (con.keys.size() + key.size() > CONSOLE_KEY_BUFFER) continue;
+    con.keys += key;
+    con.keysArrived += key.size();
+  }
+}
+
+}  // namespace
+
 void consolePumpInput() {
+  // Only as much is read as the queue has room for: the rest waits in the terminal's
+  // own buffer, and a keyboard that never stops giving bytes cannot fill the memory.
   if (con.inFd >= 0 && !con.suspended) {
     struct pollfd p = {con.inFd, POLLIN, 0};
-    while (poll(&p, 1, 0) > 0) {
+    while (keysQueued() < CONSOLE_KEY_BUFFER && poll(&p, 1, 0) > 0) {
       if (!(p.revents & POLLIN)) {
         keyboardGone();  // hung up or broken: never poll it again
         break;
       }
-      std::uint8_t buf[256];
-      ssize_t n = read(con.inFd, buf, sizeof buf);
+      std::uint8_t buf[CONSOLE_KEY_BUFFER];
+      ssize_t n = read(con.inFd, buf, CONSOLE_KEY_BUFFER - keysQueued());
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) break;
       if (n <= 0) {
         keyboardGone();
         break;
       }
-      std::size_t before = con.keys.size();
-      for (ssize_t i = 0; i < n; ++i) decodeKeyByte(con.decoder, buf[i], con.keys);
-      con.keysArrived += con.keys.size() - before;
+      queueKeyBytes(buf, static_cast<std::size_t>(n));
       if (keyDecoderWaiting(con.decoder)) con.escapeDeadline = consoleNowMillis() + KEY_ESCAPE_WAIT_MS;
-      if (static_cast<std::size_t>(n) < sizeof buf) break;
     }
   }
   if (keyDecoderWaiting(con.decoder) && consoleNowMillis() >= con.escapeDeadline) {
@@ -243,18 +266,23 @@ bool consoleKeyWaiting() {
   return con.keyHead < con.keys.size();
 }
 
-std::uint8_t consoleReadKey() {
+bool consoleWaitForKey() {
   consoleOpen();
   while (!consoleKeyWaiting()) {
+    if (con.inFd < 0) return false;
+    consoleRender();
+    struct pollfd p = {con.inFd, POLLIN, 0};
+    poll(&p, 1, consoleEscapeWaitMillis());
+  }
+  return true;
+}
+
+std::uint8_t consoleReadKey() {
+  while (!consoleWaitForKey()) {
+    // No keyboard: nothing can ever come, but the program must not spin.
     consoleRender();
     int wait = consoleEscapeWaitMillis();
-    if (con.inFd >= 0) {
-      struct pollfd p = {con.inFd, POLLIN, 0};
-      poll(&p, 1, wait);
-    } else {
-      // No keyboard: nothing can ever come, but the program must not spin.
-      poll(nullptr, 0, wait >= 0 ? wait : 1000);
-    }
+    poll(nullptr, 0, wait >= 0 ? wait : 1000);
   }
   std::uint8_t key = static_cast<std::uint8_t>(con.keys[con.keyHead++]);
   if (con.keyHead == con.keys.size()) {
@@ -291,6 +319,23 @@ void consoleSetCursor(int col, int row) {
   con.screen.col = col < 1 ? 1 : col > CONSOLE_COLS ? CONSOLE_COLS : col;
   con.screen.row = row < 1 ? 1 : row > CONSOLE_ROWS ? CONSOLE_ROWS : row;
   con.screen.pendingWrap = false;
+}
+
+void consoleSetCursorVisible(bool visible) { con.screen.cursorHidden = !visible; }
+
+bool consoleTerminalSize(int& cols, int& rows) {
+  consoleOpen();
+  struct winsize ws {};
+  if (con.outFd < 0 || ioctl(con.outFd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0)
+    return false;
+  cols = ws.ws_col;
+  rows = ws.ws_row;
+  return true;
+}
+
+bool consoleHasTerminal() {
+  consoleOpen();
+  return con.inFd >= 0 && con.outFd >= 0;
 }
 
 void consoleRender() {

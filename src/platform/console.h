@@ -34,6 +34,9 @@ void consoleWriteText(std::string_view text);
 // until a key is there.
 bool consoleKeyWaiting();
 std::uint8_t consoleReadKey();
+// Waits (without spinning) until a key is there: true; false once the keyboard has gone
+// (hung up, closed), when no key can come any more.
+bool consoleWaitForKey();
 // The keyboard's descriptor, for waiting in poll(); -1 when there is no keyboard.
 int consoleInputDescriptor();
 
@@ -47,6 +50,13 @@ std::uint8_t* consoleTextScreen();
 // The video BIOS cursor, 1-based.
 void consoleCursor(int& col, int& row);
 void consoleSetCursor(int col, int row);
+// The video BIOS cursor shape: off hides the cursor on the sysop's terminal.
+void consoleSetCursorVisible(bool visible);
+// Columns and rows of the sysop's terminal; false when there is no terminal or it does
+// not tell its size.
+bool consoleTerminalSize(int& cols, int& rows);
+// A sysop's terminal to draw on and a keyboard to read from.
+bool consoleHasTerminal();
 
 // Send what changed to the sysop's terminal in one write. Called by idleWait and
 // before the program ends; cheap when nothing changed.

@@ -10,6 +10,10 @@
 #include "platform/screen_render.h"
 #include "platform/terminal_mode.h"
 
+// Bytes of decoded keys held at most (a key is one byte, or two for 0 and a scan code):
+// room for a PC keyboard buffer's 15 keys and a little more.
+constexpr std::size_t CONSOLE_KEY_BUFFER = 32;
+
 struct ConsoleState {
   bool opened = false;
   int inFd = -1;   // the sysop's keyboard

@@ -71,6 +71,33 @@ TEST_F(ConsoleTest, KeysArriveInPcForm) {
   EXPECT_EQ(keys, std::string("a\0\x74\x08", 4));
 }
 
+TEST_F(ConsoleTest, AKeyboardThatNeverStopsCannotFillTheMemory) {
+  consoleRestoreTerminal();
+  consoleState = ConsoleState{};
+  setenv("PLKCONSOLE", "/dev/zero", 1);
+  consoleOpen();
+  // Every byte of /dev/zero is a key (Ctrl-Space: 0, then scan code 3); the queue takes
+  // no more than a keyboard buffer each time it is looked at, however long it is read.
+  for (int i = 0; i < 5000; ++i) {
+    ASSERT_TRUE(consoleKeyWaiting());
+    ASSERT_LE(consoleState.keys.size(), CONSOLE_KEY_BUFFER);
+    ASSERT_EQ(0, consoleReadKey());
+    ASSERT_EQ(3, consoleReadKey());
+  }
+}
+
+TEST_F(ConsoleTest, TypedAheadKeysWaitInTheTerminalNotInTheQueue) {
+  const std::string typed(1000, 'k');
+  ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  std::string keys;
+  for (int i = 0; i < 200 && keys.size() < typed.size(); ++i) {
+    if (!consoleKeyWaiting()) idleWait(10);
+    EXPECT_LE(consoleState.keys.size(), CONSOLE_KEY_BUFFER);
+    while (consoleState.keyHead < consoleState.keys.size()) keys += static_cast<char>(consoleReadKey());
+  }
+  EXPECT_EQ(keys, typed) << "nothing the sysop typed ahead is lost";
+}
+
 TEST_F(ConsoleTest, LoneEscapeBecomesTheEscKeyWithoutSpinning) {
   ASSERT_EQ(write(master, "\x1b", 1), 1);
   auto start = std::chrono::steady_clock::now();

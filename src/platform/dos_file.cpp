@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -80,16 +82,18 @@ std::string caseInsensitiveMatch(const std::string& path) {
 
 DosError openHost(const std::string& path, int flags, DosFile& file) {
   int fd;
+  // Non-blocking for the open alone: a FIFO must not hold the program before the check.
   do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return dosErrorFromErrno(errno);
   struct stat st;
-  // DOS cannot open a directory as a file.
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  // DOS opens files only: no directory, pipe or device.
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return DOS_ACCESS_DENIED;
   }
+  if (!(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   dosClose(file);
   file.adopt(fd);
   return DOS_OK;
@@ -153,6 +157,68 @@ DosError dosOpenAppend(std::string_view dosName, DosFile& file) {
   return openHost(path, O_WRONLY | O_APPEND, file);
 }
 
+namespace {
+
+// The file a replacement lands on: the existing name (through any symbolic links), or
+// the name itself when there is none yet. Empty when the name cannot be a file.
+std::string replacementTarget(std::string_view dosName, DosError& error) {
+  std::string path = dosFindExisting(dosName);
+  if (path.empty()) path = dosHostPath(dosName);
+  error = DOS_PATH_NOT_FOUND;
+  if (path.empty()) return {};
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) {
+    error = dosErrorFromErrno(errno);
+    return errno == ENOENT ? path : std::string();
+  }
+  if (S_ISLNK(st.st_mode)) {
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real) {
+      error = DOS_ACCESS_DENIED;  // a link to nothing: there is no file to keep it for
+      return {};
+    }
+    path = real;
+    std::free(real);
+    if (stat(path.c_str(), &st) != 0) return {};
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = DOS_ACCESS_DENIED;
+    return {};
+  }
+  return path;
+}
+
+DosError writeAllTo(int fd, std::string_view bytes) {
+  DosFile file;
+  file.adopt(fd);
+  DosError err = dosWrite(file, bytes.data(), bytes.size());
+  if (err == DOS_OK && fsync(fd) != 0 && errno != EINVAL) err = dosErrorFromErrno(errno);
+  DosError closed = dosClose(file);
+  return err != DOS_OK ? err : closed;
+}
+
+}  // namespace
+
+DosError dosReplaceFile(std::string_view dosName, std::string_view bytes) {
+  DosError error = DOS_OK;
+  std::string target = replacementTarget(dosName, error);
+  if (target.empty()) return error;
+  std::size_t slash = target.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  std::string temp = dir + ".plk-XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return dosErrorFromErrno(errno);
+  // The new file keeps the old one's permissions; a new name gets the usual ones.
+  struct stat st;
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~mask));
+  error = writeAllTo(fd, bytes);
+  if (error == DOS_OK && rename(temp.c_str(), target.c_str()) != 0) error = dosErrorFromErrno(errno);
+  if (error != DOS_OK) unlink(temp.c_str());
+  return error;
+}
+
 DosError dosRead(DosFile& file, void* buffer, std::size_t count, std::size_t& got) {
   got = 0;
   if (!file.isOpen()) return DOS_INVALID_HANDLE;
@@ -209,6 +275,15 @@ DosError dosClose(DosFile& file) {
   return DOS_OK;
 }
 
+DosError dosDelete(std::string_view dosName) {
+  std::string path = dosFindExisting(dosName);
+  if (path.empty()) return DOS_FILE_NOT_FOUND;
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return DOS_ACCESS_DENIED;
+  if (unlink(path.c_str()) != 0) return dosErrorFromErrno(errno);
+  return DOS_OK;
+}
+
 std::int64_t dosFileTime(std::string_view dosName) {
   std::string path = dosFindExisting(dosName);
   struct stat st;
@@ -237,9 +312,11 @@ constexpr std::uint8_t TEXT_EOF = 0x1A;
 
 DosError DosTextReader::open(std::string_view dosName) {
   pos_ = len_ = 0;
+  bufStart_ = size_ = 0;
   eof_ = false;
   error_ = DOS_OK;
   DosError e = dosOpen(dosName, DosOpenMode::Read, file_);
+  if (e == DOS_OK) e = dosFileSize(file_, size_);
   if (e != DOS_OK) error_ = e;
   return e;
 }
@@ -255,6 +332,7 @@ bool DosTextReader::fill() {
   if (pos_ < len_) return true;
   if (eof_ || !file_.isOpen() || error_ != DOS_OK) return false;
   std::size_t got = 0;
+  bufStart_ += static_cast<std::int64_t>(len_);
   pos_ = len_ = 0;
   for (;;) {
     ssize_t n = ::read(file_.fd(), buf_, sizeof buf_);
@@ -274,7 +352,11 @@ bool DosTextReader::fill() {
   return true;
 }
 
-bool DosTextReader::atEnd() { return !fill() || buf_[pos_] == TEXT_EOF; }
+bool DosTextReader::atEnd() {
+  if (!fill()) return true;
+  if (buf_[pos_] != TEXT_EOF) return false;
+  return !markerOnlyLast_ || bufStart_ + static_cast<std::int64_t>(pos_) + 1 >= size_;
+}
 
 std::uint8_t DosTextReader::peekByte() { return atEnd() ? TEXT_EOF : buf_[pos_]; }
 
@@ -315,6 +397,7 @@ bool DosTextReader::readLine(std::string& line, std::size_t limit) { return read
 
 void DosTextReader::rewind() {
   pos_ = len_ = 0;
+  bufStart_ = 0;
   eof_ = false;
   if (file_.isOpen() && lseek(file_.fd(), 0, SEEK_SET) < 0) error_ = dosErrorFromErrno(errno, true);
 }

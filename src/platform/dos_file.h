@@ -58,17 +58,27 @@ class DosFile {
   int fd_ = -1;
 };
 
+// Only a regular file opens (a directory, a FIFO or a device is DOS_ACCESS_DENIED), so
+// a name that stands for something else never blocks the open or takes a save.
 DosError dosOpen(std::string_view dosName, DosOpenMode mode, DosFile& file);
 // Create or truncate; reuses an existing case-insensitive match of the name.
 DosError dosCreate(std::string_view dosName, DosFile& file);
 // Open for appending at the end; fails with DOS_FILE_NOT_FOUND when there is none.
 DosError dosOpenAppend(std::string_view dosName, DosFile& file);
+// Replaces the file's contents with bytes, whole or not at all: they go to a new file
+// beside it, which is renamed over the old one only once it is complete and on disk, so
+// a full disk or a size limit leaves the old file as it was. An existing name of another
+// case is the one replaced; a symbolic link is followed and kept. Anything but a regular
+// file (or no file) under the name is DOS_ACCESS_DENIED.
+DosError dosReplaceFile(std::string_view dosName, std::string_view bytes);
 DosError dosRead(DosFile& file, void* buffer, std::size_t count, std::size_t& got);
 // A short write (disk full) is reported as DOS_WRITE_FAULT.
 DosError dosWrite(DosFile& file, const void* buffer, std::size_t count);
 DosError dosSeek(DosFile& file, std::int64_t position);
 DosError dosFileSize(DosFile& file, std::int64_t& size);
 DosError dosClose(DosFile& file);
+// Delete a file.
+DosError dosDelete(std::string_view dosName);
 
 // Modification time at the host's full resolution (nanoseconds since the epoch), or
 // -1 when the file does not exist: a file saved again within one second still differs.
@@ -106,6 +116,10 @@ class DosTextReader {
   DosError error() const { return error_; }
   void clearError() { error_ = DOS_OK; }
 
+  // A file that is to be written back unchanged (the local file): 1Ah ends the text only
+  // as the file's very last byte, and anywhere else is read as it stands.
+  void endMarkerOnlyLast() { markerOnlyLast_ = true; }
+
  private:
   bool fill();
   template <class Line>
@@ -113,6 +127,9 @@ class DosTextReader {
   DosFile file_;
   std::uint8_t buf_[16384];
   std::size_t pos_ = 0, len_ = 0;
+  std::int64_t bufStart_ = 0;  // file offset of buf_[0]
+  std::int64_t size_ = 0;      // of the file when it was opened
+  bool markerOnlyLast_ = false;
   bool eof_ = false;
   DosError error_ = DOS_OK;
 };

@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
+#include "platform/file_size_limit.h"
 #include "platform/temp_dir.h"
 
 struct HostPathCase {
@@ -81,11 +83,55 @@ TEST(DosFiles, ErrorsComeBackAsDosCodes) {
   EXPECT_FALSE(f.isOpen());
   EXPECT_FALSE(dosFileExists("ADIR"));
   EXPECT_FALSE(dosFileExists("NONE.TXT"));
+  // A FIFO is refused at once, never waited on for a writer.
+  ASSERT_EQ(0, mkfifo("PIPE", 0600));
+  EXPECT_EQ(DOS_ACCESS_DENIED, dosOpen("PIPE", DosOpenMode::Read, f));
+  EXPECT_EQ(DOS_ACCESS_DENIED, dosOpen("/dev/null", DosOpenMode::Read, f));
   if (geteuid() != 0) {
     TempDir::write("LOCKED", "x");
     chmod("LOCKED", 0);
     EXPECT_EQ(DOS_ACCESS_DENIED, dosOpen("LOCKED", DosOpenMode::Read, f));
   }
+}
+
+TEST(DosReplaceFile, WritesANewFileOrReplacesTheOldOneWhole) {
+  TempDir dir;
+  EXPECT_EQ(DOS_OK, dosReplaceFile("NEW.TXT", "fresh"));
+  EXPECT_EQ("fresh", TempDir::read("NEW.TXT"));
+
+  // The existing name of any case is the one replaced, with its permissions.
+  TempDir::write("msgtmp", "the old, longer text");
+  chmod("msgtmp", 0640);
+  EXPECT_EQ(DOS_OK, dosReplaceFile("MSGTMP.", "new"));
+  EXPECT_EQ("new", TempDir::read("msgtmp"));
+  struct stat st {};
+  ASSERT_EQ(0, stat("msgtmp", &st));
+  EXPECT_EQ(0640u, st.st_mode & 07777);
+
+  // A link is followed: the file it names changes, the link stays.
+  mkdir("real", 0700);
+  TempDir::write("real/target", "old");
+  ASSERT_EQ(0, symlink("real/target", "LINK"));
+  EXPECT_EQ(DOS_OK, dosReplaceFile("LINK", "through the link"));
+  EXPECT_EQ("through the link", TempDir::read("real/target"));
+  ASSERT_EQ(0, lstat("LINK", &st));
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST(DosReplaceFile, AFailureLeavesTheOldFileAndNoTemporaryOne) {
+  TempDir dir;
+  TempDir::write("KEEP", "kept whole");
+  {
+    FileSizeLimit limit(16);
+    EXPECT_EQ(DOS_WRITE_FAULT, dosReplaceFile("KEEP", std::string(100, 'x')));
+  }
+  EXPECT_EQ("kept whole", TempDir::read("KEEP"));
+  mkdir("ADIR", 0700);
+  ASSERT_EQ(0, mkfifo("PIPE", 0600));
+  ASSERT_EQ(0, symlink("/dev/full", "FULL"));
+  for (const char* name : {"ADIR", "PIPE", "FULL"}) EXPECT_EQ(DOS_ACCESS_DENIED, dosReplaceFile(name, "x")) << name;
+  EXPECT_EQ(DOS_FILE_NOT_FOUND, dosReplaceFile("NODIR\\X", "x"));  // as creating it says
+  EXPECT_FALSE(TempDir::holdsTempFile()) << "a temporary file was left behind";
 }
 
 TEST(DosFiles, AppendSeekSizeAndTime) {
@@ -154,6 +200,15 @@ TEST(DosTextReader, BytesAndTheEndOfText) {
   EXPECT_EQ(0x1A, r.peekByte());
   String255 line;
   EXPECT_FALSE(r.readLine(line));
+
+  // A file to be written back ends at 1Ah only when it is the very last byte.
+  TempDir::write("L", std::string("a\x1A" "b\x1A", 4));
+  DosTextReader whole;
+  whole.endMarkerOnlyLast();
+  ASSERT_EQ(DOS_OK, whole.open("L"));
+  EXPECT_TRUE(whole.readLine(line));
+  EXPECT_EQ(std::string("a\x1A" "b", 3), line.str());
+  EXPECT_TRUE(whole.atEnd());
 
   DosTextReader none;
   EXPECT_EQ(DOS_FILE_NOT_FOUND, none.open("NOFILE"));

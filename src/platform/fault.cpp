@@ -95,6 +95,9 @@ void installFaultHandlers() {
   for (int s : FAULT_SIGNALS) sigaddset(&sa.sa_mask, s);
   for (int s : FAULT_SIGNALS) sigaction(s, &sa, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  // A file-size limit (ulimit -f) then makes the write fail with EFBIG, a disk error the
+  // save reports, instead of ending the program in the middle of it.
+  signal(SIGXFSZ, SIG_IGN);
   for (int s : {SIGTERM, SIGINT, SIGQUIT}) signal(s, onTerminationSignal);
   std::set_terminate(onUncaughtException);
 }

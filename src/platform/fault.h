@@ -13,7 +13,7 @@ struct FaultState {
 extern FaultState fault;
 
 // Catches SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT (on a stack of their own, so a
-// stack overflow is caught too) and uncaught exceptions; ignores SIGPIPE.
+// stack overflow is caught too) and uncaught exceptions; ignores SIGPIPE and SIGXFSZ.
 void installFaultHandlers();
 
 // An I/O fault treated as a run-time error: ends the program through the fault path.

@@ -20,11 +20,15 @@ HostFossilState hostFossil;
 namespace {
 
 HostFossilState& fs = hostFossil;
+// 1: a process sent SIGHUP (a BBS telling the door its caller has gone); 2: the kernel
+// did, as a terminal hung up, which may be the sysop's rather than the caller's line.
 volatile std::sig_atomic_t hangupSignalled = 0;
 
 constexpr long BAUD_CODE_RATE[8] = {19200, 38400, 300, 600, 1200, 2400, 4800, 9600};
 
-void onHangup(int) { hangupSignalled = 1; }
+void onHangup(int, siginfo_t* info, void*) {
+  hangupSignalled = info && info->si_code == SI_KERNEL ? 2 : 1;
+}
 
 long long nowMillis() { return fs.millis ? fs.millis() : consoleNowMillis(); }
 
@@ -88,8 +92,22 @@ void drain(int patience) {
   }
 }
 
+bool lineShowsHangup() {
+  struct pollfd p = {fs.inFd, POLLIN | POLLRDHUP, 0};
+  if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL | POLLRDHUP))) return true;
+  int bits = 0;
+  return fs.serial && ioctl(fs.inFd, TIOCMGET, &bits) == 0 && !(bits & TIOCM_CD);
+}
+
+// A terminal's hang-up whose line is still up was the sysop's terminal: the console
+// finds it gone by itself and the caller goes on editing.
 void checkHangupSignal() {
-  if (hangupSignalled && fs.inFd >= 0) lineGone();
+  if (!hangupSignalled || fs.inFd < 0) return;
+  if (hangupSignalled == 1 || lineShowsHangup()) {
+    lineGone();
+  } else {
+    hangupSignalled = 0;
+  }
 }
 
 bool carrierPresent() {
@@ -129,7 +147,8 @@ void installSignals() {
   installed = true;
   std::signal(SIGPIPE, SIG_IGN);  // a write to a closed line reports EPIPE instead
   struct sigaction sa {};
-  sa.sa_handler = onHangup;
+  sa.sa_sigaction = onHangup;
+  sa.sa_flags = SA_SIGINFO;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGHUP, &sa, nullptr);
 }
@@ -155,22 +174,29 @@ void atExit() {
   }
 }
 
+// Records why the device of a port could not be had; always false.
+bool openFailed(const std::string& name) {
+  fs.openFailure = name + ": " + std::strerror(errno);
+  return false;
+}
+
 // Finds and opens the device of a port; the descriptors are valid on success.
 bool openDevice(std::uint16_t port) {
   const char* value = portSetting(port + 1);
   std::string name = value && *value ? value : "/dev/ttyS" + std::to_string(port);
   int fd = -1;
+  fs.openFailure.clear();
   if (name == "stdio") {
-    if (fcntl(STDIN_FILENO, F_GETFL) == -1 || fcntl(STDOUT_FILENO, F_GETFL) == -1) return false;
+    if (fcntl(STDIN_FILENO, F_GETFL) == -1 || fcntl(STDOUT_FILENO, F_GETFL) == -1) return openFailed(name);
     fs.inFd = STDIN_FILENO;
     fs.outFd = STDOUT_FILENO;
     consoleReleaseStdio();
   } else if (parseDescriptorName(name.c_str(), fd)) {
-    if (fcntl(fd, F_GETFL) == -1) return false;
+    if (fcntl(fd, F_GETFL) == -1) return openFailed(name);
     fs.inFd = fs.outFd = fd;
   } else {
     fd = open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return openFailed(name);
     fs.inFd = fs.outFd = fd;
     fs.ownsFd = true;
   }
@@ -332,6 +358,8 @@ FossilDriver& fossil() { return *current; }
 void setFossilDriver(FossilDriver* driver) { current = driver ? driver : &hostDriver; }
 FossilDriver& hostFossilDriver() { return hostDriver; }
 bool hostFossilInUse() { return current == &hostDriver; }
+
+const std::string& hostFossilOpenFailure() { return fs.openFailure; }
 
 void hostFossilPump() {
   if (!fs.active) return;

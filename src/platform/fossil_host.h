@@ -2,6 +2,8 @@
 // of it beyond the driver's own functions.
 #pragma once
 
+#include <string>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -50,12 +52,17 @@ struct HostFossilState {
   ByteRing tx;
   ByteRing rx;
   std::size_t received = 0;  // bytes read from the device so far
+  // Why the last initialise found no device: its name and the system's reason.
+  std::string openFailure;
 };
 extern HostFossilState hostFossil;
 
 // The host driver itself, and whether it is the one in use.
 FossilDriver& hostFossilDriver();
 bool hostFossilInUse();
+// The device of the port the last initialise could not open and the system's reason
+// ("/dev/ttyS0: No such file or directory"); empty after a success.
+const std::string& hostFossilOpenFailure();
 // Moves bytes between the device and the buffers without waiting.
 void hostFossilPump();
 bool hostFossilOutputPending();

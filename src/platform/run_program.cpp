@@ -96,7 +96,7 @@ void dosExecute(std::string_view program, std::string_view arguments, ExecStdio 
   }
   if (pid == 0) {
     // The program gets the default signal handling, not the editor's.
-    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGPIPE, SIGHUP, SIGINT, SIGTERM})
+    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGPIPE, SIGXFSZ, SIGHUP, SIGINT, SIGTERM})
       signal(s, SIG_DFL);
     if (io.input >= 0 && io.input != 0) dup2(io.input, 0);
     if (io.output >= 0 && io.output != 1) dup2(io.output, 1);

@@ -190,6 +190,7 @@ void rendererForget(ScreenRenderer& r) {
   r.started = false;
   r.cursorKnown = false;
   r.renditionKnown = false;
+  r.cursorLook = ScreenRenderer::CursorLook::unknown;
 }
 
 void renderScreen(ScreenRenderer& r, const TextScreen& screen, std::string& out) {
@@ -238,4 +239,11 @@ void renderScreen(ScreenRenderer& r, const TextScreen& screen, std::string& out)
     }
   }
   moveTo(r, screen, screen.col, screen.row, out);
+  auto look = screen.cursorHidden ? ScreenRenderer::CursorLook::hidden : ScreenRenderer::CursorLook::shown;
+  // A terminal that was never told shows its cursor: say so only when it is hidden.
+  if (r.cursorLook != look && (look == ScreenRenderer::CursorLook::hidden ||
+                               r.cursorLook != ScreenRenderer::CursorLook::unknown)) {
+    out += screen.cursorHidden ? "\x1b[?25l" : "\x1b[?25h";
+  }
+  r.cursorLook = look;
 }

@@ -30,6 +30,8 @@ struct ScreenRenderer {
   int col = 1;
   int row = 1;
   bool pendingWrap = false;  // the terminal wrote column 80 and waits to wrap
+  enum class CursorLook : std::uint8_t { unknown, shown, hidden };
+  CursorLook cursorLook = CursorLook::unknown;
   bool renditionKnown = false;
   Rendition rendition;
 };

@@ -211,4 +211,23 @@ TEST(ScreenRender, MonochromeUsesRenditionsNotColours) {
   EXPECT_NE(out.find("7m"), std::string::npos) << out;
 }
 
+TEST(ScreenRender, HiddenCursorIsToldOnceAndShownAgain) {
+  ScreenRenderer r;
+  TextScreen s;
+  std::string out;
+  renderScreen(r, s, out);
+  EXPECT_EQ(out.find("\x1b[?25"), std::string::npos) << "a shown cursor is the terminal's own state";
+  s.cursorHidden = true;
+  out.clear();
+  renderScreen(r, s, out);
+  EXPECT_EQ("\x1b[?25l", out);
+  out.clear();
+  renderScreen(r, s, out);
+  EXPECT_EQ("", out);
+  s.cursorHidden = false;
+  out.clear();
+  renderScreen(r, s, out);
+  EXPECT_EQ("\x1b[?25h", out);
+}
+
 }  // namespace

@@ -35,6 +35,12 @@ class TempDir {
   static void write(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
   }
+  // Whether a whole-or-nothing save left its new file behind (dosReplaceFile's ".plk-").
+  static bool holdsTempFile() {
+    for (auto& e : std::filesystem::directory_iterator("."))
+      if (e.path().filename().string().rfind(".plk-", 0) == 0) return true;
+    return false;
+  }
   static std::string read(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

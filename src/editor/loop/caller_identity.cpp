@@ -102,6 +102,29 @@ void readCallerName() {
   dosClose(log);
 }
 
+bool sameUserName(std::string_view line, std::string_view name) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!line.empty() && blank(line.front())) line.remove_prefix(1);
+  while (!line.empty() && blank(line.back())) line.remove_suffix(1);
+  if (name.empty() || line.size() != name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (upCaseAscii(static_cast<std::uint8_t>(line[i])) != upCaseAscii(static_cast<std::uint8_t>(name[i])))
+      return false;
+  return true;
+}
+
+bool listedAsPrivileged(std::string_view name) {
+  DosTextReader prv;
+  if (prv.open("PENLARK.PRV") != DOS_OK) return false;
+  bool listed = false;
+  String255 line;
+  while (!listed && prv.readLine(line)) listed = sameUserName(line.view(), name);
+  DosError err = prv.error();
+  prv.close();
+  if (err != DOS_OK) runtimeError(err);
+  return listed;
+}
+
 void readPrivileged() {
   if (session.demoMode) {
     session.callerName = "Demo Mode";
@@ -112,18 +135,7 @@ void readPrivileged() {
     session.privileged = true;
     return;
   }
-  session.privileged = false;
-  DosTextReader prv;
-  if (prv.open("PENLARK.PRV") != DOS_OK) return;
-  const PString<60>& name = session.callerName;
-  String255 line;
-  while (!session.privileged && prv.readLine(line)) {
-    line.push_back(0xFF);
-    session.privileged = searchForward(line.data, line.length(), name.data, name.length()) == 0;
-  }
-  DosError err = prv.error();
-  prv.close();
-  if (err != DOS_OK) runtimeError(err);
+  session.privileged = listedAsPrivileged(session.callerName.view());
 }
 
 void showBanner() {

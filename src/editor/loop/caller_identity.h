@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 constexpr int LOG_BLOCK_SIZE = 1000;
 constexpr int NAME_SPAN_LIMIT = 40;
@@ -20,5 +21,14 @@ std::string logMarker();
 // passed over and the scan goes on further back; blocks are placed so that no marker
 // is ever cut by a block edge.
 void readCallerName();
+
+// A line of PENLARK.PRV names the caller when, trimmed of blanks, it is the whole name
+// in any case (BBS user names are not case-sensitive); a name that merely begins or
+// ends the same is someone else. An empty name is never listed.
+bool sameUserName(std::string_view line, std::string_view name);
+// Whether PENLARK.PRV lists name. The name comes from whoever knows the caller best (today
+// the system log); a source that other users cannot write to belongs here in its place.
+bool listedAsPrivileged(std::string_view name);
+// Sets session.privileged for the caller named in session.callerName.
 void readPrivileged();
 void showBanner();

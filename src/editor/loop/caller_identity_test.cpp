@@ -117,9 +117,15 @@ TEST_F(CallerIdentityTest, PrivilegedCallersFromTheirFile) {
   } cases[] = {
       {"Jane Doe", "Bob Stone\r\njane doe\r\n", true},
       {"Jane Doe", "Doe\r\n", false},
-      {"John Smith", "JOHN SMITHSON\r\n", true},
-      {"Unknown", "Unknown callers welcome\r\n", true},
+      {"Jane Doe", "  JANE DOE \t\r\n", true},
+      // A name is privileged whole, never by a prefix of a listed one or of its own.
+      {"John S", "John Smith\r\n", false},
+      {"john smit", "John Smith\r\n", false},
+      {"John Smith", "JOHN SMITHSON\r\n", false},
+      {"John Smithson", "John Smith\r\n", false},
+      {"Unknown", "Unknown callers welcome\r\n", false},
       {"", "\r\nanything\r\n", false},
+      {"", "   \r\n", false},
   };
   for (const Case& c : cases) {
     write("PENLARK.PRV", c.lines);

@@ -63,6 +63,12 @@ void errorLogHandler(ExitKind kind) {
   logFault();
 }
 
+void appendErrorLog(std::string_view line) {
+  std::string text(line);
+  text += "\r\n";
+  appendFaultLog(errorLogPath, text.data(), text.size());
+}
+
 void installErrorLogHandler() {
   std::string found = dosFindExisting(ERROR_LOG_NAME);
   if (!found.empty() && found.size() < sizeof errorLogPath)

@@ -52,13 +52,8 @@ std::string formatMessage(const UnstoredLine* unstored) {
 }
 
 DosError writeMessageFile(std::string_view dosName, const UnstoredLine* unstored) {
-  std::string bytes = formatMessage(unstored);
-  DosFile file;
-  DosError err = dosCreate(dosName, file);
-  if (err != DOS_OK) return err;
-  err = dosWrite(file, bytes.data(), bytes.size());
-  DosError closeErr = dosClose(file);
-  return err != DOS_OK ? err : closeErr;
+  // Whole or not at all: the BBS's replied message stays if the disk fills.
+  return dosReplaceFile(dosName, formatMessage(unstored));
 }
 
 void saveAndExit(const UnstoredLine* unstored) {

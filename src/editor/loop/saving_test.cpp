@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/message/line_store.h"
+#include "platform/file_size_limit.h"
 #include "platform/heap.h"
 #include "platform/temp_dir.h"
 
@@ -75,10 +76,20 @@ TEST_F(MessageFileTest, ReplacesAnExistingMessageFile) {
 TEST_F(MessageFileTest, FailuresAreReported) {
   storeLine(String255("text"), 1, hard);
   std::filesystem::create_directory("MSGTMP");
-  EXPECT_NE(writeMessageFile(MESSAGE_FILE), DOS_OK);
-  if (std::filesystem::exists("/dev/full")) {
-    EXPECT_EQ(writeMessageFile("/dev/full"), DOS_WRITE_FAULT);  // disk full
+  EXPECT_EQ(writeMessageFile(MESSAGE_FILE), DOS_ACCESS_DENIED);
+  EXPECT_EQ(writeMessageFile("/dev/full"), DOS_ACCESS_DENIED);  // a device is no message file
+}
+
+TEST_F(MessageFileTest, AFailedSaveLeavesTheRepliedMessageWhole) {
+  const std::string replied = "the replied message\r\n";
+  TempDir::write("MSGTMP", replied);
+  for (int i = 1; i <= 40; ++i) storeLine(String255(std::string(70, 'x')), i, hard);
+  {
+    FileSizeLimit limit(1024);
+    EXPECT_EQ(writeMessageFile(MESSAGE_FILE), DOS_WRITE_FAULT);
   }
+  EXPECT_EQ(TempDir::read("MSGTMP"), replied);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1) << "no temporary file left";
 }
 
 }  // namespace

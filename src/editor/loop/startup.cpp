@@ -17,6 +17,7 @@
 #include "editor/terminal/terminal_type.h"
 #include "platform/console.h"
 #include "platform/fault.h"
+#include "platform/fossil_host.h"
 #include "platform/heap.h"
 #include "platform/host_env.h"
 
@@ -40,8 +41,21 @@ void startDemo() {
   applyDemoValues(session);
 }
 
+// A miswired BBS is noticed: the sysop's terminal and PENLARK.ERR say which device
+// would not open and why, and the session goes on without the caller's line.
+std::string reportPortFailure() {
+  const std::string& why = hostFossilOpenFailure();
+  std::string text = "Penlark : The caller's port could not be opened";
+  text += why.empty() ? "." : ": " + why;
+  sendLocalString(text);
+  sendLocalNewLine();
+  appendErrorLog(text);
+  return text;
+}
+
 // Configuration, command line, mode, console flags and the link.
 void setUpSession(const std::vector<std::string>& args) {
+  std::string portFailure;
   screen.sentCells = 0;
   session.demoMode = false;
   session.localFileMode = false;
@@ -62,6 +76,7 @@ void setUpSession(const std::vector<std::string>& args) {
     session.linkOpen = openLink(session.params.port, session.params.baudRate);
     session.remoteInput = session.linkOpen;
     session.remoteOutput = session.linkOpen;
+    if (!session.linkOpen) portFailure = reportPortFailure();
   }
   setTerminalType(environmentValue("PLKTERM"));
   // Nobody could type: no caller's link and no local keyboard. End rather than wait
@@ -69,7 +84,7 @@ void setUpSession(const std::vector<std::string>& args) {
   if (!session.linkOpen && !session.localKeyboard)
     localFatalExit(ExitCode::notSaved, session.params.baudRate == 0
                           ? "Penlark : No caller (speed 0) and the local display is off: nobody could type."
-                          : "Penlark : The caller's port could not be opened.");
+                          : portFailure);
 
   screen.helpPromptShown = false;
   status.messageBusy = false;

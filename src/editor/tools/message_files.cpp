@@ -124,9 +124,11 @@ ImportReport importLines(DosTextReader& reader, std::int32_t& lineNumber, std::i
   return report;
 }
 
-void importFile(std::string_view fileName, std::int32_t& lineNumber, std::int32_t maxLines) {
+void importFile(std::string_view fileName, std::int32_t& lineNumber, std::int32_t maxLines,
+                bool wholeFile) {
   if (fileName.empty()) return;
   DosTextReader reader;
+  if (wholeFile) reader.endMarkerOnlyLast();
   DosError opened = reader.open(fileName);
   if (!session.privileged && fileName != UPLOAD_FILE) {
     // Another caller's text, or none: nothing is said, nothing is inserted.
@@ -152,6 +154,14 @@ void importFile(std::string_view fileName, std::int32_t& lineNumber, std::int32_
   if (report.tabsExpanded) showMessageAndWait(TABS_EXPANDED);
 }
 
+namespace {
+
+bool splitInsideWord(std::string_view softLine) {
+  return softLine.size() == static_cast<std::size_t>(LINE_WIDTH) && softLine.find(' ') == std::string_view::npos;
+}
+
+}  // namespace
+
 std::string exportText() {
   std::string out;
   std::int32_t n = lineCount(messageStore);
@@ -161,7 +171,11 @@ std::string exportText() {
   for (std::int32_t i = 1; i <= n; ++i) {
     fetchLine(i, text, kind);
     out.append(text.view());
-    out.append(kind == soft ? " " : "\r\n");
+    if (kind == hard) {
+      out.append("\r\n");
+    } else if (!splitInsideWord(text.view())) {
+      out.append(" ");
+    }
   }
   return out;
 }
@@ -175,21 +189,13 @@ bool exportMessage(std::string_view fileName) {
       if (askQuestion(OVERWRITE_QUESTION, "YN") == 'N') return false;
     }
   }
-  DosFile out;
-  DosError created = dosCreate(fileName, out);
-  if (created != DOS_OK) {
-    noteFileError(created);
-    reportFileError();
-    return false;
-  }
   std::string data;
   if (!session.privileged) {
     data.append(session.callerName.view());
     data.append("\r\n");
   }
   data.append(exportText());
-  if (!data.empty()) noteFileError(dosWrite(out, data.data(), data.size()));
-  noteFileError(dosClose(out));
+  noteFileError(dosReplaceFile(fileName, data));
   if (reportFileError()) return false;
   showMessageAndPass(MESSAGE_STORED);
   status.messageBusy = true;
@@ -247,5 +253,5 @@ void forgetPromptTexts() {
 void loadLocalFile() {
   promptState.promptFileName = session.localFileName;
   std::int32_t line = 0;
-  importFile(session.localFileName.view(), line, MAX_LINES);
+  importFile(session.localFileName.view(), line, MAX_LINES, true);
 }

@@ -46,9 +46,14 @@ struct ImportReport {
 ImportReport importLines(DosTextReader& reader, std::int32_t& lineNumber, std::int32_t maxLines);
 
 // Reads a text file into the message after lineNumber (in/out, as importLines).
-void importFile(std::string_view fileName, std::int32_t& lineNumber, std::int32_t maxLines);
+// wholeFile: the file is to be written back (the local file), so a 1Ah byte before its
+// last one is text, shown as a blank with the notice of removed controls.
+void importFile(std::string_view fileName, std::int32_t& lineNumber, std::int32_t maxLines,
+                bool wholeFile = false);
 
-// The message in the export format: one line per paragraph, soft ends as one blank.
+// The message in the export format: one line per paragraph, soft ends as one blank. A
+// line the wrap had to break inside a word (a soft line of the full width with no blank
+// in it) is joined to the next without one, so a long word is written back whole.
 std::string exportText();
 // Writes the message to the file; true when "Message stored." was shown.
 bool exportMessage(std::string_view fileName);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "editor/tools/files_test_support.h"
+#include "platform/file_size_limit.h"
 
 namespace {
 
@@ -264,6 +265,35 @@ TEST_F(ImportFileTest, PrivilegedImportShowsTheNoticesInOrder) {
   EXPECT_NE(caller.sent.find("Loading file. Please wait."), std::string::npos);
 }
 
+// A file edited locally is written back as it was read when nothing was changed.
+TEST_F(ImportFileTest, ALocalFileComesBackUnchanged) {
+  session.privileged = true;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string written;
+  } cases[] = {
+      {"a word longer than a line", "see " + std::string(200, 'w') + " here\r\n", ""},
+      {"a word filling whole lines", std::string(76 * 2, 'v') + "\r\n", ""},
+      {"a closing 1Ah", "text\r\n\x1a", "text\r\n"},
+  };
+  for (const Case& c : cases) {
+    clearStore(messageStore);
+    writeFile("LOCAL.TXT", c.bytes);
+    std::int32_t after = 0;
+    importFile("LOCAL.TXT", after, 20000, true);
+    EXPECT_EQ(exportText(), c.written.empty() ? c.bytes : c.written) << c.what;
+  }
+  // A 1Ah inside the file is kept as text (a blank, with the notice), never an end.
+  clearStore(messageStore);
+  writeFile("LOCAL.TXT", "before\x1a after\r\nnext line\r\n");
+  keys("x");
+  std::int32_t after = 0;
+  importFile("LOCAL.TXT", after, 20000, true);
+  EXPECT_EQ(exportText(), "before  after\r\nnext line\r\n");
+  EXPECT_NE(rowAtLastKey(2).find(CONTROLS_REMOVED), std::string::npos);
+}
+
 TEST_F(ImportFileTest, ShortFileShowsNoLoadingNotice) {
   session.privileged = true;
   writeFile("NOTES.TXT", "one\r\ntwo\r\n");
@@ -334,11 +364,17 @@ TEST_F(ExportTest, CreateAndWriteErrorsAreReportedWithTheirCode) {
   EXPECT_NE(rowAtLastKey(2).find("File not found"), std::string::npos);
   EXPECT_TRUE(allKeysRead());
 
+  writeFile("OUT.TXT", "old\r\n");
+  setMessage({{std::string(70, 'x'), hard}, {std::string(70, 'y'), hard}});
   keys("yx");  // it exists: overwrite it, then acknowledge the error
-  EXPECT_FALSE(exportMessage("/dev/full"));
+  {
+    FileSizeLimit limit(100);
+    EXPECT_FALSE(exportMessage("OUT.TXT"));
+  }
   EXPECT_NE(rowAtLastKey(2).find("I/O error #101"), std::string::npos);
   EXPECT_EQ(fileState.pendingError, DOS_OK);
-  EXPECT_EQ(message(), (MessageLines{{"text", hard}}));
+  EXPECT_EQ(readFile("OUT.TXT"), "old\r\n") << "a failed export leaves the file as it was";
+  EXPECT_EQ(message(), (MessageLines{{std::string(70, 'x'), hard}, {std::string(70, 'y'), hard}}));
 }
 
 TEST(FileErrorText, CodesAsShown) {

@@ -1,0 +1,66 @@
+// Arbitrary caller bytes through the key map into the editor loop, with no terminal,
+// until the caller hangs up or a command ends the session. Whatever the bytes, nothing
+// may crash or hang, and a message that is saved is saved whole.
+//
+// The session's ends (std::exit from the editor) come back here as an exception: the
+// target links with --wrap=exit, so only this file knows how the editor leaves.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "config/config_record.h"
+#include "editor/loop/editor_loop.h"
+#include "editor/terminal/session_state.h"
+#include "fuzz_session.h"
+
+namespace {
+
+struct SessionEnded {
+  int code;
+};
+bool inSession = false;
+
+std::string readFile(const char* name) {
+  std::string bytes;
+  if (std::FILE* f = std::fopen(name, "rb")) {
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+extern "C" [[noreturn]] void __real_exit(int code);
+extern "C" [[noreturn]] void __wrap_exit(int code) {
+  if (inSession) throw SessionEnded{code};
+  __real_exit(code);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzSessionReset();
+  // A caller who is not privileged: no file name typed can reach the fuzzer's files,
+  // and no transfer program is started.
+  session.privileged = false;
+  config.uploadAllowed = UPLOAD_NONE;
+  unlink("MSGTMP");
+  fuzzCallerTypes(std::string_view(reinterpret_cast<const char*>(data), size));
+  fuzzCallerHangsUpWhenDone();
+  int code = -1;
+  inSession = true;
+  try {
+    for (;;) editorPass();
+  } catch (const SessionEnded& end) {
+    code = end.code;
+  }
+  inSession = false;
+  if (code == 0) {
+    const std::string saved = readFile("MSGTMP");
+    if (saved.size() < 6 || saved.compare(saved.size() - 6, 6, " \r\n \r\n") != 0) std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,62 @@
+// The installer's editors for every setting that is not a colour: fields edited in
+// place, the protocol command lines that must name *F, the network address, the frame
+// and quote-line choices and the one-step settings. The value rules are plain
+// functions, so they are tested without a screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "config/config_record.h"
+#include "platform/tui/tui_window.h"
+
+constexpr std::uint8_t FIELD_ATTR = 0x75;
+
+constexpr TuiFrame FRAME_DOUBLE{{0xC9, 0xC8, 0xBB, 0xBC, 0xCD, 0xBA}};
+constexpr TuiFrame FRAME_VERT_DOUBLE{{0xD6, 0xD3, 0xB7, 0xD0, 0xC4, 0xBA}};
+constexpr TuiFrame FRAME_ASCII{{'+', '+', '+', '+', '-', '|'}};
+
+// What "Other" was last set to; lives only while the program runs.
+struct OtherChoices {
+  std::uint8_t frame[6] = {' ', ' ', ' ', ' ', ' ', ' '};
+  std::uint8_t quoteChar = ' ';
+};
+extern OtherChoices otherChoices;
+
+// Edits a string field in place; Enter keeps the trimmed text, Esc the old value.
+template <std::size_t N>
+void editField(int col, int row, PString<N>& field, int width, std::size_t maxLen = N);
+bool editFieldText(int col, int row, std::string& text, int width, std::size_t maxLen);
+
+bool namesFileSlot(std::string_view commandLine);
+// Edits until the command line holds *F (or *f), telling the user why each time.
+void editCommandLine(int col, int row, PString<32>& field);
+
+// The network address, typed one character at a time: the model of the editor.
+struct NetAddressEdit {
+  std::string text;
+};
+// Applies one character; true when it ends the editor (Enter accepted, or Esc).
+bool netAddressKey(NetAddressEdit& e, std::uint8_t ch);
+void editNetAddress(int col, int row);
+
+bool chooseFrame(const TuiFrame& frame);
+bool editOtherFrame();
+bool chooseQuoteChar(std::uint8_t ch);
+bool askQuoteChar();
+
+void toggleSetting(std::uint8_t& value);
+void cycleSetting(std::uint8_t& value);
+void cycleSwapDrive(std::uint8_t& drive);
+
+// Text shown for the one-step settings.
+const char* yesNoText(std::uint8_t value);
+const char* uploadText(std::uint8_t value);
+std::string swapDriveText(std::uint8_t drive);
+
+template <std::size_t N>
+void editField(int col, int row, PString<N>& field, int width, std::size_t maxLen) {
+  std::string text = field.str();
+  if (editFieldText(col, row, text, width, maxLen)) field = text;
+}

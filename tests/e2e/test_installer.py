@@ -1,0 +1,229 @@
+"""plkinst as a sysop uses it: the first run in a fresh node directory, changes made
+through the menus and saved, the file read back by plkinst and by penlark, the upgrade
+of older files and the refusals."""
+
+import os
+import socket
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import plk  # noqa: E402
+from plkinst_screen import DOWN, ENTER, ESC, F10, MENU_HEADER, RIGHT, Installer  # noqa: E402
+
+HELP = "Press <Ctrl><K> <?> or <F1> for Help"
+SAVE_QUESTION = "Do you want to save the changes (Y/N)"
+BBS_NAME, NET_ADDRESS, HIGH_CHARS, COLOR_TITLE = 14, 65, 89, 157
+
+
+def pstring(data, offset):
+    return data[offset + 1:offset + 1 + data[offset]].decode("cp437")
+
+
+class InstallerTest(unittest.TestCase):
+    def node(self, config=None):
+        n = plk.Node(config=config)
+        self.addCleanup(n.cleanup)
+        return n
+
+    def installer(self, node, **kw):
+        i = Installer(node, **kw)
+        self.addCleanup(i.close)
+        return i
+
+    def in_setup(self):
+        """plkinst on the factory defaults with the Setup sub-menu open."""
+        node = self.node(config=plk.default_config())
+        inst = self.installer(node)
+        inst.sees(MENU_HEADER)
+        inst.press(b"S", then="Restore defaults")
+        return node, inst
+
+
+class FirstRun(InstallerTest):
+    def test_create_change_save_and_reload_then_penlark_starts_with_it(self):
+        node = self.node()
+        inst = self.installer(node, report_terminal=True)
+        inst.sees("PENLARK.CFG not found. Using default values...")
+        inst.sees("Press any key.")
+        self.assertEqual(plk.default_config(), node.read("PENLARK.CFG"), "the defaults are written at once")
+        inst.press(b" ", then=MENU_HEADER)
+        self.assertIn("Set up the Penlark colors and other options.", inst.row(25))
+        self.assertIn(" Penlark 1.20 - ", inst.row(1))
+
+        inst.press(b"S", then="Restore defaults")
+        inst.press(b"B", then="Full BBS name will appear on the title line.")
+        inst.type("Night Owl")
+        inst.press(ENTER, then="Penlark 1.20 - Night Owl")
+        inst.press(b"N")
+        inst.type("2:250/1")
+        inst.press(ENTER, then="Penlark 1.20 - Night Owl 2:250/1")
+        inst.press(b"E", then="High characters     : No")
+        inst.press(b"H", then="High characters     : Yes")
+        inst.press(ESC, gone="High characters")
+
+        # The title colour: from bright cyan on black one row down, onto blue.
+        inst.press(b"C", then="Title line")
+        inst.press(b"T", then=" 0B ")
+        inst.press(DOWN, then=" 1B ")
+        inst.press(ENTER, gone=" 1B ")
+        inst.wait_until(lambda: inst.cell(2, 1).bg == "blue", "the title on blue")
+        self.assertEqual("cyan", inst.cell(2, 1).fg)
+
+        inst.press(ESC, gone="Local status line.")
+        inst.press(ESC, gone="Restore defaults")
+        inst.press(b"Q", then=SAVE_QUESTION)
+        inst.press(b"y")
+        self.assertEqual(0, inst.exit_code())
+        self.assertTrue(inst.terminal_restored())
+
+        data = node.read("PENLARK.CFG")
+        self.assertEqual(532, len(data))
+        self.assertEqual(b"PLKINST103", data[:10])
+        self.assertEqual("Night Owl", pstring(data, BBS_NAME))
+        self.assertEqual("2:250/1", pstring(data, NET_ADDRESS))
+        self.assertEqual(1, data[HIGH_CHARS])
+        self.assertEqual("0;1;36;44", pstring(data, COLOR_TITLE))
+
+        # plkinst reads back what it wrote, and quits without asking when nothing changed.
+        again = self.installer(node)
+        again.sees(MENU_HEADER)
+        self.assertIn("Penlark 1.20 - Night Owl 2:250/1", again.row(1))
+        again.press(b"S", then="BBS name        : Night Owl")
+        again.press(b"E", then="High characters     : Yes")
+        again.press(ESC, gone="High characters")
+        again.press(ESC, gone="Restore defaults")
+        again.press(b"Q")
+        self.assertEqual(0, again.exit_code())
+        self.assertEqual(data, node.read("PENLARK.CFG"))
+
+        door = plk.Door(node)
+        self.addCleanup(door.close)
+        door.caller_sees(HELP)
+        self.assertIn("Night Owl 2:250/1", door.caller.row(1))
+        self.assertEqual(1, door.abandon())
+
+    def test_f10_notice_from_a_sub_menu_and_esc_at_the_bar(self):
+        node, inst = self.in_setup()
+        inst.press(b"E", then="Local Idle check")
+        inst.press(F10, then="Not a help screen")
+        inst.press(ENTER, gone="Not a help screen")
+        self.assertIn("Local Idle check", inst.text(), "the menus come back as they were")
+        inst.press(ESC, gone="Local Idle check")
+        inst.press(ESC, gone="Restore defaults")
+        inst.press(ESC)  # Esc at the bar on Setup: nothing happens
+        inst.press(RIGHT, then="Quit the program")
+        self.assertTrue(inst.session.child.isalive())
+        inst.press(F10, then="Not a help screen")
+        inst.press(ESC)  # the notice closes, then Quit runs: nothing changed, no question
+        self.assertEqual(0, inst.exit_code())
+
+    def test_command_line_must_name_the_file(self):
+        node, inst = self.in_setup()
+        inst.press(b"U", then="Allow Zmodem autoupload")
+        inst.press(DOWN * 3, then="*S speed")
+        inst.press(ENTER)
+        inst.type("rz -b")
+        inst.press(ENTER, then="Protocol command line must contain *F for filename. Press <Esc>")
+        inst.press(ESC, gone="must contain *F")
+        inst.press(b"\x1b[F")  # End
+        inst.type(" *F")
+        inst.press(ENTER, then="Zmodem command line     : rz -b *F")
+        inst.press(ESC, gone="Zmodem command line")
+        inst.press(ESC, gone="Restore defaults")
+        inst.press(b"Q", then=SAVE_QUESTION)
+        inst.press(b"Y")
+        self.assertEqual(0, inst.exit_code())
+        self.assertEqual("rz -b *F", pstring(node.read("PENLARK.CFG"), 398))
+
+
+class Upgrades(InstallerTest):
+    def old_record(self, version, size=532):
+        data = bytearray(plk.default_config())
+        data[7:10] = version
+        data = plk.set_string(bytes(data), 266, 32, "rx -c")  # the Xmodem command line
+        return data[:size]
+
+    def test_short_file_of_version_101(self):
+        node = self.node(config=self.old_record(b"101", 400))
+        inst = self.installer(node)
+        inst.sees("Automatic connfiguration upgrade to version  1.20 -")
+        inst.sees("Press any key")
+        data = node.read("PENLARK.CFG")
+        self.assertEqual(532, len(data))
+        self.assertEqual(b"PLKINST103", data[:10])
+        self.assertEqual("rx -c *f", pstring(data, 266))
+        inst.press(b"x", then=MENU_HEADER)
+        inst.press(b"Q")
+        self.assertEqual(0, inst.exit_code())
+        door = plk.Door(node)
+        self.addCleanup(door.close)
+        door.caller_sees(HELP)
+        self.assertEqual(1, door.abandon())
+
+    def test_settings_taken_over_from_penlark_old(self):
+        node = self.node()
+        old = plk.set_string(self.old_record(b"100"), BBS_NAME, 50, "Old Board")
+        node.write("PENLARK.OLD", os.urandom(6000).replace(b"PLKINST", b"plkinst") + old + b"tail")
+        inst = self.installer(node)
+        inst.sees("Automatic connfiguration upgrade")
+        inst.press(b"\r", then="Penlark 1.20 - Old Board")
+        inst.press(b"Q")
+        self.assertEqual(0, inst.exit_code())
+        self.assertFalse(os.path.exists(node.file("PENLARK.OLD")))
+        self.assertEqual("Old Board", pstring(node.read("PENLARK.CFG"), BBS_NAME))
+
+
+class Refusals(InstallerTest):
+    def test_newer_bad_and_foreign_files(self):
+        good = plk.default_config()
+        cases = {
+            "newer": (good[:7] + b"200" + good[10:], "Configuration file is newer than PLKINST. use the new PLKINST"),
+            "999": (good[:7] + b"999" + good[10:], "Bad configuration file. Delete PENLARK.CFG and run PLKINST again"),
+            "099": (good[:7] + b"099" + good[10:], "Bad configuration file. Delete PENLARK.CFG and run PLKINST again"),
+            "foreign": (b"[penlark]\nbaud=2400\n" * 40, "Bad configuration file. Delete it and run PLKINST again"),
+        }
+        for what, (data, message) in cases.items():
+            with self.subTest(what=what):
+                node = self.node(config=data)
+                inst = self.installer(node, report_terminal=True)
+                inst.sees(message)
+                self.assertEqual(1, inst.exit_code())
+                self.assertTrue(inst.terminal_restored())
+                self.assertEqual(data, node.read("PENLARK.CFG"))
+
+    def test_terminal_smaller_than_80_by_25(self):
+        node = self.node()
+        inst = self.installer(node, rows=24)
+        inst.sees("plkinst needs a terminal of at least 80 x 25; this one is 80 x 24.")
+        self.assertEqual(1, inst.exit_code())
+        self.assertFalse(os.path.exists(node.file("PENLARK.CFG")), "nothing done before the check")
+
+    def test_terminal_gone_ends_the_program_without_saving(self):
+        # A sysop's terminal on a socket (PLKCONSOLE=fd:N) that closes mid-run.
+        node = self.node(config=plk.default_config())
+        ours, theirs = socket.socketpair()
+        self.addCleanup(ours.close)
+        os.set_inheritable(theirs.fileno(), True)
+        env = {"PLKCONSOLE": "fd:%d" % theirs.fileno(), "TERM": "xterm", "PATH": os.environ.get("PATH", "")}
+        child = subprocess.Popen([os.path.join(plk.BIN, "plkinst")], cwd=node.path, env=env,
+                                 pass_fds=(theirs.fileno(),), stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: child.poll() is None and child.kill())
+        theirs.close()
+        seen = b""
+        deadline = time.time() + 10
+        while b"Installation" not in seen and time.time() < deadline:
+            ours.settimeout(max(0.1, deadline - time.time()))
+            seen += ours.recv(65536)
+        self.assertIn(b"Installation", seen)
+        ours.sendall(b"S")
+        ours.close()
+        self.assertEqual(1, child.wait(10))
+        self.assertEqual(plk.default_config(), node.read("PENLARK.CFG"))
+
+
+if __name__ == "__main__":
+    unittest.main()
