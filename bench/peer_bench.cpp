@@ -412,6 +412,18 @@ void measureIdle(std::vector<BenchChild*> children, std::vector<IdleRun*> runs, 
   }
 }
 
+// A door on a socket in its own node directory, with no sysop's terminal: how a BBS
+// runs one on a telnet node.
+SpawnSpec socketDoor(const fs::path& node, int idleLimit) {
+  writeFile(node / "PENLARK.CFG", programs.config);
+  SpawnSpec spec;
+  spec.cwd = node.string();
+  spec.link = LinkKind::Socket;
+  spec.argv = {programs.penlark, "1", "38400", "30", std::to_string(idleLimit)};
+  spec.env = {"PLKPORT1=fd:3", "PLKCONSOLE=none", "TERM=xterm"};
+  return spec;
+}
+
 struct ManyDoors {
   int doors = 0;
   double cpuPercent = -1;
@@ -425,14 +437,8 @@ ManyDoors manyIdleDoors(int count) {
   for (int i = 0; i < count; ++i) {
     fs::path node = root.path / ("node" + std::to_string(i + 1));
     fs::create_directory(node);
-    writeFile(node / "PENLARK.CFG", programs.config);
-    SpawnSpec spec;
-    spec.cwd = node.string();
-    spec.link = LinkKind::Socket;
-    spec.argv = {programs.penlark, "1", "38400", "30", "0"};
-    spec.env = {"PLKPORT1=fd:3", "PLKCONSOLE=none", "TERM=xterm"};
     auto door = std::make_unique<BenchChild>();
-    if (!door->start(spec)) break;
+    if (!door->start(socketDoor(node, 0))) break;
     doors.push_back(std::move(door));
   }
   for (auto& d : doors)
@@ -486,14 +492,8 @@ constexpr int CLOCK_IDLE_LIMIT = 27;  // the warning is due 25 s before the limi
 // whole second n + 1 after the key's second.
 void idleWarningAndLimit(ClockRun& run) {
   TempDir dir;
-  writeFile(dir.path / "PENLARK.CFG", programs.config);
   BenchChild door;
-  SpawnSpec spec;
-  spec.cwd = dir.path.string();
-  spec.link = LinkKind::Socket;
-  spec.argv = {programs.penlark, "1", "38400", "30", std::to_string(CLOCK_IDLE_LIMIT)};
-  spec.env = {"PLKPORT1=fd:3", "PLKCONSOLE=none", "TERM=xterm"};
-  if (!door.start(spec) || door.waitFor("Help", 0, 10) < 0) {
+  if (!door.start(socketDoor(dir.path, CLOCK_IDLE_LIMIT)) || door.waitFor("Help", 0, 10) < 0) {
     run.fault = "did not start";
     return;
   }
@@ -514,13 +514,8 @@ void idleWarningAndLimit(ClockRun& run) {
 // second.
 void minuteOnTime(ClockRun& run) {
   TempDir dir;
-  writeFile(dir.path / "PENLARK.CFG", programs.config);
   BenchChild door;
-  SpawnSpec spec;
-  spec.cwd = dir.path.string();
-  spec.link = LinkKind::Socket;
-  spec.argv = {programs.penlark, "1", "38400", "30", "0"};
-  spec.env = {"PLKPORT1=fd:3", "PLKCONSOLE=none", "TERM=xterm"};
+  SpawnSpec spec = socketDoor(dir.path, 0);
   alignToSecond(0.05);
   double wall = wallSeconds(), steady = benchSeconds();
   if (!door.start(spec) || door.waitFor("Help", 0, 10) < 0) {
