@@ -43,7 +43,10 @@ demo:
 	@$(MAKE) build
 	@sh scripts/demo $(BUILD)
 
-bench: build
+# joe and nano are measured beside penlark; make test never needs them.
+bench:
+	@sh scripts/deps bench
+	@$(MAKE) build
 	@$(BUILD)/bin/penlark_bench
 
 clean:

@@ -31,6 +31,8 @@ void onHangup(int, siginfo_t* info, void*) {
   hangupSignalled = info && info->si_code == SI_KERNEL ? 2 : 1;
 }
 
+long long nowMillis() { return fs.millis ? fs.millis() : consoleNowMillis(); }
+
 // What start-up learned from a drop file.
 struct DropFileLink {
   int port = -1;
@@ -110,6 +112,8 @@ void deviceWrite() {
     if (fs.wire.size == 0) encodeForWire();
     ssize_t n = write(fs.outFd, fs.wire.data + fs.wire.head, fs.wire.size);
     if (n > 0) {
+      // The line's time goes by the bytes on the wire, a UTF-8 character's two or three.
+      if (fs.estimated) noteBytesWritten(fs.unsent, static_cast<std::size_t>(n), nowMillis());
       fs.wire.consumed(static_cast<std::size_t>(n));
       continue;
     }
@@ -166,6 +170,7 @@ bool carrierPresent() {
 }
 
 bool deviceQueueEmpty() {
+  if (fs.estimated) return unsentBytes(fs.unsent, nowMillis()) == 0;
   int queued = 0;
   // TIOCOUTQ and SIOCOUTQ are the same request; anything else has no queue to ask.
   if (ioctl(fs.outFd, TIOCOUTQ, &queued) != 0) return true;
@@ -323,6 +328,7 @@ class HostFossil final : public FossilDriver {
         terminalEnterRaw(fs.mode, fs.inFd, true);
         int bits = 0;
         fs.serial = ioctl(fs.inFd, TIOCMGET, &bits) == 0;  // a pty has no modem lines
+        fs.estimated = !fs.serial;
       }
       installSignals();
       static bool registered = false;
@@ -355,6 +361,7 @@ class HostFossil final : public FossilDriver {
     fs.lastCallWasStatus = false;
     // Only a tty has a speed; the line is always 8N1.
     if (fs.mode.saved) terminalSetSpeed(fs.mode, BAUD_CODE_RATE[parameters >> 5]);
+    if (fs.estimated) setEstimateSpeed(fs.unsent, static_cast<std::uint32_t>(BAUD_CODE_RATE[parameters >> 5]));
   }
 
   void transmit(std::uint16_t port, std::uint8_t ch) override {
@@ -565,6 +572,12 @@ void hostFossilEndTransferRelay() {
 
 const std::string& linkTerminalType() { return fs.codec.telnetFilter.terminalType; }
 bool linkSpeaksUtf8() { return fs.codec.utf8; }
+
+long long hostFossilMillisUntilSent() {
+  if (!fs.active || fs.hungUp) return 0;
+  if (outputQueued() || !fs.estimated) return outputQueued() || !deviceQueueEmpty() ? -1 : 0;
+  return millisUntilSent(fs.unsent, nowMillis());
+}
 
 int hostFossilInputDescriptor() { return fs.inFd; }
 int hostFossilOutputDescriptor() { return fs.outFd; }
