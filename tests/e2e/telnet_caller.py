@@ -104,13 +104,17 @@ class TelnetCaller(plk.CallerLine):
             os.close(self.door_end)
 
 
+TTYPE = 24
+
+
 class TelnetWire:
     """A telnet client's side of the protocol in binary mode, for a caller program
     (such as lrzsz) that speaks through it: what it sends has 0FFh doubled, what
     reaches it has the commands taken out and IAC IAC undone. The door's offers are
     accepted, the terminal type refused."""
 
-    ANSWERS = {0xFB: 0xFD, 0xFD: 0xFB}  # WILL -> DO, DO -> WILL
+    ANSWERS = {0xFB: 0xFD, 0xFD: 0xFB}   # WILL -> DO, DO -> WILL
+    REFUSALS = {0xFB: 0xFE, 0xFD: 0xFC}  # WILL -> DONT, DO -> WONT
 
     def __init__(self):
         self.state = "data"
@@ -139,9 +143,8 @@ class TelnetWire:
                     self.state = "sub"
             elif self.state == "option":
                 self.state = "data"
-                answer = self.ANSWERS.get(self.verb)
-                if answer is not None:
-                    reply += bytes([0xFF, answer if b != 24 else (0xFC if answer == 0xFB else 0xFE), b])
+                if self.verb in self.ANSWERS:
+                    reply += bytes([0xFF, self.REFUSALS[self.verb] if b == TTYPE else self.ANSWERS[self.verb], b])
             elif self.state == "sub":
                 if b == 0xF0:
                     self.state = "data"
