@@ -10,6 +10,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 import plk  # noqa: E402
+from telnet_caller import TelnetCaller  # noqa: E402
 
 HELP = "Press <Ctrl><K> <?> or <F1> for Help"
 LINES = ["line %03d of a long message" % n for n in range(1, 121)]
@@ -27,33 +28,46 @@ class ViewJumps(unittest.TestCase):
         self.assertTrue(door.caller.row(1).startswith(" Penlark 1.20 -"))
         self.assertIn(HELP, door.caller.row(2))
 
+    def page_through(self, door):
+        """Pages through the message; what the caller's terminal was sent meanwhile."""
+        door.caller_sees(HELP)
+        door.type("\x0bI\x11R")  # the caller's own PENLARK.TMP, then its first line
+        self.shows_page(door, 1)
+        start = len(door.caller.raw)
+
+        door.type("\x03")  # page down
+        self.shows_page(door, 1 + PAGE)
+        door.type("\x03\x03")
+        self.shows_page(door, 1 + 3 * PAGE)
+        door.type("\x12")  # page up
+        self.shows_page(door, 1 + 2 * PAGE)
+        door.caller_cursor_at(3, 1)
+        # Down past the bottom row: the view moves on by half its rows.
+        door.type("\x1b[B" * 22)
+        self.shows_page(door, 1 + 2 * PAGE + 10)
+        return door.caller.raw[start:]
+
+    def node(self):
+        node = plk.Node()
+        self.addCleanup(node.cleanup)
+        node.write("PENLARK.TMP", "Unknown\r\n" + "".join(l + "\r\n" for l in LINES))
+        return node
+
     def test_pages_down_and_up_on_both_terminals(self):
         for terminal in ("xterm", None):
             with self.subTest(terminal=terminal):
-                node = plk.Node()
-                self.addCleanup(node.cleanup)
-                node.write("PENLARK.TMP", "Unknown\r\n" + "".join(l + "\r\n" for l in LINES))
                 env = {"PLKTERM": terminal} if terminal else {}
-                door = plk.Door(node, args=("1", "38400", "30", "0"), env=env)
+                door = plk.Door(self.node(), args=("1", "38400", "30", "0"), env=env)
                 self.addCleanup(door.close)
-                door.caller_sees(HELP)
-                door.type("\x0bI\x11R")  # the caller's own PENLARK.TMP, then its first line
-                self.shows_page(door, 1)
-                start = len(door.caller.raw)
-
-                door.type("\x03")  # page down
-                self.shows_page(door, 1 + PAGE)
-                door.type("\x03\x03")
-                self.shows_page(door, 1 + 3 * PAGE)
-                door.type("\x12")  # page up
-                self.shows_page(door, 1 + 2 * PAGE)
-                door.caller_cursor_at(3, 1)
-                # Down past the bottom row: the view moves on by half its rows.
-                door.type("\x1b[B" * 22)
-                self.shows_page(door, 1 + 2 * PAGE + 10)
-
-                used = SCROLL_REGION.search(door.caller.raw[start:]) is not None
+                used = SCROLL_REGION.search(self.page_through(door)) is not None
                 self.assertEqual(used, terminal is not None)
+
+    def test_a_telnet_client_that_names_an_xterm_scrolls_without_plkterm(self):
+        # The client answers TERMINAL-TYPE with its TERM (xterm) after the door asks.
+        caller = TelnetCaller("cp437")
+        door = plk.Door(self.node(), caller, args=("1", "38400", "30", "0"))
+        self.addCleanup(door.close)
+        self.assertIsNotNone(SCROLL_REGION.search(self.page_through(door)))
 
 
 if __name__ == "__main__":

@@ -95,14 +95,20 @@ def telnet_pace(program, line, proc, chunk=256, gap=0.02):
     """The caller's program talking to the door through a telnet client in binary mode
     at about a fast modem's pace, until the program ends."""
     wire = TelnetWire()
-    while proc.poll() is None:
+    # After the program ends, what it wrote last (Zmodem's over-and-out) still goes on,
+    # or the door's receiver waits out its own timeout for it.
+    ended = False
+    while not ended:
         r, _, _ = select.select([program, line], [], [], 0.05)
+        if proc.poll() is not None and program not in r:
+            break
         for src in r:
             try:
                 data = program.recv(chunk) if src is program else os.read(line, chunk)
             except (BlockingIOError, OSError):
                 continue
             if not data:
+                ended = ended or src is program
                 continue
             if src is program:
                 data = TelnetWire.encode(data)

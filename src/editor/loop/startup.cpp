@@ -105,7 +105,7 @@ DropFileStart setUpSession(const std::vector<std::string>& args) {
     session.remoteOutput = session.linkOpen;
     if (!session.linkOpen) portFailure = reportPortFailure();
   }
-  setTerminalType(environmentValue("PLKTERM"));
+  chooseTerminalType(environmentValue("PLKTERM"));
   // Nobody could type: no caller's link and no local keyboard. End rather than wait
   // for the time limit with a session no one can reach.
   if (!session.linkOpen && !session.localKeyboard)

@@ -6,7 +6,9 @@
 #include "editor/terminal/session_clock.h"
 #include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"
+#include "editor/terminal/terminal_type.h"
 #include "platform/console.h"
+#include "platform/fossil_host.h"
 #include "platform/host_env.h"
 #include "platform/idle.h"
 
@@ -89,6 +91,7 @@ std::uint8_t readKey() {
   bool first = true;
   for (;;) {
     watchCarrier();
+    followLinkTerminalType(linkTerminalType());
     if (!macros.playbackActive && !isKeyWaiting()) updateStatus();
     bool nothingToSend;
     if (screen.waitDrain) {

@@ -21,3 +21,15 @@ void setTerminalType(std::string_view name) {
   terminalType.scrollRegions = known;
   terminalType.bareLineFeed = known;
 }
+
+void chooseTerminalType(std::string_view setting) {
+  terminalType = TerminalTypeState{};
+  terminalType.fromSetting = !setting.empty();
+  setTerminalType(setting);
+}
+
+void followLinkTerminalType(const std::string& linkName) {
+  if (terminalType.fromSetting || linkName == terminalType.linkName) return;
+  terminalType.linkName = linkName;
+  setTerminalType(linkName);
+}

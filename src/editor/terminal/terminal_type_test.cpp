@@ -20,4 +20,22 @@ TEST(TerminalType, OnlyKnownTerminalsScroll) {
   setTerminalType("");
 }
 
+TEST(TerminalType, TheTelnetAnswerCountsUnlessPlktermNamedOne) {
+  chooseTerminalType("");
+  followLinkTerminalType("");
+  EXPECT_FALSE(terminalType.scrollRegions) << "no name yet: an ANSI-BBS terminal";
+  followLinkTerminalType("XTERM");
+  EXPECT_TRUE(terminalType.scrollRegions) << "the client's answer, arrived late";
+  followLinkTerminalType("ANSI");
+  EXPECT_FALSE(terminalType.scrollRegions);
+
+  chooseTerminalType("ansi");
+  followLinkTerminalType("XTERM");
+  EXPECT_FALSE(terminalType.scrollRegions) << "the sysop's PLKTERM stands";
+  chooseTerminalType("vt100");
+  followLinkTerminalType("ANSI");
+  EXPECT_TRUE(terminalType.scrollRegions);
+  chooseTerminalType("");
+}
+
 }  // namespace
