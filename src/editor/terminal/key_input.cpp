@@ -76,7 +76,13 @@ std::uint8_t readKey() {
   bool first = true;
   for (;;) {
     watchCarrier();
-    if (!macros.playbackActive && !isKeyWaiting()) updateStatus();
+    if (macros.playbackActive) {
+      // A long macro never leaves the key wait idle, so the status is not repainted;
+      // the limits are still checked, or a macro would outlast the caller's time.
+      checkLimitsAndWarn();
+    } else if (!isKeyWaiting()) {
+      updateStatus();
+    }
     bool nothingToSend;
     if (screen.waitDrain) {
       screen.waitDrain = !outputDrainedInTime();

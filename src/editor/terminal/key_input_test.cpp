@@ -278,6 +278,34 @@ TEST_F(KeyInputTest, MacrosNeedAPrivilegedCallerAndALine) {
   EXPECT_FALSE(macros.playbackActive);
 }
 
+// A macro that never lets the key wait go idle still ends the session when the caller
+// hangs up or the time runs out, as typing would.
+TEST_F(KeyInputTest, LongMacroStillEndsOnHangUpAndTimeLimit) {
+  struct Case {
+    const char* name;
+    void (*happen)(FakeFossil&);
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"hang-up", [](FakeFossil& f) { f.carrier = false; }, 1},
+      {"time limit", [](FakeFossil&) { fakeClockNow() = sessionClock.sessionDeadline + 1; }, 2},
+  };
+  session.privileged = true;
+  useMacroFile(std::string(200000, 'x') + "\r\n");
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          startMacro(0);
+          for (int i = 0; i < 1000; ++i) readKey();
+          c.happen(link);
+          while (macros.playbackActive) readKey();
+          std::exit(0);  // the macro ran out before anything ended the session
+        },
+        ::testing::ExitedWithCode(c.exitCode), "")
+        << c.name;
+  }
+}
+
 TEST_F(KeyInputTest, LineNoiseNeverHangsOrGivesAnUnknownCommand) {
   std::mt19937 random(1234);
   std::string noise;
