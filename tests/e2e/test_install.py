@@ -44,9 +44,10 @@ class Install(unittest.TestCase):
             self.assertEqual(os.access(source, os.X_OK), os.access(target, os.X_OK), name)
         for page in ("penlark.1", "plkinst.1"):
             path = self.installed("share", "man", "man1", page)
-            man = subprocess.run(["man", "-l", path], capture_output=True, text=True,
-                                 env=dict(os.environ, MANWIDTH="80"))
-            self.assertEqual(0, man.returncode, man.stderr)
+            # Formatted with every warning on: a page groff complains about is a fault.
+            man = subprocess.run(["groff", "-man", "-Tutf8", "-P-cbou", "-ww", path], capture_output=True,
+                                 text=True)
+            self.assertEqual((0, ""), (man.returncode, man.stderr), page)
             self.assertIn("EXIT STATUS", man.stdout)
         self.assertEqual(["bin", "share"], sorted(os.listdir(self.root)))
         self.assertEqual(["penlark", "plkinst"], sorted(os.listdir(self.installed("bin"))))

@@ -55,7 +55,7 @@ TEST_F(ProgramFiles, BareDriveGetsNoBackslash) {
   unsetenv("PLKDRIVE_E");
 }
 
-TEST_F(ProgramFiles, NotFoundEndsWithTheProgramDirectory) {
+TEST_F(ProgramFiles, NotFoundEndsBesideTheProgram) {
   unsetenv("PLKPATH");
   String255 path;
   EXPECT_FALSE(findProgramFile("NOSUCH.FIL", path));
