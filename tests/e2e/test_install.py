@@ -21,9 +21,11 @@ class Install(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.destdir = tempfile.mkdtemp(prefix="plk-destdir-")
-        env = dict(os.environ, DESTDIR=cls.destdir)
-        subprocess.run(["cmake", "--install", BUILD, "--prefix", PREFIX], env=env, check=True,
-                       stdout=subprocess.DEVNULL)
+        # The sysop's command on the tree under test; its programs are built already,
+        # so this configures, finds nothing to build and installs.
+        env = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
+        subprocess.run(["make", "-C", plk.SOURCE, "install", "BUILD=" + BUILD, "PREFIX=" + PREFIX,
+                        "DESTDIR=" + cls.destdir], env=env, check=True, stdout=subprocess.DEVNULL)
         cls.root = cls.destdir + PREFIX
 
     @classmethod
