@@ -181,9 +181,24 @@ void consoleResume() {
   consoleRender();
 }
 
-void consoleWrite(std::uint8_t ch) {
-  consoleOpen();
+namespace {
+
+// While another program holds the terminal, what the editor writes for the sysop (the
+// shell's banner, the swap notices) goes straight to it, as a PC's screen shows it,
+// and the terminal itself interprets the sequences.
+void passThrough(std::uint8_t ch, AnsiEffect effect) {
+  if (effect == AnsiEffect::text)
+    appendCp437Glyph(con.plain, ch);
+  else
+    con.plain += static_cast<char>(ch);
+}
+
+void writeOne(std::uint8_t ch) {
   AnsiEffect effect = ansiWrite(con.ansi, con.screen, ch);
+  if (con.suspended) {
+    passThrough(ch, effect);
+    return;
+  }
   if (effect == AnsiEffect::bell) con.bell = true;
   if (!con.fullScreen) {
     if (con.ansi.fullScreen) {
@@ -198,8 +213,24 @@ void consoleWrite(std::uint8_t ch) {
   if (con.exited) consoleRender();
 }
 
+void flushPassThrough() {
+  if (!con.suspended || con.plain.empty()) return;
+  writeAll(con.outFd, con.plain.data(), con.plain.size());
+  con.plain.clear();
+}
+
+}  // namespace
+
+void consoleWrite(std::uint8_t ch) {
+  consoleOpen();
+  writeOne(ch);
+  flushPassThrough();
+}
+
 void consoleWriteText(std::string_view text) {
-  for (char c : text) consoleWrite(static_cast<std::uint8_t>(c));
+  consoleOpen();
+  for (char c : text) writeOne(static_cast<std::uint8_t>(c));
+  flushPassThrough();
 }
 
 namespace {

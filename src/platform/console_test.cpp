@@ -129,12 +129,16 @@ TEST_F(ConsoleTest, ShellGetsNormalModeAndTheScreenIsRepaintedAfter) {
   ASSERT_EQ(tcgetattr(slave, &t), 0);
   EXPECT_TRUE(t.c_lflag & ECHO);
   EXPECT_EQ(consoleInputDescriptor(), -1) << "the shell reads the keyboard now";
+  // What the editor writes meanwhile (the shell's banner) reaches the terminal as it is.
+  readAvailable(master);
+  consoleWriteText("\x1b[0;1m\x1b[HJump\xB3\r\n");
+  EXPECT_EQ("\x1b[0;1m\x1b[HJump\u2502\r\r\n", readAvailable(master));
   consoleResume();
   ASSERT_EQ(tcgetattr(slave, &t), 0);
   EXPECT_FALSE(t.c_lflag & ECHO);
   std::string repaint = readAvailable(master);
   EXPECT_NE(repaint.find("\x1b[2J"), std::string::npos);
-  EXPECT_NE(repaint.find("Hello"), std::string::npos);
+  EXPECT_NE(repaint.find("Jump"), std::string::npos);
 }
 
 TEST_F(ConsoleTest, CallerOnStdioLeavesTheControllingTerminalAlone) {

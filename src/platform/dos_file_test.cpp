@@ -69,6 +69,10 @@ TEST(DosFiles, OpenFindsAnyCaseCreateReusesIt) {
   EXPECT_EQ("new!!", TempDir::read("penlark.hlp"));
   auto entries = std::distance(std::filesystem::directory_iterator("."), {});
   EXPECT_EQ(1, entries);
+
+  EXPECT_EQ(DOS_OK, dosDelete("PENLARK.HLP"));
+  EXPECT_FALSE(dosFileExists("penlark.hlp"));
+  EXPECT_EQ(DOS_FILE_NOT_FOUND, dosDelete("PENLARK.HLP"));
 }
 
 TEST(DosFiles, ErrorsComeBackAsDosCodes) {

@@ -24,6 +24,7 @@ DriveInfo hostDriveInformation(char letter) {
     return info;
   info.valid = true;
   info.mediaByte = 0xF8;
+  info.driveNumber = static_cast<std::uint8_t>(std::toupper(static_cast<unsigned char>(letter)) - 'A');
   struct statfs fs;
   bool ramDisk = statfs(dir.c_str(), &fs) == 0 && static_cast<long>(fs.f_type) == TMPFS_MAGIC_NUMBER;
   info.fatCount = ramDisk ? 1 : 2;

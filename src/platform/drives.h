@@ -8,11 +8,16 @@
 // The directory of a drive letter (either case), empty when the drive is not mapped.
 std::string driveDirectory(char letter);
 
-// What DOS reports about a drive: its media byte, number of FATs and free space.
+// What DOS reports about a drive: its media byte, its drive parameter block (the drive
+// it names, FATs, sectors per FAT, highest cluster + 1) and its free space. A host
+// drive is its own, with two FATs (one on tmpfs, a RAM disk) and no FAT geometry.
 struct DriveInfo {
   bool valid = false;         // false: invalid drive
   std::uint8_t mediaByte = 0; // F8h fixed disk
-  int fatCount = 0;           // 2 on a disk, 1 on a RAM disk (tmpfs)
+  std::uint8_t driveNumber = 0;  // the drive of the parameter block, A = 0
+  int fatCount = 0;
+  std::uint16_t sectorsPerFat = 0;
+  std::uint16_t clusterCount = 0;
   std::uint64_t freeBytes = 0;
 };
 

@@ -377,6 +377,11 @@ void hostFossilTakeBack() {
   if (fs.active && fs.savedInFlags == -1) setNonBlocking();
 }
 
+bool hostFossilHangUpSeen() {
+  checkHangupSignal();
+  return fs.inFd >= 0 && !carrierPresent();
+}
+
 void hostFossilWriteAtOnce(const char* bytes, std::size_t count) {
   if (fs.outFd < 0 || fs.hungUp) return;
   const int flags = fcntl(fs.outFd, F_GETFL);

@@ -76,3 +76,6 @@ int hostFossilOutputDescriptor();
 // back resumes non-blocking use. Deinitialise and initialise do the same.
 void hostFossilLend();
 void hostFossilTakeBack();
+// The caller hung up, as far as can be seen without reading the line: the hang-up
+// signal, a hang-up met earlier, or a serial port's carrier gone.
+bool hostFossilHangUpSeen();

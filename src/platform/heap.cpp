@@ -192,6 +192,11 @@ std::uint8_t* heapBase() {
 
 std::size_t heapUsedBytes() { return heap.top; }
 
+std::size_t heapArenaBytes() {
+  ensureArena();
+  return heap.size;
+}
+
 void heapReleasePages() {
   if (!heap.arena || heap.top == 0) return;
   const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));

@@ -29,6 +29,8 @@ std::size_t heapTotalFree();
 // The used part, from the arena's start to the heap top (what a swap copies out).
 std::uint8_t* heapBase();
 std::size_t heapUsedBytes();
+// The arena's whole size: the heap end.
+std::size_t heapArenaBytes();
 // Gives the used part's pages back to the system while its image is kept elsewhere
 // (the swap); they read as zero until the image is copied back. Nothing is freed.
 void heapReleasePages();

@@ -35,13 +35,19 @@ TEST(Drives, LettersMapToDirectories) {
   DriveInfo d = driveInformation('D');
   EXPECT_TRUE(d.valid);
   EXPECT_EQ(0xF8, d.mediaByte);
+  EXPECT_EQ(3, d.driveNumber);  // its own
   EXPECT_GT(d.freeBytes, 0u);
   EXPECT_FALSE(driveInformation('A').valid);
   setenv("PLKDRIVE_E", "/no/such/dir", 1);
   EXPECT_FALSE(driveInformation('E').valid);
   unsetenv("PLKDRIVE_E");
 
-  setDriveInfoSource([](char) { return DriveInfo{true, 0xF0, 2, 1440 * 1024}; });
+  setDriveInfoSource([](char) {
+    DriveInfo floppy;
+    floppy.valid = true;
+    floppy.mediaByte = 0xF0;
+    return floppy;
+  });
   EXPECT_EQ(0xF0, driveInformation('A').mediaByte);
   setDriveInfoSource(nullptr);
 }

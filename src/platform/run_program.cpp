@@ -1,11 +1,16 @@
 #include "platform/run_program.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <strings.h>
 
@@ -68,6 +73,98 @@ std::string resolveProgram(std::string_view program) {
   return {};
 }
 
+namespace {
+
+constexpr int HANGUP_GRACE_MS = 2000;
+
+// A descriptor on the controlling terminal, when the editor is in its foreground: the
+// program gets the foreground while it runs. -1 when there is none.
+int foregroundTerminal(const ExecStdio& io) {
+  for (int fd : {io.input, io.output, io.error, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fd < 0) continue;
+    pid_t group = tcgetpgrp(fd);
+    if (group >= 0 && group == getpgrp()) return fd;
+  }
+  return -1;
+}
+
+// tcsetpgrp from a process that may be in the background of the terminal.
+void giveForeground(int terminal, pid_t group) {
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGTTOU, &ignore, &old);
+  tcsetpgrp(terminal, group);
+  sigaction(SIGTTOU, &old, nullptr);
+}
+
+bool lineHungUp(const ExecStdio& io, short revents) {
+  if (revents & (POLLHUP | POLLERR | POLLRDHUP)) return true;
+  return io.hungUp && io.hungUp();
+}
+
+// A program that stops (^Z) is let go on at once: the editor cannot go on beneath it.
+bool reaped(pid_t pid, int& status) {
+  for (;;) {
+    pid_t r = waitpid(pid, &status, WNOHANG | WUNTRACED);
+    if (r == pid && WIFSTOPPED(status)) {
+      kill(-pid, SIGCONT);
+      continue;
+    }
+    if (r == pid) return true;
+    if (r < 0 && errno == EINTR) continue;
+    return r < 0;  // ECHILD: nothing left to wait for
+  }
+}
+
+// A hang-up reaches the program's group and whatever group holds the terminal now: a
+// shell with job control runs each command in a group of its own.
+void signalProgram(pid_t pid, int terminal, int sig) {
+  kill(-pid, sig);
+  pid_t holder = terminal >= 0 ? tcgetpgrp(terminal) : -1;
+  if (holder > 0 && holder != pid && holder != getpgrp()) kill(-holder, sig);
+}
+
+// Waits for the child, ending it and its group when the caller's line goes while it
+// runs: first a hang-up, as a modem's would, then for good.
+int waitForChild(pid_t pid, const ExecStdio& io, int terminal) {
+  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  int status = 0;
+  bool ending = false;
+  long long killAt = 0;
+  auto nowMs = [] {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+  };
+  while (!reaped(pid, status)) {
+    struct pollfd fds[2] = {{pidfd, POLLIN, 0}, {ending ? -1 : io.hangupWatch, POLLRDHUP, 0}};
+    // The pidfd tells of the end at once; stops, and the hang-ups only hungUp can see,
+    // are looked for once a second (or often, on a kernel without pidfd).
+    int timeout = pidfd < 0 ? 50 : 1000;
+    if (ending) {
+      long long left = killAt - nowMs();
+      timeout = std::min(timeout, left > 0 ? static_cast<int>(left) : 0);
+    }
+    int r = poll(fds, 2, timeout);
+    if (r < 0 && errno != EINTR) break;
+    if (!ending && (io.hangupWatch >= 0 || io.hungUp) &&
+        lineHungUp(io, r > 0 ? static_cast<short>(fds[1].revents & ~POLLNVAL) : 0)) {
+      ending = true;
+      killAt = nowMs() + HANGUP_GRACE_MS;
+      signalProgram(pid, terminal, SIGHUP);
+      signalProgram(pid, terminal, SIGCONT);  // a stopped program must see it
+    } else if (ending && nowMs() >= killAt) {
+      signalProgram(pid, terminal, SIGKILL);
+      killAt = nowMs() + 60000;
+    }
+  }
+  if (pidfd >= 0) close(pidfd);
+  return status;
+}
+
+}  // namespace
+
 void dosExecute(std::string_view program, std::string_view arguments, ExecStdio io) {
   dosExec = ExecState{};
   std::string file = resolveProgram(program);
@@ -87,6 +184,7 @@ void dosExecute(std::string_view program, std::string_view arguments, ExecStdio 
     dosExec.error = DOS_NO_MEMORY;
     return;
   }
+  const int terminal = foregroundTerminal(io);
   pid_t pid = fork();
   if (pid < 0) {
     close(report[0]);
@@ -95,17 +193,31 @@ void dosExecute(std::string_view program, std::string_view arguments, ExecStdio 
     return;
   }
   if (pid == 0) {
+    setpgid(0, 0);
+    if (terminal >= 0) giveForeground(terminal, getpid());
     // The program gets the default signal handling, not the editor's.
-    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGPIPE, SIGXFSZ, SIGHUP, SIGINT, SIGTERM})
+    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGPIPE, SIGXFSZ, SIGHUP, SIGINT, SIGTERM,
+                  SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU})
       signal(s, SIG_DFL);
-    if (io.input >= 0 && io.input != 0) dup2(io.input, 0);
-    if (io.output >= 0 && io.output != 1) dup2(io.output, 1);
+    // Each source is copied to a high descriptor first, so that moving one into
+    // place cannot overwrite another still to be moved (a link on 0 and 1, say).
+    int source[3] = {io.input, io.output, io.error};
+    for (int& fd : source)
+      if (fd >= 0) fd = fcntl(fd, F_DUPFD_CLOEXEC, 10);
+    for (int target = 0; target < 3; ++target)
+      if (source[target] >= 0) dup2(source[target], target);
+    // The caller's line reaches the program only where it is given as one of the three.
+    if (io.hangupWatch > 2) fcntl(io.hangupWatch, F_SETFD, FD_CLOEXEC);
     execv(file.c_str(), argv.data());
     int err = errno;
     ssize_t ignored = write(report[1], &err, sizeof err);
     (void)ignored;
     _exit(127);
   }
+  // Both sides set the group, so neither the kill nor the terminal hand-over can come
+  // before it exists.
+  setpgid(pid, pid);
+  if (terminal >= 0) giveForeground(terminal, pid);
   close(report[1]);
   int childErr = 0;
   ssize_t got;
@@ -113,9 +225,8 @@ void dosExecute(std::string_view program, std::string_view arguments, ExecStdio 
     got = read(report[0], &childErr, sizeof childErr);
   } while (got < 0 && errno == EINTR);
   close(report[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  int status = waitForChild(pid, io, terminal);
+  if (terminal >= 0) giveForeground(terminal, getpgrp());
   if (got == static_cast<ssize_t>(sizeof childErr)) {
     dosExec.error = childErr == ENOENT ? DOS_FILE_NOT_FOUND
                     : childErr == ENOMEM ? DOS_NO_MEMORY

@@ -18,10 +18,17 @@ struct ExecState {
 };
 extern ExecState dosExec;
 
-// Standard input and output for the program; -1 keeps the editor's own.
+// Standard input, output and error for the program; -1 keeps the editor's own.
 struct ExecStdio {
   int input = -1;
   int output = -1;
+  int error = -1;
+  // The caller's link: when it hangs up while the program runs, the program (with
+  // everything it started) is ended. The program has it only as one of the three. hungUp tells of a hang-up the descriptor cannot
+  // show (the hang-up signal, a serial port's carrier); it is asked at least once a
+  // second.
+  int hangupWatch = -1;
+  bool (*hungUp)() = nullptr;
 };
 
 // The words of an argument text, split at blanks and tabs.
@@ -32,4 +39,8 @@ std::vector<std::string> splitArguments(std::string_view arguments);
 // in the current directory, then in PATH. Empty when there is none.
 std::string resolveProgram(std::string_view program);
 
+// Runs the program in a process group of its own, which holds the controlling
+// terminal while it runs when the editor held it (so ^C and ^Z there reach the program,
+// not the editor); the editor takes the terminal back afterwards, whatever the program
+// did with it.
 void dosExecute(std::string_view program, std::string_view arguments, ExecStdio io = {});

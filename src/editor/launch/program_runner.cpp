@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/run_program.h"
+#include "platform/dos_file.h"
 
 ProgramRunnerState programRunner;
 
@@ -15,19 +15,15 @@ void bindRunProgram(std::uint8_t swapDrive) {
   }
 }
 
-void runProgram(std::string_view program, std::string_view arguments) {
-  if (programRunner.swapping) {
-    if (!programRunner.swapper) {
-      dosExec.error = DOS_FILE_NOT_FOUND;  // no launcher in this build: nothing ran
-      return;
-    }
+void runProgram(std::string_view program, std::string_view arguments, ChildStdio stdio) {
+  if (programRunner.swapping && programRunner.swapper) {
     std::string command(program);
     command.push_back(' ');
     command.append(arguments);
-    programRunner.swapper(command, programRunner.swapFileName.view());
-  } else if (programRunner.direct) {
-    programRunner.direct(program, arguments);
+    programRunner.error = programRunner.swapper(command, programRunner.swapFileName.view(), stdio);
+  } else if (!programRunner.swapping && programRunner.direct) {
+    programRunner.error = programRunner.direct(program, arguments, stdio);
   } else {
-    dosExec.error = DOS_FILE_NOT_FOUND;
+    programRunner.error = DOS_FILE_NOT_FOUND;  // no launcher in this build: nothing ran
   }
 }

@@ -4,15 +4,17 @@
 
 #include <string>
 
-#include "platform/run_program.h"
+#include "platform/dos_file.h"
 
 namespace {
 std::string calls;
-void direct(std::string_view program, std::string_view args) {
+int direct(std::string_view program, std::string_view args, ChildStdio) {
   calls += "direct[" + std::string(program) + "|" + std::string(args) + "]";
+  return -4;
 }
-void swapper(std::string_view command, std::string_view swapFile) {
+int swapper(std::string_view command, std::string_view swapFile, ChildStdio) {
   calls += "swap[" + std::string(command) + "|" + std::string(swapFile) + "]";
+  return -5;
 }
 }  // namespace
 
@@ -33,13 +35,13 @@ TEST(ProgramRunner, SwapDriveChoosesTheLauncher) {
     bindRunProgram(c.drive);
     runProgram("EDIT.EXE", "MSGTMP.");
     EXPECT_EQ(c.want, calls) << int(c.drive);
+    EXPECT_EQ(c.drive >= 'A' ? -5 : -4, programRunner.error);  // the launcher's result
   }
 }
 
 TEST(ProgramRunner, WithoutALauncherNothingRunsAndSaysSo) {
   programRunner = ProgramRunnerState{};
-  dosExec = ExecState{};
   bindRunProgram(' ');
   runProgram("EDIT.EXE", "MSGTMP.");
-  EXPECT_EQ(DOS_FILE_NOT_FOUND, dosExec.error);
+  EXPECT_EQ(DOS_FILE_NOT_FOUND, programRunner.error);
 }

@@ -2,6 +2,8 @@
 
 #include "editor/editing/line_editor.h"
 #include "editor/editing/message_view.h"
+#include "editor/launch/sysop_programs.h"
+#include "editor/launch/upload.h"
 #include "editor/loop/saving.h"
 #include "editor/message/editor_state.h"
 #include "editor/message/line_store.h"
@@ -49,7 +51,12 @@ void saveCommand(const UnstoredLine* unstored) {
 
 void saveFromQuoteWindow() { saveAndExit(); }
 
-constexpr LeaveCommands LEAVE_FROM_QUOTE_WINDOW = {saveFromQuoteWindow, confirmAbort};
+// An upload is a file of the caller's, never the local file written back.
+void importUpload(std::string_view fileName, std::int32_t& lineNumber, std::int32_t maxLines) {
+  importFile(fileName, lineNumber, maxLines, false);
+}
+
+constexpr LeaveCommands LEAVE_FROM_QUOTE_WINDOW = {saveFromQuoteWindow, confirmAbort, sysopShell, runLocalEditor};
 
 // Asks before emptying the message; true when the message was cleared.
 bool clearTextPrompt() {
@@ -97,6 +104,7 @@ bool carryOutEvenUnstored(EditCommand command, bool stored, const UnstoredLine& 
       editor.showSoftEnds = !editor.showSoftEnds;
       return true;
     case CMD_SHELL:
+      sysopShell();
       return true;
     case CMD_HANGUP:
       fatalExit(ExitCode::limitOrSysop, "");
@@ -169,10 +177,13 @@ bool carryOutOnceStored(EditCommand command, std::uint8_t key) {
       showHelp(0);
       break;
     case CMD_LOCAL_EDITOR:
+      runLocalEditor();
+      break;
     case CMD_UPLOAD_XMODEM:
     case CMD_UPLOAD_YMODEM:
     case CMD_UPLOAD_ZMODEM:
     case CMD_ZMODEM_AUTOSTART:
+      uploadCommand(command, importUpload);
       break;
     case CMD_FIND:
     case CMD_REPLACE:

@@ -1,7 +1,10 @@
 #include "editor/loop/startup.h"
 
 #include "config/config_file.h"
+#include "editor/launch/direct_launcher.h"
 #include "editor/launch/program_runner.h"
+#include "editor/launch/swap_launcher.h"
+#include "editor/launch/sysop_programs.h"
 #include "editor/loop/caller_identity.h"
 #include "editor/loop/command_line.h"
 #include "editor/loop/editor_loop.h"
@@ -116,10 +119,12 @@ void runPenlark(const std::vector<std::string>& args) {
   initLineStores();
 
   // The console before the exit chain: its terminal restore must run after the chain.
-  // The video mode is the console's own (colour or monochrome). Wired later: the swapping
-  // launcher's initialisation (which installs its own exit handler before ours).
+  // The video mode is the console's own (colour or monochrome). The swapping launcher's
+  // exit handler goes in before the fault logger's, so it runs after it.
   consoleOpen();
   sessionClock.lastKeyTime = clockSeconds();
+  initSwapLauncher();
+  initDirectLauncher();
 
   installFaultHandlers();
   installErrorLogHandler();
@@ -134,6 +139,7 @@ void runPenlark(const std::vector<std::string>& args) {
   showBanner();
 
   newMessage();
-  // The automatic local editor comes with the sysop's launch module.
+  // Nobody calling: the sysop may have the local editor take the message at once.
+  if (session.params.baudRate == 0 && config.autoLoadLocalEditor && !session.demoMode) runLocalEditor();
   editorLoop();
 }

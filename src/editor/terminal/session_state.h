@@ -7,6 +7,9 @@
 #include "config/config_record.h"
 #include "platform/pstring.h"
 
+// Where an upload by an external protocol arrives, in the node directory.
+constexpr char UPLOAD_FILE[] = "PENLARK.DSZ";
+
 struct SessionParams {
   std::int32_t port = 1;          // serial port, 1 = first; the driver is given port - 1
   std::int32_t baudRate = 1200;   // 0: no remote caller, the link is not opened

@@ -10,14 +10,13 @@
 
 #include "editor/message/editor_state.h"
 #include "editor/message/line_store.h"
+#include "editor/message/message_lines_test_support.h"
 #include "editor/tools/message_files.h"
 #include "editor/tools/prompt_input.h"
 #include "editor/tools/search_replace.h"
 #include "editor/tools/tools_test_support.h"
 #include "platform/heap.h"
 #include "platform/temp_dir.h"
-
-using MessageLines = std::vector<std::pair<std::string, LineEnd>>;
 
 class FilesTest : public ToolsTest {
  protected:
@@ -35,22 +34,6 @@ class FilesTest : public ToolsTest {
   void keys(std::string_view bytes) { caller.type(bytes); }
   bool allKeysRead() const { return caller.keys.empty(); }
 
-  static void setMessage(const MessageLines& lines) {
-    clearStore(messageStore);
-    std::int32_t n = 1;
-    for (const auto& [text, kind] : lines) storeLine(String255(text), n++, kind);
-  }
-  static MessageLines message() {
-    MessageLines lines;
-    std::int32_t n = lineCount(messageStore);
-    for (std::int32_t i = 1; i <= n; ++i) {
-      String255 text;
-      LineEnd kind = hard;
-      fetchLine(i, text, kind);
-      lines.emplace_back(text.str(), kind);
-    }
-    return lines;
-  }
   // Row 2 as the caller had it in front of them at the last key they pressed.
   std::string rowAtLastKey(int r) const {
     return caller.screenAtKey.empty() ? std::string() : imageRow(caller.screenAtKey.back(), r);

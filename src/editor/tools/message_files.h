@@ -12,7 +12,6 @@
 #include "platform/dos_file.h"
 
 constexpr char EXCHANGE_FILE[] = "PENLARK.TMP";
-constexpr char UPLOAD_FILE[] = "PENLARK.DSZ";
 constexpr int IMPORT_TAB_SIZE = 8;
 constexpr int IMPORT_NOTICE_AFTER = 20;  // lines read before the loading notice shows
 constexpr std::size_t IMPORT_MEMORY_RESERVE = 500;

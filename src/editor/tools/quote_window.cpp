@@ -175,7 +175,10 @@ void quoteWindow(const LeaveCommands& leave) {
         toggleUserKeyboard();
         break;
       case CMD_SHELL:
+        leave.shell();
+        break;
       case CMD_LOCAL_EDITOR:
+        leave.localEditor();
         break;
       case CMD_HANGUP:
         endSession(ExitCode::limitOrSysop);  // at once: the screen stays as it is

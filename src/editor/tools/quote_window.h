@@ -7,11 +7,14 @@
 constexpr char QUOTE_FILE[] = "MSGTMP.";
 constexpr std::int32_t QUOTE_MAX_LINES = 20000;
 
-// Saving and leaving belong to the main loop, above the window; it hands them down so
-// that ^K S and ^K Q act from the window as they do from the message.
+// Saving and leaving, and the sysop's programs, belong to the layers above the window;
+// the main loop hands them down so that ^K S, ^K Q, Alt-J and Alt-E act from the window
+// as they do from the message.
 struct LeaveCommands {
   void (*save)();          // does not return
   void (*confirmAbort)();  // returns when the caller answers N
+  void (*shell)();         // returns to the window as it was
+  void (*localEditor)();   // returns only when the local editor could not start
 };
 
 // Entered on CMD_QUOTE_WINDOW; returns when the caller goes back to the message (the

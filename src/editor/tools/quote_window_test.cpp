@@ -14,7 +14,8 @@
 namespace {
 
 // None of these tests saves or leaves from the window.
-const LeaveCommands NO_LEAVING = {[] { ADD_FAILURE() << "saved"; }, [] { ADD_FAILURE() << "left"; }};
+const LeaveCommands NO_LEAVING = {[] { ADD_FAILURE() << "saved"; }, [] { ADD_FAILURE() << "left"; },
+                                   [] { ADD_FAILURE() << "shell"; }, [] { ADD_FAILURE() << "local editor"; }};
 
 using namespace std::string_literals;
 

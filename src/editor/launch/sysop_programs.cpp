@@ -1,0 +1,68 @@
+#include "editor/launch/sysop_programs.h"
+
+#include <string>
+
+#include "editor/terminal/farewell.h"
+#include "editor/launch/program_runner.h"
+#include "editor/terminal/session_state.h"
+#include "editor/terminal/link.h"
+#include "editor/terminal/screen.h"
+#include "editor/terminal/screen_paint.h"
+#include "editor/terminal/status_line.h"
+#include "platform/console.h"
+#include "platform/dos_file.h"
+#include "platform/host_env.h"
+
+namespace {
+
+constexpr char SHELL_BANNER[] =
+    "\x1b[0;1m\x1b[2J\x1b[HPenlark:  Sysop Jump to DOS Function\r\n\n"
+    "Type \"EXIT\" to Return to Penlark!\x1b[m\r\n";
+static_assert(sizeof SHELL_BANNER - 1 == 90);
+
+constexpr char MESSAGE_FILE[] = "MSGTMP.";
+constexpr char FALLBACK_INTERPRETER[] = "\\command.com";
+
+// The local editor's command line names files as DOS does: a word ending in a dot
+// with no extension ("MSGTMP.", the factory setting) is the host file without it.
+std::string hostFileWords(std::string_view arguments) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < arguments.size()) {
+    std::size_t end = arguments.find(' ', i);
+    if (end == std::string_view::npos) end = arguments.size();
+    std::string_view word = arguments.substr(i, end - i);
+    if (word.size() > 1 && word.back() == '.' && word.find('.') == word.size() - 1 &&
+        word.find('/') == std::string_view::npos)
+      word.remove_suffix(1);
+    out.append(word);
+    if (end < arguments.size()) out.push_back(' ');
+    i = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+void sysopShell() {
+  writeAt(1, 2, SHELL_WAIT_TEXT);
+  saveLocalScreen();
+  sendLocalString(SHELL_BANNER);
+  std::string interpreter = environmentValue("COMSPEC");
+  if (interpreter.empty()) interpreter = FALLBACK_INTERPRETER;
+  runProgram(interpreter, "");  // whether it ran or not, the editing goes on
+  restoreLocalScreen();
+  setScreenText(1, 2, SHELL_RETURN_TEXT);
+  status.messageBusy = true;
+}
+
+void runLocalEditor() {
+  const std::int64_t before = dosFileTime(MESSAGE_FILE);
+  consoleSuspend();
+  runProgram(config.localEditorPath.view(), hostFileWords(config.localEditorCmdLine.view()));
+  consoleResume();
+  if (programRunner.error != 0) return;
+  // Full-resolution stamps, -1 for no file: a save within the same second counts.
+  const std::int64_t after = dosFileTime(MESSAGE_FILE);
+  fatalExit(before != after ? ExitCode::saved : ExitCode::notSaved, "");
+}

@@ -1,0 +1,15 @@
+// The sysop's two ways out of the editor at the local keyboard: a shell while the
+// caller waits (Alt-J), and a local text editor that takes over the message (Alt-E).
+#pragma once
+
+constexpr char SHELL_WAIT_TEXT[] = "The Sysop has shelled to DOS, please wait...";
+constexpr char SHELL_RETURN_TEXT[] = "The Sysop has returned from DOS, thanks for waiting!     ";
+
+// Runs the command interpreter (COMSPEC, else the host's) and comes back to the
+// editing exactly where it was, the return text on the caller's status row.
+void sysopShell();
+
+// Runs the local editor on MSGTMP. and ends the program: 0 when the file changed,
+// 1 when not (a file missing before and after is no change: there is no message to
+// take). Returns only when the local editor could not be started.
+void runLocalEditor();

@@ -1,0 +1,13 @@
+// Another program run from the editor with the standard descriptors it needs: a
+// transfer program talks to the caller's link on its standard input and output (as
+// Unix transfer programs do) and reports on the sysop's terminal; every other program
+// has the sysop's terminal for all three. Whatever runs is ended when the caller hangs
+// up meanwhile.
+#pragma once
+
+#include <string_view>
+
+enum class ChildStdio : unsigned char { sysopTerminal, callerLink };
+
+// As dosExecute: the result and the error indicator are in dosExec.
+void runChildProgram(std::string_view program, std::string_view arguments, ChildStdio stdio);

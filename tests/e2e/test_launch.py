@@ -1,0 +1,344 @@
+"""Other programs run from the door: the sysop's shell (Alt-J), the local editor (Alt-E
+and the automatic one of a local session), uploads through real lrzsz on the caller's
+side and the shipped receive helper on the door's, and all of them with the heap image
+swapped out to a drive."""
+
+import os
+import select
+import socket
+import subprocess
+import sys
+import threading
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import plk  # noqa: E402
+
+ALT_J, ALT_E = b"\x1bj", b"\x1be"
+LOCAL_EDITOR_PATH, LOCAL_EDITOR_CMDLINE = 91, 124
+AUTO_LOCAL_EDITOR = 90
+PATHS = {"X": (233, 266), "Y": (299, 332), "Z": (365, 398)}
+UPLOAD_ALLOWED, ZMODEM_AUTO = 231, 232
+SWAP_DRIVE = 431
+CAPACITY = 32
+WAIT_TEXT = "The Sysop has shelled to DOS, please wait..."
+RETURN_TEXT = "The Sysop has returned from DOS, thanks for waiting!"
+BANNER = ("Penlark:  Sysop Jump to DOS Function", 'Type "EXIT" to Return to Penlark!')
+UPLOAD = "".join("Offline line %d of the upload.\r\n" % i for i in range(1, 6))
+
+
+def config(**fields):
+    """The factory configuration with byte fields ({offset: value}) and strings
+    ({offset: text}) changed."""
+    block = bytearray(plk.default_config())
+    for offset, value in fields.get("bytes", {}).items():
+        block[offset] = value
+    data = bytes(block)
+    for offset, text in fields.get("strings", {}).items():
+        data = plk.set_string(data, offset, CAPACITY, text)
+    return data
+
+
+def receiver_config(**extra):
+    """Every protocol received by the shipped helper, copied into the node."""
+    strings = {}
+    for path, _ in PATHS.values():
+        strings[path] = "./plkrecv"
+    bytes_ = extra.pop("bytes", {})
+    return config(strings=strings, bytes=bytes_)
+
+
+class LaunchTest(unittest.TestCase):
+    def node(self, cfg=True, data_files=False):
+        node = plk.Node(config=cfg, data_files=data_files)
+        self.addCleanup(node.cleanup)
+        return node
+
+    def door(self, node, **kw):
+        door = plk.Door(node, **kw)
+        self.addCleanup(door.close)
+        door.caller_sees("Insert")
+        return door
+
+    def shell_prompt(self, door):
+        """Waits for the interpreter to answer a command."""
+        door.sysop.send(b"echo READY-$((6*7))\r")
+        door.sysop_sees("READY-42")
+
+
+class SysopShell(LaunchTest):
+    def test_shell_and_back_with_the_message_intact(self):
+        node = self.node()
+        door = self.door(node, env={"COMSPEC": "/bin/sh"})
+        door.type("Written before the shell")
+        door.sysop.send(ALT_J)
+        door.caller_sees(WAIT_TEXT)
+        for line in BANNER:
+            door.sysop_sees(line)
+        self.shell_prompt(door)
+        # The shell has the terminal in its normal mode.
+        door.sysop.send(b"stty -a | tr ' ' '\\n' | grep -x -e icanon -e echo | tr '\\n' +; echo\r")
+        door.sysop_sees("icanon+echo+")
+        door.sysop.send(b"exit\r")
+        door.caller_sees(RETURN_TEXT)
+        door.sysop_sees("<F10> for Help")
+        # What the caller types during a shell waits for the editor.
+        door.sysop.send(ALT_J)
+        self.shell_prompt(door)
+        door.type(" and after", settle=False)
+        door.sysop.send(b"exit\r")
+        door.caller_sees("Written before the shell and after")
+        self.assertNotIn(BANNER[0], door.sysop_sees("Written before the shell and after"))
+        self.assertEqual(1, door.abandon())
+
+    def test_interpreter_fallback_and_idle_time(self):
+        # No COMSPEC: the host's interpreter. Time in the shell is no inactivity of the
+        # caller's, whose limit here is 4 seconds.
+        node = self.node()
+        door = self.door(node, args=("1", "2400", "30", "4"), env={"SHELL": "/bin/sh"})
+        door.sysop.send(ALT_J)
+        self.shell_prompt(door)
+        time.sleep(5)
+        door.sysop.send(b"exit\r")
+        door.caller_sees(RETURN_TEXT)
+        door.type("still here")
+        door.caller_sees("still here")
+        self.assertTrue(door.sysop.child.isalive())
+
+    def test_a_caller_hanging_up_ends_what_the_shell_runs(self):
+        node = self.node()
+        door = self.door(node, env={"COMSPEC": "/bin/sh"})
+        door.sysop.send(ALT_J)
+        self.shell_prompt(door)
+        door.sysop.send(b"sleep 317\r")
+        sleeper = None
+        for _ in range(100):
+            sleeper = find_process(b"sleep\x00317\x00")
+            if sleeper:
+                break
+            time.sleep(0.05)
+        self.assertIsNotNone(sleeper)
+        door.caller.hang_up()
+        self.assertEqual(1, door.sysop.wait_exit(10))
+        self.assertIsNone(find_process(b"sleep\x00317\x00"))
+
+
+def pace(sender, line, proc, chunk=256, gap=0.02):
+    """Copies between the sender's socket and the caller's line until the sender ends."""
+    while proc.poll() is None:
+        r, _, _ = select.select([sender, line], [], [], 0.05)
+        for src in r:
+            try:
+                data = sender.recv(chunk) if src is sender else os.read(line, chunk)
+            except (BlockingIOError, OSError):
+                continue
+            if not data:
+                continue
+            if src is sender:
+                while data:
+                    select.select([], [line], [], 1)
+                    try:
+                        data = data[os.write(line, data):]
+                    except BlockingIOError:
+                        pass
+                time.sleep(gap)
+            else:
+                try:
+                    sender.sendall(data)
+                except OSError:
+                    pass
+    sender.close()
+
+
+def find_process(cmdline):
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                if f.read() == cmdline:
+                    return int(pid)
+        except OSError:
+            pass
+    return None
+
+
+class LocalEditor(LaunchTest):
+    def run_editor(self, program, cmdline, msgtmp=None, key=True, args=None):
+        cfg = config(strings={LOCAL_EDITOR_PATH: program, LOCAL_EDITOR_CMDLINE: cmdline},
+                     bytes={AUTO_LOCAL_EDITOR: 0 if key else 1})
+        node = self.node(cfg)
+        if msgtmp is not None:
+            node.write("MSGTMP", msgtmp)
+            old = time.time() - 60
+            os.utime(node.file("MSGTMP"), (old, old))
+        if key:
+            door = self.door(node)
+            door.type("typed in penlark")
+            door.sysop.send(ALT_E)
+            return node, door.exit_code()
+        session, code = plk.run(args, cwd=node.path, timeout=10)
+        return node, code
+
+    def test_the_file_changed_or_not(self):
+        cases = [
+            ("sed saves a change", "/bin/sed", "-i s/old/new/ MSGTMP.", "old text\r\n", 0, b"new text\r\n"),
+            ("sed saves the same text", "/bin/sed", "-i s/x/x/ MSGTMP.", "old text\r\n", 0, b"old text\r\n"),
+            ("cat only reads", "/bin/cat", "MSGTMP.", "old text\r\n", 1, b"old text\r\n"),
+            ("touch creates it", "/usr/bin/touch", "MSGTMP.", None, 0, b""),
+            ("true creates nothing", "/bin/true", "MSGTMP.", None, 1, None),
+        ]
+        for name, program, cmdline, before, want, after in cases:
+            with self.subTest(name):
+                node, code = self.run_editor(program, cmdline, before)
+                self.assertEqual(want, code)
+                if after is None:
+                    self.assertFalse(os.path.exists(node.file("MSGTMP")))
+                else:
+                    self.assertEqual(after, node.read("MSGTMP"))
+
+    def test_a_missing_local_editor_leaves_the_editing_going(self):
+        node = self.node(config(strings={LOCAL_EDITOR_PATH: "NO-SUCH-EDITOR"}))
+        door = self.door(node)
+        door.type("first")
+        door.sysop.send(ALT_E)
+        door.type(" second")
+        door.caller_sees("first second")
+        self.assertTrue(door.sysop.child.isalive())
+
+    def test_started_at_once_in_a_local_session(self):
+        node, code = self.run_editor("/bin/sed", "-i s/old/new/ MSGTMP.", "old\r\n", key=False,
+                                     args=("1", "0", "30", "60"))
+        self.assertEqual(0, code)
+        self.assertEqual(b"new\r\n", node.read("MSGTMP"))
+
+
+class Uploads(LaunchTest):
+    def upload_door(self, kind="socket", swap=False, settings=None):
+        fields = dict(settings or {})
+        if swap:
+            fields[SWAP_DRIVE] = ord("D")
+        node = self.node(receiver_config(bytes=fields), data_files=True)
+        node.write("offline.txt", UPLOAD)
+        env = {"PLKDRIVE_D": node.path} if swap else {}
+        door = self.door(node, caller=plk.CallerLine(kind), env=env)
+        return node, door
+
+    def sender(self, door, program, *args):
+        """The caller's transfer program, talking to the door through the caller's end
+        of the line at about a fast modem's pace: lrzsz flushes its input at a few
+        points of a transfer and loses what an unpaced pty delivered meanwhile."""
+        ours, theirs = socket.socketpair()
+        proc = subprocess.Popen([program, "-b"] + list(args), cwd=door.node.path, stdin=theirs,
+                                stdout=theirs, stderr=subprocess.DEVNULL)
+        theirs.close()
+        relay = threading.Thread(target=pace, args=(ours, door.caller.fd, proc), daemon=True)
+        relay.start()
+        self.addCleanup(lambda: proc.poll() is None and proc.kill())
+        proc.relay = relay
+        return proc
+
+    def start_receiver(self, door):
+        """Confirms the question and waits until the door's receiver runs; what the door
+        drew before it is read, as the caller's terminal shows it before the caller
+        starts the transfer."""
+        door.type(b"\r", settle=False)
+        plk.child_pid(door.penlark_pid())
+        door.settle(0.2)
+
+    def saved_message(self, door):
+        door.type(b"\x0bs", settle=False)
+        self.assertEqual(0, door.exit_code())
+        return door.node.read("MSGTMP").decode("cp437")
+
+    def check_inserted(self, door):
+        door.caller_sees("Offline line 5 of the upload.", timeout=20)
+        text = self.saved_message(door)
+        lines = [line.rstrip() for line in text.split("\r\n")]
+        # Inserted before the line the cursor was on, below what was typed first.
+        self.assertEqual("typed first", lines[0])
+        self.assertEqual(["Offline line %d of the upload." % i for i in range(1, 6)], lines[1:6])
+        return lines
+
+    def test_each_protocol_after_the_question(self):
+        # lrzsz's Ymodem receiver on a tty ends the batch without the last
+        # acknowledgement its sender waits for, so Ymodem runs on the socket alone.
+        for letter, program, kinds in (("X", "sx", ("socket", "pty")), ("Y", "sb", ("socket",)),
+                                       ("Z", "sz", ("socket", "pty"))):
+            for kind in kinds:
+                with self.subTest(protocol=letter, line=kind):
+                    node, door = self.upload_door(kind)
+                    door.type("typed first\r")
+                    door.type(b"\x0b" + letter.encode())
+                    door.caller_sees("<Enter> - start %smodem Upload" % letter)
+                    self.start_receiver(door)
+                    proc = self.sender(door, program, "offline.txt")
+                    self.assertEqual(0, proc.wait(timeout=60))
+                    proc.relay.join()
+                    self.check_inserted(door)
+
+    def test_zmodem_started_by_the_callers_terminal(self):
+        node, door = self.upload_door("socket", swap=True)
+        door.type("typed first\r")
+        proc = self.sender(door, "sz", "offline.txt")
+        self.assertEqual(0, proc.wait(timeout=60))
+        proc.relay.join()
+        self.check_inserted(door)
+        self.assertIn(b"Swapping out...", door.sysop.raw)
+        self.assertIn(b"Swapping in...", door.sysop.raw)
+        self.assertFalse(os.path.exists(node.file("PENLARK.SWP")))
+
+    def test_a_cancelled_transfer_inserts_nothing(self):
+        node, door = self.upload_door("socket")
+        door.type("typed first")
+        door.type(b"\x0bz")
+        door.caller_sees("<Enter> - start Zmodem Upload")
+        door.type(b"\r", settle=False)
+        # The receiver asks for the file; the caller's terminal cancels instead.
+        door.wait(lambda: b"\x18B01" in door.caller.raw, "the receiver's first header", timeout=10)
+        door.caller.send(b"\x18" * 10 + b"\x08" * 10)
+        door.caller_sees("Press <Ctrl><K> <?> or <F1> for Help", timeout=20)
+        door.settle()
+        self.assertEqual("typed first", door.caller.row(3))
+        self.assertFalse(os.path.exists(node.file("PENLARK.DSZ")))
+
+    def test_who_may_upload(self):
+        # Only privileged callers may ask, and nobody may start Zmodem from the terminal.
+        node, door = self.upload_door("socket", settings={UPLOAD_ALLOWED: 1, ZMODEM_AUTO: 2})
+        door.type(b"\x0bz")
+        self.assertNotIn("Upload", door.caller.row(2))
+        door.caller.send(b"**\x18")
+        door.settle()
+        self.assertEqual("**", door.caller.row(3))
+        self.assertFalse(os.path.exists(node.file("PENLARK.DSZ")))
+
+
+class Swapping(LaunchTest):
+    def test_two_nodes_on_one_swap_drive(self):
+        drive = self.node(None)
+        cfg = config(bytes={SWAP_DRIVE: ord("D")})
+        first = self.door(self.node(cfg), env={"COMSPEC": "/bin/sh", "PLKDRIVE_D": drive.path})
+        first.type("first node's message")
+        first.sysop.send(ALT_J)
+        self.shell_prompt(first)
+        self.assertIn(b"Swapping out...", first.sysop.raw)
+        image = drive.read("PENLARK.SWP")
+        self.assertGreater(len(image), 0)
+
+        # The second node may not take the file: its shell does not run.
+        second = self.door(self.node(cfg), env={"COMSPEC": "/bin/sh", "PLKDRIVE_D": drive.path})
+        second.sysop.send(ALT_J)
+        second.caller_sees(RETURN_TEXT)
+        self.assertEqual(image, drive.read("PENLARK.SWP"))
+
+        first.sysop.send(b"exit\r")
+        first.caller_sees(RETURN_TEXT)
+        self.assertIn(b"Swapping in...", first.sysop.raw)
+        first.type(" goes on")
+        first.caller_sees("first node's message goes on")
+        self.assertFalse(os.path.exists(drive.file("PENLARK.SWP")))
+
+
+if __name__ == "__main__":
+    unittest.main()
