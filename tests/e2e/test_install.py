@@ -1,17 +1,20 @@
 """make install as a sysop uses it: the programs, data files and manual pages staged in
-a DESTDIR, the installed penlark finding its help in share/penlark with nothing beside
-it, --help and --version on both programs, and the demonstration's node with a message
-to quote."""
+a DESTDIR, the installed penlark finding its help, macros and upload receiver in
+share/penlark with nothing beside it, --help and --version on both programs, and the
+demonstration's node with a message to quote."""
 
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 import plk  # noqa: E402
+import test_launch as launch  # noqa: E402  (its configuration fields and line pacing)
 
 BUILD = os.path.dirname(plk.BIN)
 PREFIX = "/opt/penlark"
@@ -21,11 +24,10 @@ class Install(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.destdir = tempfile.mkdtemp(prefix="plk-destdir-")
-        # The sysop's command on the tree under test; its programs are built already,
-        # so this configures, finds nothing to build and installs.
-        env = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
-        subprocess.run(["make", "-C", plk.SOURCE, "install", "BUILD=" + BUILD, "PREFIX=" + PREFIX,
-                        "DESTDIR=" + cls.destdir], env=env, check=True, stdout=subprocess.DEVNULL)
+        # make install's own last step. The step before it builds the programs, which
+        # must not happen here: the other tests run the same build's programs meanwhile.
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", PREFIX], check=True,
+                       env=dict(os.environ, DESTDIR=cls.destdir), stdout=subprocess.DEVNULL)
         cls.root = cls.destdir + PREFIX
 
     @classmethod
@@ -90,6 +92,25 @@ class Install(unittest.TestCase):
         door.type(b"\x0b4")  # the fourth sample macro
         door.caller_sees("-- written with Penlark")
         self.assertEqual(1, door.abandon())
+
+    def test_installed_door_receives_an_upload_with_plkrecv_from_share(self):
+        node = plk.Node(config=launch.config(strings={launch.PATHS["Z"][0]: "plkrecv"}))
+        self.addCleanup(node.cleanup)
+        node.write("offline.txt", launch.UPLOAD)
+        door = plk.Door(node, program=self.installed("bin", "penlark"))
+        self.addCleanup(door.close)
+        door.caller_sees("for Help")
+        # The caller's terminal starts a Zmodem send; the door runs plkrecv for it.
+        ours, theirs = socket.socketpair()
+        sender = subprocess.Popen(["sz", "-b", "offline.txt"], cwd=node.path, stdin=theirs,
+                                  stdout=theirs, stderr=subprocess.DEVNULL)
+        theirs.close()
+        self.addCleanup(lambda: sender.poll() is None and sender.kill())
+        relay = threading.Thread(target=launch.pace, args=(ours, door.caller.fd, sender), daemon=True)
+        relay.start()
+        self.assertEqual(0, sender.wait(timeout=60))
+        relay.join()
+        door.caller_sees("Offline line 5 of the upload.", timeout=20)
 
 
 class Demo(unittest.TestCase):
