@@ -49,8 +49,8 @@ class Install(unittest.TestCase):
         for page in ("penlark.1", "plkinst.1"):
             path = self.installed("share", "man", "man1", page)
             # Formatted with every warning on: a page groff complains about is a fault.
-            man = subprocess.run(["groff", "-man", "-Tutf8", "-P-cbou", "-ww", path], capture_output=True,
-                                 text=True)
+            man = subprocess.run(["groff", "-man", "-Tutf8", "-P-cbou", "-ww", path],
+                                 capture_output=True, text=True)
             self.assertEqual((0, ""), (man.returncode, man.stderr), page)
             self.assertIn("EXIT STATUS", man.stdout)
         self.assertEqual(["bin", "share"], sorted(os.listdir(self.root)))
@@ -80,7 +80,8 @@ class Install(unittest.TestCase):
         # The node holds only what a BBS and plkinst leave there.
         node = plk.Node()
         self.addCleanup(node.cleanup)
-        node.write("PENLARK.CFG", plk.set_string(plk.default_config(), *plk.LOG_FILE_PATH, "SYSTEM.LOG"))
+        node.write("PENLARK.CFG",
+                   plk.set_string(plk.default_config(), *plk.LOG_FILE_PATH, "SYSTEM.LOG"))
         node.write("SYSTEM.LOG", "11:00 Jane Doe logged on\r\n")
         node.write("PENLARK.PRV", "Jane Doe\r\n")
         door = plk.Door(node, program=self.installed("bin", "penlark"))
@@ -106,7 +107,8 @@ class Install(unittest.TestCase):
                                   stdout=theirs, stderr=subprocess.DEVNULL)
         theirs.close()
         self.addCleanup(lambda: sender.poll() is None and sender.kill())
-        relay = threading.Thread(target=launch.pace, args=(ours, door.caller.fd, sender), daemon=True)
+        relay = threading.Thread(target=launch.pace, args=(ours, door.caller.fd, sender),
+                                 daemon=True)
         relay.start()
         self.assertEqual(0, sender.wait(timeout=60))
         relay.join()

@@ -61,8 +61,8 @@ class Macros(unittest.TestCase):
         macro = "x" * 4000000 + "\r\n"
         for ending, faketime, code in (("hang-up", None, 1), ("time limit", "+0 x20", 2)):
             with self.subTest(ending):
-                self.start(True, macro, ("1", "2400", "1", "0"), faketime=faketime, report_terminal=True,
-                           env={"PLKHEAP": "3000"})
+                self.start(True, macro, ("1", "2400", "1", "0"), faketime=faketime,
+                           report_terminal=True, env={"PLKHEAP": "3000"})
                 self.door.caller.send(b"\x0b1")
                 # The refresh starts over with every key played, so the memory's
                 # message never reaches the screen: the macro's first row is enough.

@@ -48,8 +48,8 @@ char letterOf(EditCommand command) {
 // of the PATH.
 std::string transferProgram(std::string_view configured) {
   String255 path;
-  if (configured.find_first_of("/\\:") == std::string_view::npos && findProgramFile(configured, path))
-    return std::string(path.view());
+  const bool bare = configured.find_first_of("/\\:") == std::string_view::npos;
+  if (bare && findProgramFile(configured, path)) return std::string(path.view());
   return std::string(configured);
 }
 
