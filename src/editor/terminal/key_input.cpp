@@ -76,12 +76,13 @@ std::uint8_t readKey() {
   bool first = true;
   for (;;) {
     watchCarrier();
-    if (macros.playbackActive) {
-      // A long macro never leaves the key wait idle, so the status is not repainted;
-      // the limits are still checked, or a macro would outlast the caller's time.
-      checkLimitsAndWarn();
-    } else if (!isKeyWaiting()) {
+    if (!macros.playbackActive && !isKeyWaiting()) {
       updateStatus();
+    } else {
+      // Keys that keep coming (a long macro, a caller who never stops sending) never
+      // leave the wait idle, so the status is not repainted; the limits are still
+      // checked, or the keys would outlast the caller's time.
+      checkLimitsAndWarn();
     }
     bool nothingToSend;
     if (screen.waitDrain) {
