@@ -55,7 +55,10 @@ install:
 	@cmake --build $(BUILD) -j $(JOBS) --target penlark plkinst
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-bench: build
+# joe and nano are measured beside penlark; make test never needs them.
+bench:
+	@sh scripts/deps bench
+	@$(MAKE) build
 	@$(BUILD)/bin/penlark_bench
 
 clean:

@@ -1,12 +1,14 @@
-// penlark_bench: what the caller's line and the sysop's machine pay for editing. Prints
-// tables; nothing here passes or fails.
-//   1. bytes sent to the caller per edit, next to the cells that changed;
-//   2. echo delay of a key typed during a full repaint on a 2400 bit/s line
+// penlark_bench: what the caller's line and the sysop's machine pay for editing, each
+// figure beside its target; the program ends with 1 when a session went wrong or the
+// line store is slow.
+//   1. penlark beside joe (jstar) and nano, all run as programs on a pty or a socket
+//      (`penlark_bench peers [bytes|echo|idle|doors|clock]...` runs only this);
+//   2. bytes sent to the caller per edit, next to the cells that changed;
+//   3. echo delay of a key typed during a full repaint on a 2400 bit/s line
 //      (`penlark_bench echo` runs only this);
-//   3. processor time of an editor waiting for a key;
 //   4. a 20000-line message: cursor move, page down near the end, saving;
-//   5. the quote window: loading 20000 replied lines, quoting into a 20000-line message.
-#include <time.h>
+//   5. the quote window: loading 20000 replied lines, quoting into a 20000-line message;
+//   6. importing a long file and searching it; 7. the line store.
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +33,7 @@
 #include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"
 #include "line_store_bench.h"
+#include "peer_bench.h"
 #include "platform/fossil.h"
 #include "platform/heap.h"
 #include "platform/host_env.h"
@@ -180,7 +183,7 @@ void bytesPerEdit() {
       {"page down", "", "\x03"},
       {"line deletion (^Y)", "", "\x19"},
   };
-  std::printf("\n1. Bytes to the caller per edit\n");
+  std::printf("\n2. Bytes to the caller per edit, the refresh run in this process\n");
   std::printf("%-40s %14s %10s\n", "edit", "cells to send", "bytes");
   for (const Case& c : cases) {
     freshSession(2400);
@@ -241,33 +244,11 @@ void echoDuringRepaint() {
       }
     }
   }
-  std::printf("\n2. Key typed during a full repaint at 2400 bit/s\n");
+  std::printf("\n3. Key typed during a full repaint at 2400 bit/s, the refresh run in this process\n");
   printEchoes("any time", all);
   printEchoes("once the title and status rows are out", later);
   // Rows 1 and 2 go before the cursor's row, so these wait for them too.
   printEchoes("while rows 1 and 2 still go out", early);
-}
-
-double processSeconds() {
-  timespec ts;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-void idleProcessor() {
-  freshSession(2400);
-  runKeys(END_PASS);
-  settle();
-  const double wait = 10.0;
-  line.type(END_PASS, line.now() + wait);
-  double cpu = processSeconds();
-  Clock::time_point t = Clock::now();
-  while (!line.keys.empty()) editorPass();
-  double wall = secondsSince(t);
-  double used = processSeconds() - cpu;
-  std::printf("\n3. Waiting for a key\n");
-  std::printf("%-40s %10.1f s\n", "wall time", wall);
-  std::printf("%-40s %10.2f %%\n", "processor time", 100.0 * used / wall);
 }
 
 void largeMessage() {
@@ -295,9 +276,9 @@ void largeMessage() {
     rmdir(dir);
   }
   std::printf("\n4. A message of %d lines\n", MAX_LINES);
-  std::printf("%-40s %10.2f ms\n", "cursor down at line 19000", down);
-  std::printf("%-40s %10.2f ms\n", "page down at line 19001", pageDown);
-  std::printf("%-40s %10.2f ms\n", "saving MSGTMP.", save);
+  std::printf("%-40s %10.2f ms   (target < 50)\n", "cursor down at line 19000", down);
+  std::printf("%-40s %10.2f ms   (target < 50)\n", "page down at line 19001", pageDown);
+  std::printf("%-40s %10.2f ms   (target < 50)\n", "saving MSGTMP.", save);
 }
 
 }  // namespace
@@ -308,14 +289,15 @@ int main(int argc, char** argv) {
     echoDuringRepaint();
     return 0;
   }
+  if (argc > 1 && std::strcmp(argv[1], "peers") == 0)
+    return peerBench(std::vector<std::string>(argv + 2, argv + argc)) ? 0 : 1;
+  const bool peersOk = peerBench({});
   bytesPerEdit();
   echoDuringRepaint();
-  idleProcessor();
   largeMessage();
   quoteBench();
   setFossilDriver(nullptr);
   filesAndSearch();
-  std::printf("\n");
   const bool storeOk = lineStoreBench();
-  return storeOk ? 0 : 1;
+  return peersOk && storeOk ? 0 : 1;
 }

@@ -51,7 +51,7 @@ bool report(const char* what, double ms, double target) {
 }  // namespace
 
 bool lineStoreBench() {
-  std::printf("line store, %d-line message, median of %d runs:\n", MAX_LINES, RUNS);
+  std::printf("\n7. The line store, %d-line message, median of %d runs\n", MAX_LINES, RUNS);
   bool ok = report("load by storeLine", medianMs(load), TARGET_MS);
 
   volatile std::size_t sink = 0;

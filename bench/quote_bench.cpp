@@ -70,9 +70,9 @@ void quoteBench() {
   double head = quoteAt(1);
   double tail = quoteAt(19990);
   std::printf("\n5. The quote window with %d lines each side\n", MAX_LINES);
-  std::printf("%-40s %10.2f ms%s\n", "loading MSGTMP.", load, loaded ? "" : " (failed)");
-  std::printf("%-40s %10.2f ms\n", "quoting a line at message line 1", head);
-  std::printf("%-40s %10.2f ms\n", "quoting a line at message line 19990", tail);
+  std::printf("%-40s %10.2f ms   (target < 1000)%s\n", "loading MSGTMP.", load, loaded ? "" : " (failed)");
+  std::printf("%-40s %10.2f ms   (target < 50)\n", "quoting a line at message line 1", head);
+  std::printf("%-40s %10.2f ms   (target < 50)\n", "quoting a line at message line 19990", tail);
   resetQuote();
   clearStore(messageStore);
 }

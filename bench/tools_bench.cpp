@@ -67,7 +67,7 @@ void filesAndSearch() {
   std::filesystem::remove_all(pattern);
   if (importMs.empty()) return;
 
-  std::printf("\n5. Files and search (median of %d runs)\n", RUNS);
+  std::printf("\n6. Files and search (median of %d runs)\n", RUNS);
   std::printf("%-40s %10.2f ms   (target < 1000)\n", ("import of " + std::to_string(imported) + " lines").c_str(),
               median(importMs));
   std::printf("%-40s %10.2f ms   (target < 50)\n", "search finding nothing in them", median(searchMs));

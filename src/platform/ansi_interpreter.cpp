@@ -18,13 +18,33 @@ void fill(TextScreen& s, int from, int to, std::uint8_t attr) {  // cell indexes
 
 int cellIndex(const TextScreen& s) { return (s.row - 1) * CONSOLE_COLS + s.col - 1; }
 
-void lineFeed(TextScreen& s, std::uint8_t attr) {
-  if (s.row < CONSOLE_ROWS) {
-    ++s.row;
-    return;
+// Rows top..bottom move up (by > 0) or down one row; the row that comes in is blank.
+void scrollRegion(TextScreen& s, int top, int bottom, int by, std::uint8_t attr) {
+  const int rowBytes = CONSOLE_COLS * 2;
+  if (by > 0) {
+    std::copy(s.cells + top * rowBytes, s.cells + bottom * rowBytes, s.cells + (top - 1) * rowBytes);
+    fill(s, (bottom - 1) * CONSOLE_COLS, bottom * CONSOLE_COLS - 1, attr);
+  } else {
+    std::copy_backward(s.cells + (top - 1) * rowBytes, s.cells + (bottom - 1) * rowBytes, s.cells + bottom * rowBytes);
+    fill(s, (top - 1) * CONSOLE_COLS, top * CONSOLE_COLS - 1, attr);
   }
-  std::copy(s.cells + CONSOLE_COLS * 2, s.cells + CONSOLE_BYTES, s.cells);
-  fill(s, (CONSOLE_ROWS - 1) * CONSOLE_COLS, CONSOLE_ROWS * CONSOLE_COLS - 1, attr);
+}
+
+void lineFeed(AnsiInterpreter& a, TextScreen& s) {
+  if (s.row == a.regionBottom) {
+    scrollRegion(s, a.regionTop, a.regionBottom, 1, a.attribute);
+  } else if (s.row < CONSOLE_ROWS) {
+    ++s.row;
+  }
+}
+
+void reverseIndex(AnsiInterpreter& a, TextScreen& s) {
+  if (s.row == a.regionTop) {
+    scrollRegion(s, a.regionTop, a.regionBottom, -1, a.attribute);
+  } else if (s.row > 1) {
+    --s.row;
+  }
+  s.pendingWrap = false;
 }
 
 void updateAttribute(AnsiInterpreter& a) {
@@ -107,6 +127,16 @@ void runSequence(AnsiInterpreter& a, TextScreen& s, std::uint8_t final) {
     case 'm': selectRendition(a); break;
     case 's': a.savedCol = s.col; a.savedRow = s.row; break;
     case 'u': s.col = a.savedCol; s.row = a.savedRow; s.pendingWrap = false; break;
+    case 'r': {
+      int top = p1 > 0 ? p1 : 1;
+      int bottom = p2 > 0 ? std::min(p2, CONSOLE_ROWS) : CONSOLE_ROWS;
+      if (top >= bottom) break;
+      a.regionTop = top;
+      a.regionBottom = bottom;
+      s.col = s.row = 1;
+      s.pendingWrap = false;
+      break;
+    }
     default: break;
   }
 }
@@ -125,6 +155,9 @@ AnsiEffect ansiWrite(AnsiInterpreter& a, TextScreen& s, std::uint8_t ch) {
         a.paramCount = 0;
         a.params[0] = 0;
         a.privateMode = false;
+      } else if (ch == 'M') {
+        a.phase = AnsiInterpreter::Phase::text;
+        reverseIndex(a, s);
       } else {
         a.phase = AnsiInterpreter::Phase::text;  // a sequence this console lacks
       }
@@ -164,7 +197,7 @@ AnsiEffect ansiWrite(AnsiInterpreter& a, TextScreen& s, std::uint8_t ch) {
       s.pendingWrap = false;
       return AnsiEffect::control;
     case 0x0A:
-      lineFeed(s, a.attribute);
+      lineFeed(a, s);
       s.pendingWrap = false;
       return AnsiEffect::control;
     case 0x0D:
@@ -176,7 +209,7 @@ AnsiEffect ansiWrite(AnsiInterpreter& a, TextScreen& s, std::uint8_t ch) {
   }
   if (s.pendingWrap) {
     s.col = 1;
-    lineFeed(s, a.attribute);
+    lineFeed(a, s);
     s.pendingWrap = false;
   }
   int i = cellIndex(s);

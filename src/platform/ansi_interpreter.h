@@ -36,6 +36,10 @@ struct AnsiInterpreter {
   std::uint8_t attribute = 0x07;
   int savedCol = 1;
   int savedRow = 1;
+  // The scroll region (ESC [ top ; bottom r): a line feed on its bottom row and a
+  // reverse index (ESC M) on its top row move its rows alone.
+  int regionTop = 1;
+  int regionBottom = CONSOLE_ROWS;
   // Set by the first clear screen or cursor address: the output has become a screen.
   bool fullScreen = false;
 };

@@ -72,7 +72,15 @@ INSTANTIATE_TEST_SUITE_P(
         AnsiCase{"lf scrolls at 25", "T\x1b[25;1HB\n", 2, 25, 1, 24, 'B', 0x07},
         AnsiCase{"scrolled top gone", "T\x1b[2;1HU\x1b[25;1H\n", 1, 25, 1, 1, 'U', 0x07},
         AnsiCase{"unknown sequence dropped", "\x1b[?25lX", 2, 1, 1, 1, 'X', 0x07},
-        AnsiCase{"control glyph shown", "\x01", 2, 1, 1, 1, '\x01', 0x07}),
+        AnsiCase{"control glyph shown", "\x01", 2, 1, 1, 1, '\x01', 0x07},
+        // A scroll region: rows 3 to 5 move, rows outside stay, the region homes.
+        AnsiCase{"region homes the cursor", "\x1b[5;5H\x1b[3;5r", 1, 1, 1, 1, ' ', 0x07},
+        AnsiCase{"lf at region bottom", "\x1b[4HB\x1b[5HC\x1b[6HD\x1b[3;5r\x1b[5H\n", 1, 5, 1, 4, 'C', 0x07},
+        AnsiCase{"row below region stays", "\x1b[6HD\x1b[3;5r\x1b[5H\n", 1, 5, 1, 6, 'D', 0x07},
+        AnsiCase{"new row is blank", "\x1b[5HC\x1b[3;5r\x1b[5H\n", 1, 5, 1, 5, ' ', 0x07},
+        AnsiCase{"reverse index at top", "\x1b[3HA\x1b[3;5r\x1b[3H\x1bM", 1, 3, 1, 4, 'A', 0x07},
+        AnsiCase{"reverse index above top moves", "\x1b[2HZ\x1b[3;5r\x1b[2H\x1bMX", 2, 1, 1, 1, 'X', 0x07},
+        AnsiCase{"region reset", "\x1b[3;5r\x1b[r\x1b[5HE\x1b[25H\n", 1, 25, 1, 4, 'E', 0x07}),
     CaseName());
 
 TEST(AnsiInterpreter, FullScreenOnlyAfterClearOrAddress) {

@@ -30,6 +30,8 @@ void onHangup(int, siginfo_t* info, void*) {
   hangupSignalled = info && info->si_code == SI_KERNEL ? 2 : 1;
 }
 
+long long nowMillis() { return fs.millis ? fs.millis() : consoleNowMillis(); }
+
 void lineGone() {
   fs.hungUp = true;
   fs.tx.clear();  // nobody will read it
@@ -60,6 +62,7 @@ void deviceWrite() {
     if (run > fs.tx.size) run = fs.tx.size;
     ssize_t n = write(fs.outFd, fs.tx.data + fs.tx.head, run);
     if (n > 0) {
+      if (fs.estimated) noteBytesWritten(fs.unsent, static_cast<std::size_t>(n), nowMillis());
       fs.tx.head = (fs.tx.head + static_cast<std::size_t>(n)) % FOSSIL_BUFFER_SIZE;
       fs.tx.size -= static_cast<std::size_t>(n);
       if (fs.tx.size == 0) fs.tx.head = 0;
@@ -116,6 +119,7 @@ bool carrierPresent() {
 }
 
 bool deviceQueueEmpty() {
+  if (fs.estimated) return unsentBytes(fs.unsent, nowMillis()) == 0;
   int queued = 0;
   // TIOCOUTQ and SIOCOUTQ are the same request; anything else has no queue to ask.
   if (ioctl(fs.outFd, TIOCOUTQ, &queued) != 0) return true;
@@ -214,6 +218,7 @@ class HostFossil final : public FossilDriver {
         terminalEnterRaw(fs.mode, fs.inFd, true);
         int bits = 0;
         fs.serial = ioctl(fs.inFd, TIOCMGET, &bits) == 0;  // a pty has no modem lines
+        fs.estimated = !fs.serial;
       }
       installSignals();
       static bool registered = false;
@@ -236,6 +241,7 @@ class HostFossil final : public FossilDriver {
     fs.lastCallWasStatus = false;
     // Only a tty has a speed; the line is always 8N1.
     if (fs.mode.saved) terminalSetSpeed(fs.mode, BAUD_CODE_RATE[parameters >> 5]);
+    if (fs.estimated) setEstimateSpeed(fs.unsent, static_cast<std::uint32_t>(BAUD_CODE_RATE[parameters >> 5]));
   }
 
   void transmit(std::uint16_t port, std::uint8_t ch) override {
@@ -363,6 +369,12 @@ void hostFossilPump() {
 }
 
 bool hostFossilOutputPending() { return fs.active && fs.tx.size > 0 && !fs.hungUp; }
+
+long long hostFossilMillisUntilSent() {
+  if (!fs.active || fs.hungUp) return 0;
+  if (fs.tx.size > 0 || !fs.estimated) return fs.tx.size > 0 || !deviceQueueEmpty() ? -1 : 0;
+  return millisUntilSent(fs.unsent, nowMillis());
+}
 
 int hostFossilInputDescriptor() { return fs.inFd; }
 int hostFossilOutputDescriptor() { return fs.outFd; }

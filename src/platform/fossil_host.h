@@ -9,6 +9,7 @@
 
 #include "platform/fossil.h"
 #include "platform/terminal_mode.h"
+#include "platform/unsent_estimate.h"
 
 constexpr std::size_t FOSSIL_BUFFER_SIZE = 4096;
 
@@ -36,6 +37,11 @@ struct HostFossilState {
   bool ownsFd = false;  // opened from a path by the driver
   bool active = false;  // initialised and not deinitialised
   bool serial = false;  // a real serial port: carrier is its DCD line
+  // A pty: its output queue is always empty to the editor while the BBS behind it
+  // still carries every byte, so what is unsent is estimated from the line's speed.
+  bool estimated = false;
+  UnsentEstimate unsent;
+  long long (*millis)() = nullptr;  // the estimate's clock for tests; null: the monotonic one
   bool hungUp = false;
   bool exiting = false;  // the exit handler ran: write through at once
   bool exitStuck = false;  // a drain during the exit gave up: the line takes nothing
@@ -60,6 +66,9 @@ const std::string& hostFossilOpenFailure();
 // Moves bytes between the device and the buffers without waiting.
 void hostFossilPump();
 bool hostFossilOutputPending();
+// How long until the line has sent everything, as far as the driver knows: 0 when it
+// has, -1 when only the device can tell (the wait then sleeps on it becoming writable).
+long long hostFossilMillisUntilSent();
 // Puts back the descriptor flags and line mode found. Async-signal-safe (fcntl and
 // tcsetattr only); consoleRestoreTerminal calls it on the fault path.
 void hostFossilRestoreDevice();

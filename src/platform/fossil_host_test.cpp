@@ -40,6 +40,14 @@ class HostFossilTest : public ::testing::Test {
     peer = sv[1];
     setenv(variable, ("fd:" + std::to_string(ours)).c_str(), 1);
   }
+  // PLKPORT1 names the slave of a new pty; peer is its master, the BBS's end.
+  void ptyLink() {
+    peer = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(peer, 0);
+    ASSERT_EQ(grantpt(peer), 0);
+    ASSERT_EQ(unlockpt(peer), 0);
+    setenv("PLKPORT1", ptsname(peer), 1);
+  }
 };
 
 TEST_F(HostFossilTest, SocketLinkCarriesBothWaysAndReportsStatus) {
@@ -191,11 +199,7 @@ TEST_F(HostFossilTest, AbsentDevicesAnswerNothing) {
 }
 
 TEST_F(HostFossilTest, PtyIsRawWithoutHangupOnCloseAndTakesTheSpeed) {
-  peer = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(peer, 0);
-  ASSERT_EQ(grantpt(peer), 0);
-  ASSERT_EQ(unlockpt(peer), 0);
-  setenv("PLKPORT1", ptsname(peer), 1);
+  ptyLink();
   ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
   int slave = hostFossil.inFd;
   struct termios t {};
@@ -238,6 +242,33 @@ TEST_F(HostFossilTest, IdleWaitEndsWhenTheCallerTypes) {
   start = std::chrono::steady_clock::now();
   idleWait(30);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(25));
+}
+
+
+long long fakeMillis = 0;
+long long fakeClock() { return fakeMillis; }
+
+// A pty tells nothing of what the BBS behind it still has to send: the line counts as
+// busy for as long as the caller's speed needs for the bytes written.
+TEST_F(HostFossilTest, PtyLineIsBusyForAsLongAsItsSpeedNeeds) {
+  ptyLink();
+  hostFossil.millis = fakeClock;
+  fakeMillis = 1000;
+  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+  driver.setLine(0, 0xA3);  // 2400 bits/s: 240 bytes a second
+  EXPECT_TRUE(driver.status(0) & FOSSIL_TX_EMPTY);
+  for (int i = 0; i < 120; ++i) driver.transmit(0, 'x');
+  idleWait(0);
+  EXPECT_EQ(readAvailable(peer).size(), 120u) << "the pty took them all at once";
+  EXPECT_FALSE(driver.status(0) & FOSSIL_TX_EMPTY);
+  EXPECT_EQ(hostFossilMillisUntilSent(), 500);
+  fakeMillis += 250;
+  EXPECT_FALSE(driver.status(0) & FOSSIL_TX_EMPTY);
+  EXPECT_EQ(hostFossilMillisUntilSent(), 250);
+  fakeMillis += 250;
+  EXPECT_TRUE(driver.status(0) & FOSSIL_TX_EMPTY);
+  EXPECT_EQ(hostFossilMillisUntilSent(), 0);
+  close(hostFossil.inFd);
 }
 
 }  // namespace

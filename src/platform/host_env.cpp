@@ -11,13 +11,25 @@ std::int32_t (*clockSource)() = nullptr;
 
 std::int32_t clockSeconds() {
   if (clockSource) return clockSource();
-  std::time_t now = std::time(nullptr);
+  // The same clock as millisToNextClockSecond: time() may still show the second before
+  // for a few milliseconds after the wait woke for the next one.
+  timespec precise{};
+  clock_gettime(CLOCK_REALTIME, &precise);
+  std::time_t now = precise.tv_sec;
   std::tm local{};
   localtime_r(&now, &local);
   return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
 }
 
 void setClockSource(std::int32_t (*source)()) { clockSource = source; }
+
+int millisToNextClockSecond() {
+  if (clockSource) return 1000;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  int left = 1000 - static_cast<int>(now.tv_nsec / 1000000);
+  return left < 1 ? 1 : left;
+}
 
 std::string environmentValue(std::string_view name) {
   const char* v = std::getenv(std::string(name).c_str());

@@ -8,6 +8,8 @@
 // Seconds since local midnight, 0..86399. Replaceable for tests (nullptr restores).
 std::int32_t clockSeconds();
 void setClockSource(std::int32_t (*source)());
+// Milliseconds until clockSeconds next changes, 1..1000 (1000 with a clock source set).
+int millisToNextClockSecond();
 
 // Empty when unset.
 std::string environmentValue(std::string_view name);

@@ -25,6 +25,9 @@ void idleWait(int maxMillis) {
     struct pollfd fds[2];
     int n = 0;
     int linkFd = fossil().pollDescriptor();
+    // A driver of the program's own with nothing to sleep on (a test's or the bench's
+    // line) can only be asked again: no input would end the wait.
+    if (!host && linkFd < 0 && deadline > consoleNowMillis() + 1) deadline = consoleNowMillis() + 1;
     if (linkFd >= 0) {
       short events = 0;
       if (!host || !hostFossil.rx.full()) events |= POLLIN;
@@ -55,4 +58,12 @@ void idleWait(int maxMillis) {
       }
     }
   }
+}
+
+int linkDrainMillis() {
+  constexpr int LOOK_AGAIN_MILLIS = 10;
+  if (!hostFossilInUse()) return 1;
+  long long left = hostFossilMillisUntilSent();
+  if (left < 0) return LOOK_AGAIN_MILLIS;
+  return left > 1000 ? 1000 : static_cast<int>(left);
 }

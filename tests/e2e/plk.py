@@ -36,6 +36,10 @@ _WAIT_SYSCALLS = {"x86_64": {"7", "23", "270", "271"},
 # How long a door must stay waiting before it counts as idle: longer than the
 # lone-Esc timeout, the only short wait a door makes with keys still to act on.
 IDLE_CONFIRM = 0.05
+# On a pty link the door paces its bursts by the caller's speed and sleeps between them
+# as if it had nothing left to do; a burst at 2400 bit/s lasts about 170 ms. Not while
+# a program the door runs has the line (a transfer program's first bytes must not wait).
+PACED_CONFIRM = 0.25
 
 
 def default_config():
@@ -342,6 +346,16 @@ class Door:
             self._pid = program_pid(self.sysop.child.pid)
         return self._pid
 
+    def _confirm(self):
+        if self.caller.kind != "pty":
+            return IDLE_CONFIRM
+        try:
+            with open("/proc/%d/task/%d/children" % (self.pid(), self.pid())) as f:
+                running = bool(f.read().split())
+        except OSError:
+            running = False
+        return IDLE_CONFIRM if running else PACED_CONFIRM
+
     def settle(self, quiet=None, timeout=10):
         """Pumps until the door has acted on every key sent and waits for the next:
         it has read them all, sent all it had to send and sleeps waiting for input,
@@ -357,7 +371,7 @@ class Door:
                 since = None
             elif since is None:
                 since = time.time()
-            elif time.time() - since >= IDLE_CONFIRM:
+            elif time.time() - since >= self._confirm():
                 return
         while self.pump(0.01):
             pass

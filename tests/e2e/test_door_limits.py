@@ -105,11 +105,16 @@ class LineFailures(LimitTest):
                         s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
                 # The clock runs fast so the ten seconds of the modem timeout pass in one.
                 door = self.open_door(("1", "38400", "30", "0"), caller, faketime="+0 x10")
-                # Full repaints and text, while the caller's end reads nothing.
-                for _ in range(30):
-                    os.write(caller.fd, b"\x0bR" + b"x" * 70 + b"\r")
+                # Full repaints and text, while the caller's end reads nothing, until
+                # the line is full: the door paces itself, so that takes a while.
+                deadline = time.time() + 15
+                while "Modem timeout." not in door.sysop.text() and time.time() < deadline:
+                    try:
+                        os.write(caller.fd, b"\x0bR" + b"x" * 70 + b"\r")
+                    except BlockingIOError:
+                        pass
                     door.sysop.pump(0.02)
-                door.sysop.wait_for("Modem timeout.", timeout=15)  # wherever the cursor was
+                door.sysop.wait_for("Modem timeout.", timeout=1)  # wherever the cursor was
                 self.assert_ended(door, 1)
 
 

@@ -17,6 +17,7 @@
 #include "editor/terminal/session_end.h"
 #include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"
+#include "editor/terminal/terminal_type.h"
 #include "platform/console.h"
 #include "platform/fault.h"
 #include "platform/fossil_host.h"
@@ -80,6 +81,7 @@ void setUpSession(const std::vector<std::string>& args) {
     session.remoteOutput = session.linkOpen;
     if (!session.linkOpen) portFailure = reportPortFailure();
   }
+  setTerminalType(environmentValue("PLKTERM"));
   // Nobody could type: no caller's link and no local keyboard. End rather than wait
   // for the time limit with a session no one can reach.
   if (!session.linkOpen && !session.localKeyboard)

@@ -18,7 +18,6 @@ constexpr std::uint8_t CR = 0x0D;
 constexpr std::uint8_t LF = 0x0A;
 constexpr std::uint8_t CARET = 0x5E;
 constexpr std::uint8_t CTRL_X = 0x18;
-constexpr int IDLE_MILLIS = 4;
 
 void advanceUploadDetector(std::uint8_t b) {
   int& state = keyInput.uploadDetector;
@@ -31,6 +30,19 @@ void advanceUploadDetector(std::uint8_t b) {
 }
 
 bool keyThere() { return isKeyWaiting() || macros.playbackActive; }
+
+// How long the key wait sleeps when it has nothing to do: until input arrives, or
+// until the next thing falls due: the clock's next second (the time checks, the
+// status row's minutes), or the end of the pause while a burst drains. Nothing else
+// wakes a door whose caller is thinking.
+int millisUntilDue() {
+  int due = millisToNextClockSecond();
+  if (screen.waitDrain) {
+    int drain = linkDrainMillis();
+    if (drain < due) due = drain;
+  }
+  return due;
+}
 
 // The next byte of the macro being played, with the caret escapes resolved. rawCR
 // tells whether it was a CR of the file itself (not one written as caret M).
@@ -68,7 +80,7 @@ std::uint8_t readRawKey() {
         return b;
       }
     }
-    idleWait(IDLE_MILLIS);
+    idleWait(millisUntilDue());
   }
 }
 
@@ -94,9 +106,8 @@ std::uint8_t readKey() {
     if (!first) keyInput.uploadDetector = 0;
     first = false;
     if (!keyThere()) {
-      // Nothing to send (or waiting for the line to drain) and no key: give the
-      // processor away until input arrives or a few milliseconds have passed.
-      if (nothingToSend) idleWait(IDLE_MILLIS);
+      // Nothing to send (or waiting for the line to drain) and no key.
+      if (nothingToSend) idleWait(millisUntilDue());
       continue;
     }
 

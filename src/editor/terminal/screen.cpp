@@ -3,13 +3,17 @@
 #include <cstring>
 
 #include "config/config_record.h"
+#include "editor/message/editor_state.h"
+#include "editor/message/quote_state.h"
+#include "editor/terminal/cursor_moves.h"
 #include "editor/terminal/link.h"
 #include "editor/terminal/macro_file.h"
+#include "editor/terminal/scroll_plan.h"
 #include "editor/terminal/session_state.h"
+#include "editor/terminal/terminal_type.h"
 #include "platform/console.h"
 #include "platform/fault.h"
 #include "platform/fossil_host.h"
-#include "platform/rewrite_move.h"
 
 namespace {
 
@@ -132,24 +136,29 @@ std::uint8_t cellColour(int col, int row) {
   return COLOUR_STATUS;
 }
 
-int decimalDigits(int n) { return n >= 10 ? 2 : 1; }
-
-// The refresh's way to a cell to the right on the cursor's row: when the cells in
-// between already show what they should, in the colour now in use, sending them again
-// is cheaper than a positioning (a word after a blank costs one byte, not seven). The
-// terminal ends up showing the same picture either way.
-void moveRightCheaply(int col, int row, const std::uint8_t* want) {
-  // A positioning costs ESC [ row ; col f.
-  const int positioningBytes = 4 + decimalDigits(row) + decimalDigits(col);
+// The refresh's way to a cell: the cheapest bytes from where the terminal's cursor
+// is, which may send again cells that already show what they should in the colour now
+// in use (a word after a blank costs one byte, not seven). The terminal ends up
+// showing the same picture whichever way is taken.
+void moveCheaply(int col, int row, const std::uint8_t* want) {
+  if (screen.termCol == col && screen.termRow == row) return;
   const std::uint8_t* sent = screen.sentScreen[row - 1];
-  auto shownAsWanted = [&](int k) {
-    return sent[k - 1] == want[k - 1] && cellColour(k, row) == screen.currentColour;
-  };
-  if (screen.termRow == row && canRewriteTo(screen.termCol, col, positioningBytes - 1, shownAsWanted)) {
-    for (int k = screen.termCol; k < col; ++k) putTrackedChar(want[k - 1]);
-    return;
+  std::uint8_t reuse[SCREEN_COLS];
+  for (int k = 1; k <= SCREEN_COLS; ++k) {
+    std::uint8_t b = want[k - 1];
+    bool same = sent[k - 1] == b && b >= 0x20 && b != 0x7F && cellColour(k, row) == screen.currentColour;
+    reuse[k - 1] = same ? b : 0;
   }
-  moveCursorIfNeeded(col, row);
+  MoveTerminal terminal{terminalType.bareLineFeed};
+  sendString(cheapestMove({screen.termCol, screen.termRow}, {col, row}, reuse, terminal));
+  screen.termCol = col;
+  screen.termRow = row;
+}
+
+void wantedRow(int row, std::uint8_t* want) {
+  std::memcpy(want, screen.desiredScreen[row - 1], SCREEN_COLS);
+  if (row == screen.markerRow && screen.markerCol >= 1 && screen.markerCol <= SCREEN_COLS)
+    want[screen.markerCol - 1] = MARKER_CHAR;
 }
 
 }  // namespace
@@ -252,9 +261,7 @@ void invalidateRow(int row) {
 bool refreshRow(int row) {
   if (row < 1 || row > SCREEN_ROWS) return false;
   std::uint8_t want[SCREEN_COLS];
-  std::memcpy(want, desiredRow(row), SCREEN_COLS);
-  if (row == screen.markerRow && screen.markerCol >= 1 && screen.markerCol <= SCREEN_COLS)
-    want[screen.markerCol - 1] = MARKER_CHAR;
+  wantedRow(row, want);
   std::uint8_t* sent = sentRow(row);
   if (std::memcmp(want, sent, SCREEN_COLS) == 0) return false;
 
@@ -281,13 +288,13 @@ bool refreshRow(int row) {
         }
         sendIt = textFollows && (ERASE_BREAK_EVEN - c) / 2 >= blanksNeeded;
         if (!sendIt) {
-          moveRightCheaply(c, row, want);
+          moveCheaply(c, row, want);
           clearToLineEnd();
           erased = true;
         }
       }
       if (sendIt) {
-        moveRightCheaply(c, row, want);
+        moveCheaply(c, row, want);
         putTrackedChar(w);
       }
     }
@@ -299,21 +306,55 @@ bool refreshRow(int row) {
   return false;
 }
 
+namespace {
+
+// When the view of the message jumped on a terminal that scrolls a region, the rows
+// still wanted move with the terminal's own scroll, and only the rows that came in
+// are sent. The message colour is selected first: the rows that come in take the
+// terminal's current background. Not while the position marker shows: its cell's
+// colour would move with its row.
+void scrollWithTheTerminal() {
+  if (!terminalType.scrollRegions || screen.markerRow != 0) return;
+  const int top = TEXT_TOP_ROW;
+  const int bottom = quote.quoteWindowShown ? quote.quoteSeparatorRow - 1 : SCREEN_ROWS;
+  ScreenRow want[SCREEN_ROWS];
+  bool differs = false;
+  for (int r = top; r <= bottom; ++r) {
+    wantedRow(r, want[r - 1]);
+    differs = differs || std::memcmp(want[r - 1], sentRow(r), SCREEN_COLS) != 0;
+  }
+  if (!differs) return;
+  ScrollPlan plan = planScroll(screen.sentScreen, want, top, bottom);
+  if (plan.shift == 0) return;
+  applyCellColour(1, top);
+  sendString(scrollBytes(plan));
+  applyScroll(screen.sentScreen, plan);
+  screen.termCol = screen.termRow = 1;
+}
+
+}  // namespace
+
 bool refreshStep() {
   if (screen.restartScan) {
     screen.scanRow = 3;
     screen.restartScan = false;
   }
+  scrollWithTheTerminal();
   // The cursor row leads the title and status rows: a key typed while they still go
   // out (a new message, ^K R) is echoed after the burst in flight, not after both rows.
   if (refreshRow(screen.cursorRow) || refreshRow(1) || refreshRow(2)) return false;
   if (screen.scanRow < 3 || screen.scanRow > SCREEN_ROWS) screen.scanRow = 3;
   do {
+    std::uint32_t before = serialLink.bytesSent;
     if (screen.scanRow != screen.cursorRow && refreshRow(screen.scanRow)) return false;
-    if (isKeyWaiting()) screen.scanRow = SCREEN_ROWS;
+    // Only a row that sent something can have kept a key waiting; an idle pass over an
+    // up-to-date screen asks the line nothing.
+    if (serialLink.bytesSent != before && isKeyWaiting()) screen.scanRow = SCREEN_ROWS;
     screen.scanRow += 1;
   } while (screen.scanRow <= SCREEN_ROWS);
-  moveCursorIfNeeded(screen.cursorCol, screen.cursorRow);
+  std::uint8_t want[SCREEN_COLS];
+  wantedRow(screen.cursorRow, want);
+  moveCheaply(screen.cursorCol, screen.cursorRow, want);
   return true;
 }
 

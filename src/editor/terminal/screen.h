@@ -16,7 +16,7 @@ struct ScreenState {
   // [row - 1][col - 1]; a 0 in sentScreen marks a cell that must be sent again.
   std::uint8_t desiredScreen[SCREEN_ROWS][SCREEN_COLS];
   std::uint8_t sentScreen[SCREEN_ROWS][SCREEN_COLS];
-  int termCol = 1, termRow = 1;      // where the caller's cursor is
+  int termCol = 1, termRow = 1;      // where the caller's cursor is; termCol 0: unknown
   int cursorCol = 1, cursorRow = 1;  // where it rests when the screen is up to date
   int markerCol = 0, markerRow = 0;  // position marker; (0, 0) = none
   std::uint8_t currentColour = 0;    // colour index last sent; 0 = none

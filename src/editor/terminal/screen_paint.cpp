@@ -69,6 +69,7 @@ void drawTextArea() {
 
 void invalidateScreen() {
   std::memset(screen.sentScreen, 0, sizeof screen.sentScreen);
+  screen.termCol = 0;  // whatever ran meanwhile may have moved the caller's cursor
   screen.localStatusDrawn = false;
   drawLocalStatus();
 }

@@ -45,12 +45,12 @@ TEST_F(ScreenTest, OneChangedCharacterCostsOneMoveOneColourOneByte) {
   setScreenChar(30, 10, 'b');
   refreshAll();
   // The colour was sent with the row before; the cursor goes back to its rest.
-  EXPECT_EQ(link.take(), at(10, 30) + "b" + at(3, 1));
+  EXPECT_EQ(link.take(), at(10, 30) + "b\r\x1b[7A");
 
   resetColour();
   setScreenChar(31, 10, 'c');
   refreshAll();
-  EXPECT_EQ(link.take(), at(10, 31) + MSG_COLOUR + "c" + at(3, 1));
+  EXPECT_EQ(link.take(), at(10, 31) + MSG_COLOUR + "c\r\x1b[7A");
 }
 
 TEST_F(ScreenTest, CutRowEndIsOneEraseAndOneChangedCell) {
@@ -84,7 +84,7 @@ TEST_F(ScreenTest, BudgetEndsTheBurstAtTheCellPastIt) {
   EXPECT_TRUE(screen.waitDrain);
   std::string first = link.take();
   // 24 cells of row 3 went out; the 25th waits for the drain.
-  EXPECT_EQ(first, at(3, 1) + MSG_COLOUR + std::string(24, 'a' + 3 % 26));
+  EXPECT_EQ(first, "\r\n\n" + MSG_COLOUR + std::string(24, 'a' + 3 % 26));
   EXPECT_EQ(screen.sentScreen[2][24], ' ');
 
   screen.waitDrain = false;
@@ -102,18 +102,22 @@ TEST_F(ScreenTest, BurstOfScatteredCellsEndsOnItsBytes) {
   setCursorPosition(1, 3);
   settle();
   for (int r = 4; r <= 24; r += 2) setScreenChar(40, r, '*');
+  // From one to the next: two rows down, one column back.
+  const std::string step = "\x1b[2B\b*";
   std::string expected = at(4, 40) + MSG_COLOUR + "*";
   int cells = 1;
-  while (expected.size() <= 24 + 16) expected += at(4 + 2 * cells++, 40) + "*";
+  while (expected.size() <= 24 + 16) {
+    expected += step;
+    ++cells;
+  }
   EXPECT_FALSE(refreshStep());
   EXPECT_TRUE(screen.waitDrain);
   EXPECT_EQ(link.take(), expected);
   EXPECT_EQ(screen.sentCells, 0);
   // The next burst begins where this one stopped, with the cell it did not send.
   screen.waitDrain = false;
-  EXPECT_FALSE(refreshStep());
-  std::string next = at(4 + 2 * cells, 40) + "*";
-  EXPECT_EQ(link.take().substr(0, next.size()), next);
+  refreshStep();
+  EXPECT_EQ(link.take().substr(0, step.size()), step);
   refreshAll();
   EXPECT_EQ(std::memcmp(screen.desiredScreen, screen.sentScreen, sizeof screen.sentScreen), 0);
 }
@@ -126,11 +130,11 @@ TEST_F(ScreenTest, WordsAfterErasedBlanksCostTheirBytesNotAPositioning) {
   settle();
   putRow(9, "ab cd");
   EXPECT_FALSE(refreshRow(9));
-  EXPECT_EQ(link.take(), at(9, 1) + "ab\x1b[K cd");
+  EXPECT_EQ(link.take(), "\x1b[6Bab\x1b[K cd");
   // A gap wider than a positioning is still crossed by one.
   putRow(9, "ab cd         ef");
   EXPECT_FALSE(refreshRow(9));
-  EXPECT_EQ(link.take(), at(9, 15) + "ef");
+  EXPECT_EQ(link.take(), "\x1b[9Cef");
 }
 
 TEST_F(ScreenTest, WaitingKeyStopsARowWithinTenColumns) {
@@ -139,7 +143,7 @@ TEST_F(ScreenTest, WaitingKeyStopsARowWithinTenColumns) {
   link.input = "x";  // a key is waiting
   EXPECT_TRUE(refreshRow(20));
   std::string out = link.take();
-  EXPECT_EQ(out, at(20, 1) + MSG_COLOUR + std::string(10, 'k'));
+  EXPECT_EQ(out, "\x1b[19B" + MSG_COLOUR + std::string(10, 'k'));
 }
 
 TEST_F(ScreenTest, KeyDuringRepaintSendsTheCursorHomeAndResumesLater) {
@@ -149,7 +153,7 @@ TEST_F(ScreenTest, KeyDuringRepaintSendsTheCursorHomeAndResumesLater) {
   for (int r = 3; r <= 24; ++r) putRow(r, std::string(40, 'w'));
   link.input = "x";
   refreshStep();  // the cursor row, stopped after 10 columns
-  EXPECT_EQ(link.take(), at(4, 1) + std::string(10, 'w'));
+  EXPECT_EQ(link.take(), "\r" + std::string(10, 'w'));
   link.input.clear();
   refreshAll();
   EXPECT_EQ(std::memcmp(screen.desiredScreen, screen.sentScreen, sizeof screen.sentScreen), 0);
@@ -175,10 +179,10 @@ TEST_F(ScreenTest, MarkerShowsAnUnderscoreInItsColourUntilRemoved) {
   settle();
   setPositionMarker(2, 6);
   refreshAll();
-  EXPECT_EQ(link.take(), at(6, 2) + "\x1b[0;1;5m_" + at(3, 1));
+  EXPECT_EQ(link.take(), "\x1b[3Bh\x1b[0;1;5m_\r\x1b[3A");
   setPositionMarker(0, 0);
   refreshAll();
-  EXPECT_EQ(link.take(), at(6, 2) + MSG_COLOUR + "e" + at(3, 1));
+  EXPECT_EQ(link.take(), at(6, 2) + MSG_COLOUR + "e\r\x1b[3A");
 }
 
 TEST_F(ScreenTest, InvalidatedScreenIsSentAgainEvenBlanks) {
@@ -210,8 +214,7 @@ TEST_F(ScreenTest, ColourFollowsTheRowAndTheTimeField) {
   setScreenText(47, 2, "ab");
   screen.timeFieldColour = COLOUR_TIME_WARNING;
   refreshAll();
-  EXPECT_EQ(link.take(), at(1, 2) + "\x1b[0;1;36mT" + at(2, 47) + "\x1b[0;1;4ma\x1b[0;1;5;4mb" +
-                             at(3, 1));
+  EXPECT_EQ(link.take(), "\x1b[C\x1b[0;1;36mT" + at(2, 47) + "\x1b[0;1;4ma\x1b[0;1;5;4mb\r\n");
 }
 
 TEST_F(ScreenTest, TextPastTheLastColumnIsDropped) {
@@ -240,7 +243,7 @@ TEST_F(ScreenTest, WriteAtDrawsAtOnceAndTheRefreshPutsTheCellsBack) {
   writeAt(4, 10, "Wait");
   EXPECT_EQ(link.take(), at(10, 4) + MSG_COLOUR + "Wait");
   refreshAll();
-  EXPECT_EQ(link.take(), at(10, 4) + "\x1b[K" + at(3, 1));
+  EXPECT_EQ(link.take(), "\b\b\b\b\x1b[K\r\x1b[7A");
 }
 
 class TextAreaTest : public ScreenTest {

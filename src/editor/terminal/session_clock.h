@@ -22,7 +22,7 @@ struct ClockState {
   std::int32_t sessionDeadline = 0;
   std::int32_t lastKeyTime = 0;
   std::int32_t previousMinutesLeft = 0;
-  std::uint8_t timeCheckCounter = 0;
+  std::int32_t checkedSecond = -1;  // clockSeconds of the latest check; -1 none yet
   PString<21> timeLeftText;
 };
 extern ClockState sessionClock;

@@ -1,5 +1,6 @@
 #include "editor/terminal/session_clock.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -24,7 +25,7 @@ class SessionClockTest : public TerminalTest {
   // One check through the status update, as the key wait makes it.
   void checkAt(std::int32_t now) {
     fakeClockNow() = now;
-    sessionClock.timeCheckCounter = 0;
+    sessionClock.checkedSecond = -1;
     screen.helpPromptShown = false;
     link.take();
     updateStatus();
@@ -133,18 +134,27 @@ TEST_F(SessionClockTest, LocalFileModeHasNoLimitsAndNoTimeField) {
   EXPECT_EQ(row2().substr(63, 6), "Insert");
 }
 
-int clockReads = 0;
-std::int32_t countingClock() {
-  ++clockReads;
-  return fakeClockNow();
-}
-
-TEST_F(SessionClockTest, ClockIsReadAtEvery256thStatusUpdate) {
+// The key wait wakes once a second of the clock, and the limits are checked once in
+// each: however often the status is updated within a second, the inactivity warning
+// rings once.
+TEST_F(SessionClockTest, LimitsAreCheckedOnceInEachSecondOfTheClock) {
+  session.params.idleLimit = 30;
   startAt(hms(12, 0, 0), 30);
-  setClockSource(countingClock);
-  clockReads = 0;
-  for (int i = 0; i < 512; ++i) updateStatus();
-  EXPECT_EQ(clockReads, 2);
+  sessionClock.checkedSecond = -1;
+  auto bellsOver = [&](int updates) {
+    link.take();
+    for (int i = 0; i < updates; ++i) {
+      screen.helpPromptShown = false;
+      updateStatus();
+    }
+    std::string sent = link.take();
+    return std::count(sent.begin(), sent.end(), '\a');
+  };
+  fakeClockNow() = hms(12, 0, 10);  // idle past the warning
+  EXPECT_EQ(bellsOver(300), 1);
+  EXPECT_EQ(bellsOver(300), 0) << "the same second";
+  fakeClockNow() = hms(12, 0, 11);
+  EXPECT_EQ(bellsOver(300), 1);
 }
 
 }  // namespace

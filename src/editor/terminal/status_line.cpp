@@ -10,6 +10,7 @@
 #include "editor/terminal/screen.h"
 #include "editor/terminal/session_clock.h"
 #include "editor/terminal/session_state.h"
+#include "platform/host_env.h"
 
 namespace {
 
@@ -21,12 +22,21 @@ constexpr char SYSOP_HELP[] =
 
 StatusState status;
 
+namespace {
+
+void drawStatusFields() {
+  if (status.messageBusy) return;
+  setScreenText(INSERT_COL, 2, editor.insertMode ? "Insert" : "      ");
+  if (!session.localFileMode) setScreenText(TIME_FIELD_FIRST, 2, sessionClock.timeLeftText.view());
+}
+
+}  // namespace
+
 void updateStatus() {
-  if (!status.messageBusy) {
-    setScreenText(INSERT_COL, 2, editor.insertMode ? "Insert" : "      ");
-    if (!session.localFileMode) setScreenText(TIME_FIELD_FIRST, 2, sessionClock.timeLeftText.view());
-  }
-  checkLimitsAndWarn();
+  drawStatusFields();
+  // A check that changed the minutes shows them now, not a second later at the next
+  // waking of the key wait.
+  if (checkLimitsAndWarn()) drawStatusFields();
 }
 
 void clearMessageLine() {
@@ -77,13 +87,14 @@ void showSysopHelp() {
   endLocalStatusRow();
 }
 
-void checkLimitsAndWarn() {
-  if (session.localFileMode) return;
+bool checkLimitsAndWarn() {
+  if (session.localFileMode) return false;
   bool hurry = false, idleWarning = false;
-  // Counted before the warnings: showing one updates the status again, which must
-  // not check a second time.
-  bool due = sessionClock.timeCheckCounter == 0;
-  sessionClock.timeCheckCounter = static_cast<std::uint8_t>(sessionClock.timeCheckCounter + 1);
+  // Once in each second of the clock, which the key wait wakes for. Noted before the
+  // warnings: showing one updates the status again, which must not check a second time.
+  std::int32_t now = clockSeconds();
+  bool due = now != sessionClock.checkedSecond;
+  sessionClock.checkedSecond = now;
   if (due) checkTime(sessionClock.timeLeftText, hurry, idleWarning);
 
   if (hurry) {
@@ -98,4 +109,5 @@ void checkLimitsAndWarn() {
     showMessage("User inactivity time out, hangup in 20 sec.");
     ringBell();
   }
+  return due;
 }

@@ -19,7 +19,7 @@ extern StatusState status;
 // Row 2's insert and time fields, then the throttled check of the limits and its
 // warnings (checkLimitsAndWarn).
 void updateStatus();
-void checkLimitsAndWarn();
+bool checkLimitsAndWarn();  // true when the clock was checked
 void clearMessageLine();
 void showMessage(std::string_view text);
 void showHelpPrompt();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/terminal/terminal_test_support.h"
+#include "platform/ansi_interpreter.h"
 
 namespace {
 
@@ -118,8 +119,12 @@ TEST_F(StatusLineTest, MessageAndWaitKeepsTheCursor) {
   EXPECT_EQ(screen.cursorCol, 7);
   EXPECT_EQ(screen.cursorRow, 9);
   EXPECT_EQ(peekPendingCommand(), CMD_MACRO_STARTED);
-  // While it waited, the cursor rested just after the message.
-  EXPECT_NE(link.sent.find("\x1b[2;13f"), std::string::npos);
+  // While it waited, the caller's cursor rested just after the message.
+  AnsiInterpreter ansi;
+  TextScreen caller;
+  for (char c : link.sent) ansiWrite(ansi, caller, static_cast<std::uint8_t>(c));
+  EXPECT_EQ(caller.col, 13);
+  EXPECT_EQ(caller.row, 2);
 }
 
 }  // namespace
