@@ -9,6 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/exit_chain.h"
+#include "platform/run_program.h"
 
 // The first byte of the program's image, placed by the linker: the load address.
 extern "C" char __executable_start;
@@ -45,6 +46,7 @@ void onFaultSignal(int sig, siginfo_t* info, void* context) {
 // A BBS (or the sysop) ending the door with a signal is no fault: nothing is logged, but
 // the sysop's terminal and the caller's line are put back before the signal ends us.
 void onTerminationSignal(int sig) {
+  hangUpRunningProgram();  // a shell or a transfer must not outlive the door
   consoleRestoreTerminal();
   signal(sig, SIG_DFL);
   raise(sig);

@@ -77,6 +77,11 @@ namespace {
 
 constexpr int HANGUP_GRACE_MS = 2000;
 
+// The group of the program now running (0 when none) and the terminal it holds (-1
+// when none); read by the signal path.
+volatile sig_atomic_t runningGroup = 0;
+volatile sig_atomic_t runningTerminal = -1;
+
 // A descriptor on the controlling terminal, when the editor is in its foreground: the
 // program gets the foreground while it runs. -1 when there is none.
 int foregroundTerminal(const ExecStdio& io) {
@@ -217,6 +222,8 @@ void dosExecute(std::string_view program, std::string_view arguments, ExecStdio 
   // Both sides set the group, so neither the kill nor the terminal hand-over can come
   // before it exists.
   setpgid(pid, pid);
+  runningGroup = pid;
+  runningTerminal = terminal;
   if (terminal >= 0) giveForeground(terminal, pid);
   close(report[1]);
   int childErr = 0;
@@ -226,6 +233,8 @@ void dosExecute(std::string_view program, std::string_view arguments, ExecStdio 
   } while (got < 0 && errno == EINTR);
   close(report[0]);
   int status = waitForChild(pid, io, terminal);
+  runningGroup = 0;
+  runningTerminal = -1;
   if (terminal >= 0) giveForeground(terminal, getpgrp());
   if (got == static_cast<ssize_t>(sizeof childErr)) {
     dosExec.error = childErr == ENOENT ? DOS_FILE_NOT_FOUND
@@ -237,4 +246,11 @@ void dosExecute(std::string_view program, std::string_view arguments, ExecStdio 
     dosExec.result = static_cast<std::uint16_t>(0x100 | (WTERMSIG(status) & 0xFF));
   else
     dosExec.result = static_cast<std::uint16_t>(WEXITSTATUS(status) & 0xFF);
+}
+
+void hangUpRunningProgram() {
+  const pid_t group = runningGroup;
+  if (group <= 0) return;
+  signalProgram(group, runningTerminal, SIGHUP);
+  signalProgram(group, runningTerminal, SIGCONT);
 }

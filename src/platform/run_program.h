@@ -44,3 +44,7 @@ std::string resolveProgram(std::string_view program);
 // not the editor); the editor takes the terminal back afterwards, whatever the program
 // did with it.
 void dosExecute(std::string_view program, std::string_view arguments, ExecStdio io = {});
+
+// The door is being ended (a signal from the BBS) while a program runs: the program's
+// group gets the hang-up a modem's would give it. Async-signal-safe.
+void hangUpRunningProgram();

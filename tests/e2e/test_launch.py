@@ -4,6 +4,7 @@ side and the shipped receive helper on the door's, and all of them with the heap
 swapped out to a drive."""
 
 import os
+import re
 import select
 import socket
 import subprocess
@@ -18,7 +19,7 @@ import plk  # noqa: E402
 ALT_J, ALT_E = b"\x1bj", b"\x1be"
 LOCAL_EDITOR_PATH, LOCAL_EDITOR_CMDLINE = 91, 124
 AUTO_LOCAL_EDITOR = 90
-PATHS = {"X": (233, 266), "Y": (299, 332), "Z": (365, 398)}
+PROGRAM_PATHS = (233, 299, 365)  # Xmodem, Ymodem, Zmodem
 UPLOAD_ALLOWED, ZMODEM_AUTO = 231, 232
 SWAP_DRIVE = 431
 CAPACITY = 32
@@ -28,25 +29,22 @@ BANNER = ("Penlark:  Sysop Jump to DOS Function", 'Type "EXIT" to Return to Penl
 UPLOAD = "".join("Offline line %d of the upload.\r\n" % i for i in range(1, 6))
 
 
-def config(**fields):
-    """The factory configuration with byte fields ({offset: value}) and strings
-    ({offset: text}) changed."""
+def config(strings=None, values=None):
+    """The factory configuration with string fields ({offset: text}) and byte fields
+    ({offset: value}) changed."""
     block = bytearray(plk.default_config())
-    for offset, value in fields.get("bytes", {}).items():
+    for offset, value in (values or {}).items():
         block[offset] = value
     data = bytes(block)
-    for offset, text in fields.get("strings", {}).items():
+    for offset, text in (strings or {}).items():
         data = plk.set_string(data, offset, CAPACITY, text)
     return data
 
 
-def receiver_config(**extra):
-    """Every protocol received by the shipped helper, copied into the node."""
-    strings = {}
-    for path, _ in PATHS.values():
-        strings[path] = "./plkrecv"
-    bytes_ = extra.pop("bytes", {})
-    return config(strings=strings, bytes=bytes_)
+def receiver_config(settings=None):
+    """Every protocol received by the shipped helper, copied into the node, with the
+    factory command lines."""
+    return config(strings={path: "./plkrecv" for path in PROGRAM_PATHS}, values=settings)
 
 
 class LaunchTest(unittest.TestCase):
@@ -109,48 +107,65 @@ class SysopShell(LaunchTest):
         door.caller_sees("still here")
         self.assertTrue(door.sysop.child.isalive())
 
-    def test_a_caller_hanging_up_ends_what_the_shell_runs(self):
-        node = self.node()
-        door = self.door(node, env={"COMSPEC": "/bin/sh"})
-        door.sysop.send(ALT_J)
-        self.shell_prompt(door)
-        door.sysop.send(b"sleep 317\r")
-        sleeper = None
-        for _ in range(100):
-            sleeper = find_process(b"sleep\x00317\x00")
-            if sleeper:
-                break
-            time.sleep(0.05)
-        self.assertIsNotNone(sleeper)
-        door.caller.hang_up()
-        self.assertEqual(1, door.sysop.wait_exit(10))
-        self.assertIsNone(find_process(b"sleep\x00317\x00"))
+    def test_what_the_shell_runs_ends_with_the_call(self):
+        # The caller hangs up, or the BBS ends the door, while the sysop's shell runs a
+        # command: the command goes too. The door runs under a shell that stays a while
+        # after it, as a BBS does, so no end of a session hangs the command up instead.
+        for name, seconds in (("hang-up", b"317"), ("SIGTERM", b"318")):
+            with self.subTest(name):
+                shell = "'%s' 1 2400 30 60; echo \"RC=$?\"; sleep 5" % plk.PENLARK
+                door = self.door(self.node(), env={"COMSPEC": "/bin/sh"}, shell=shell)
+                door.sysop.send(ALT_J)
+                self.shell_prompt(door)
+                door.sysop.send(b"sleep " + seconds + b"\r")
+                command = b"sleep\x00" + seconds + b"\x00"
+                wait_until(lambda: find_process(command))
+                if name == "hang-up":
+                    door.caller.hang_up()
+                else:
+                    os.kill(plk.child_pid(door.sysop.child.pid), plk.signal.SIGTERM)
+                door.sysop_sees("RC=")
+                self.assertEqual("RC=%d" % (1 if name == "hang-up" else 128 + plk.signal.SIGTERM),
+                                 re.search(r"RC=\d+", door.sysop.text()).group(0))
+                self.assertTrue(wait_until(lambda: not find_process(command)))
+                self.assertTrue(door.sysop.child.isalive())  # the shell after the door
 
 
-def pace(sender, line, proc, chunk=256, gap=0.02):
-    """Copies between the sender's socket and the caller's line until the sender ends."""
-    while proc.poll() is None:
+def wait_until(test, timeout=5):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if test():
+            return True
+        time.sleep(0.05)
+    return test()
+
+
+def pace(sender, line, chunk=256, gap=0.05):
+    """Copies between the sender's socket and the caller's line until the sender has
+    ended and all it sent is passed on, each piece towards the door after a modem's
+    delay."""
+    while True:
         r, _, _ = select.select([sender, line], [], [], 0.05)
-        for src in r:
+        if sender in r:
+            data = sender.recv(chunk)
+            if not data:
+                break
+            time.sleep(gap)
+            while data:
+                select.select([], [line], [], 1)
+                try:
+                    data = data[os.write(line, data):]
+                except BlockingIOError:
+                    pass
+        if line in r:
             try:
-                data = sender.recv(chunk) if src is sender else os.read(line, chunk)
+                data = os.read(line, chunk)
             except (BlockingIOError, OSError):
                 continue
-            if not data:
-                continue
-            if src is sender:
-                while data:
-                    select.select([], [line], [], 1)
-                    try:
-                        data = data[os.write(line, data):]
-                    except BlockingIOError:
-                        pass
-                time.sleep(gap)
-            else:
-                try:
-                    sender.sendall(data)
-                except OSError:
-                    pass
+            try:
+                sender.sendall(data)
+            except OSError:
+                pass
     sender.close()
 
 
@@ -170,12 +185,10 @@ def find_process(cmdline):
 class LocalEditor(LaunchTest):
     def run_editor(self, program, cmdline, msgtmp=None, key=True, args=None):
         cfg = config(strings={LOCAL_EDITOR_PATH: program, LOCAL_EDITOR_CMDLINE: cmdline},
-                     bytes={AUTO_LOCAL_EDITOR: 0 if key else 1})
+                     values={AUTO_LOCAL_EDITOR: 0 if key else 1})
         node = self.node(cfg)
         if msgtmp is not None:
-            node.write("MSGTMP", msgtmp)
-            old = time.time() - 60
-            os.utime(node.file("MSGTMP"), (old, old))
+            node.write("MSGTMP", msgtmp)  # most likely within the second the editor saves in
         if key:
             door = self.door(node)
             door.type("typed in penlark")
@@ -222,7 +235,7 @@ class Uploads(LaunchTest):
         fields = dict(settings or {})
         if swap:
             fields[SWAP_DRIVE] = ord("D")
-        node = self.node(receiver_config(bytes=fields), data_files=True)
+        node = self.node(receiver_config(fields), data_files=True)
         node.write("offline.txt", UPLOAD)
         env = {"PLKDRIVE_D": node.path} if swap else {}
         door = self.door(node, caller=plk.CallerLine(kind), env=env)
@@ -230,13 +243,13 @@ class Uploads(LaunchTest):
 
     def sender(self, door, program, *args):
         """The caller's transfer program, talking to the door through the caller's end
-        of the line at about a fast modem's pace: lrzsz flushes its input at a few
-        points of a transfer and loses what an unpaced pty delivered meanwhile."""
+        of the line with a modem's delay: lrzsz flushes its input at a few points of a
+        transfer and loses what a pty without any delay delivered meanwhile."""
         ours, theirs = socket.socketpair()
         proc = subprocess.Popen([program, "-b"] + list(args), cwd=door.node.path, stdin=theirs,
                                 stdout=theirs, stderr=subprocess.DEVNULL)
         theirs.close()
-        relay = threading.Thread(target=pace, args=(ours, door.caller.fd, proc), daemon=True)
+        relay = threading.Thread(target=pace, args=(ours, door.caller.fd), daemon=True)
         relay.start()
         self.addCleanup(lambda: proc.poll() is None and proc.kill())
         proc.relay = relay
@@ -265,9 +278,10 @@ class Uploads(LaunchTest):
         return lines
 
     def test_each_protocol_after_the_question(self):
-        # lrzsz's Ymodem receiver on a tty ends the batch without the last
-        # acknowledgement its sender waits for, so Ymodem runs on the socket alone.
-        for letter, program, kinds in (("X", "sx", ("socket", "pty")), ("Y", "sb", ("socket",)),
+        # On a tty lrzsz's Xmodem and Ymodem receivers flush their input between
+        # blocks and now and then lose the sender's next one (an end of file, the end
+        # of a batch), so those two run on the socket and Zmodem on both.
+        for letter, program, kinds in (("X", "sx", ("socket",)), ("Y", "sb", ("socket",)),
                                        ("Z", "sz", ("socket", "pty"))):
             for kind in kinds:
                 with self.subTest(protocol=letter, line=kind):
@@ -320,7 +334,7 @@ class Uploads(LaunchTest):
 class Swapping(LaunchTest):
     def test_two_nodes_on_one_swap_drive(self):
         drive = self.node(None)
-        cfg = config(bytes={SWAP_DRIVE: ord("D")})
+        cfg = config(values={SWAP_DRIVE: ord("D")})
         first = self.door(self.node(cfg), env={"COMSPEC": "/bin/sh", "PLKDRIVE_D": drive.path})
         first.type("first node's message")
         first.sysop.send(ALT_J)

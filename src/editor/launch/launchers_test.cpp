@@ -7,8 +7,8 @@
 #include <string>
 
 #include "editor/launch/direct_launcher.h"
-#include "editor/launch/swap_launcher.h"
 #include "editor/launch/program_runner.h"
+#include "editor/launch/swap_launcher.h"
 #include "platform/drives.h"
 #include "platform/expanded_memory_test_support.h"
 #include "platform/heap.h"

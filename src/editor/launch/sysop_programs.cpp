@@ -2,12 +2,11 @@
 
 #include <string>
 
-#include "editor/terminal/farewell.h"
 #include "editor/launch/program_runner.h"
-#include "editor/terminal/session_state.h"
-#include "editor/terminal/link.h"
+#include "editor/terminal/farewell.h"
 #include "editor/terminal/screen.h"
 #include "editor/terminal/screen_paint.h"
+#include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
@@ -15,10 +14,8 @@
 
 namespace {
 
-constexpr char SHELL_BANNER[] =
-    "\x1b[0;1m\x1b[2J\x1b[HPenlark:  Sysop Jump to DOS Function\r\n\n"
-    "Type \"EXIT\" to Return to Penlark!\x1b[m\r\n";
-static_assert(sizeof SHELL_BANNER - 1 == 90);
+constexpr char SHELL_TITLE[] = "Penlark:  Sysop Jump to DOS Function";
+constexpr char SHELL_HINT[] = "Type \"EXIT\" to Return to Penlark!";
 
 constexpr char MESSAGE_FILE[] = "MSGTMP.";
 constexpr char FALLBACK_INTERPRETER[] = "\\command.com";
@@ -47,7 +44,7 @@ std::string hostFileWords(std::string_view arguments) {
 void sysopShell() {
   writeAt(1, 2, SHELL_WAIT_TEXT);
   saveLocalScreen();
-  sendLocalString(SHELL_BANNER);
+  sendLocalPage(SHELL_TITLE, SHELL_HINT);
   std::string interpreter = environmentValue("COMSPEC");
   if (interpreter.empty()) interpreter = FALLBACK_INTERPRETER;
   runProgram(interpreter, "");  // whether it ran or not, the editing goes on

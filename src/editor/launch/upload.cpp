@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <string>
 
+#include "editor/launch/program_runner.h"
+#include "editor/launch/upload_rules.h"
 #include "editor/message/editor_state.h"
 #include "editor/message/line_store.h"
 #include "editor/message/word_wrap.h"
-#include "editor/launch/upload_rules.h"
-#include "editor/launch/program_runner.h"
-#include "editor/terminal/session_state.h"
 #include "editor/terminal/link.h"
 #include "editor/terminal/program_files.h"
 #include "editor/terminal/screen.h"
 #include "editor/terminal/screen_paint.h"
 #include "editor/terminal/session_clock.h"
+#include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"

@@ -115,6 +115,14 @@ void endLocalStatusRow() {
   resetColour();
 }
 
+void sendLocalPage(std::string_view title, std::string_view hint) {
+  sendLocalString("\x1b[0;1m\x1b[2J\x1b[H");
+  sendLocalString(title);
+  sendLocalString("\r\n\n");
+  sendLocalString(hint);
+  sendLocalString("\x1b[m\r\n");
+}
+
 void sendAttributesOff() { sendEscape("[0m"); }
 
 void sendFaultNotice(const char* text, std::size_t size) {

@@ -53,6 +53,9 @@ void sendAttributesOff();
 void beginLocalStatusRow(int column);
 void clearLocalToLineEnd();
 void endLocalStatusRow();
+// A page for the sysop alone, on a local screen cleared in bold: the title, an empty
+// line and the hint, attributes off after it (the sysop's shell says how to return).
+void sendLocalPage(std::string_view title, std::string_view hint);
 // The fault path's notice to the caller: attributes off, the screen cleared and the
 // text, written past the driver's buffer at once. Async-signal-safe.
 void sendFaultNotice(const char* text, std::size_t size);
