@@ -95,7 +95,7 @@ class Install(unittest.TestCase):
         self.assertEqual(1, door.abandon())
 
     def test_installed_door_receives_an_upload_with_plkrecv_from_share(self):
-        node = plk.Node(config=launch.config(strings={launch.PATHS["Z"][0]: "plkrecv"}))
+        node = plk.Node(config=launch.config(strings={launch.PROGRAM_PATHS[2]: "plkrecv"}))
         self.addCleanup(node.cleanup)
         node.write("offline.txt", launch.UPLOAD)
         door = plk.Door(node, program=self.installed("bin", "penlark"))
@@ -107,8 +107,7 @@ class Install(unittest.TestCase):
                                   stdout=theirs, stderr=subprocess.DEVNULL)
         theirs.close()
         self.addCleanup(lambda: sender.poll() is None and sender.kill())
-        relay = threading.Thread(target=launch.pace, args=(ours, door.caller.fd, sender),
-                                 daemon=True)
+        relay = threading.Thread(target=launch.pace, args=(ours, door.caller.fd), daemon=True)
         relay.start()
         self.assertEqual(0, sender.wait(timeout=60))
         relay.join()
