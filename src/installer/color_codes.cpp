@@ -1,39 +1,6 @@
 #include "installer/color_codes.h"
 
-namespace {
-
-void applyNumber(std::uint8_t& attr, int n) {
-  if (n == 1) {
-    attr |= 0x08;
-  } else if (n == 4) {
-    attr = static_cast<std::uint8_t>((attr & 0xF8) | 1);  // underline: blue on a colour screen
-  } else if (n == 5) {
-    attr |= 0x80;
-  } else if (n == 7) {
-    attr = static_cast<std::uint8_t>((attr & 0x88) | 0x70);
-  } else if (n >= 30 && n <= 37) {
-    attr = static_cast<std::uint8_t>((attr & 0xF8) | PC_TO_ANSI[n - 30]);
-  } else if (n >= 40 && n <= 47) {
-    attr = static_cast<std::uint8_t>((attr & 0x8F) | (PC_TO_ANSI[n - 40] << 4));
-  }
-}
-
-}  // namespace
-
-std::uint8_t parseColor(std::string_view text) {
-  std::uint8_t attr = 0x07;
-  int n = 0;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    char c = i < text.size() ? text[i] : ';';
-    if (c >= '0' && c <= '9') {
-      if (n < 1000) n = n * 10 + (c - '0');  // any longer number means nothing anyway
-    } else {
-      applyNumber(attr, n);
-      n = 0;
-    }
-  }
-  return attr;
-}
+std::uint8_t parseColor(std::string_view text) { return colourAttribute(text); }
 
 std::string formatColor(std::uint8_t attr) {
   int f = attr & 7;

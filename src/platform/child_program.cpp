@@ -46,9 +46,16 @@ void runChildProgram(std::string_view program, std::string_view arguments, Child
   if (link >= 0) io.hungUp = hostFossilHangUpSeen;
   // A link the driver still holds has what it queued sent first.
   hostFossilLend();
+  const int relayed = onLink ? hostFossilBeginTransferRelay() : -1;
+  if (relayed >= 0) {
+    io.input = io.output = relayed;
+    io.relayFrom = hostFossilTransferRelayWatch();
+    io.relay = hostFossilTransferRelay;
+  }
   {
     BlockingWhileLent blocking(onLink ? io.input : -1, onLink ? io.output : -1);
     dosExecute(program, arguments, io);
   }
+  hostFossilEndTransferRelay();
   hostFossilTakeBack();
 }

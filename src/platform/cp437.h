@@ -7,6 +7,8 @@
 
 extern const char32_t CP437_TO_UNICODE[256];
 
+// The screen glyph of a byte in UTF-8, written to out; returns its length (1 to 3).
+int cp437GlyphUtf8(std::uint8_t byte, std::uint8_t out[3]);
 // Appends the screen glyph of a byte (00h-1Fh and 7Fh as their pictures) in UTF-8.
 void appendCp437Glyph(std::string& out, std::uint8_t byte);
 // Number of UTF-8 bytes appendCp437Glyph writes for a byte.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,21 +33,58 @@ void onHangup(int, siginfo_t* info, void*) {
 
 long long nowMillis() { return fs.millis ? fs.millis() : consoleNowMillis(); }
 
+// What start-up learned from a drop file.
+struct DropFileLink {
+  int port = -1;
+  std::string device;
+  LinkCharset charset = LinkCharset::Cp437;
+} dropFileLink;
+
 void lineGone() {
   fs.hungUp = true;
   fs.tx.clear();  // nobody will read it
+  fs.wire.clear();
 }
 
-// Every byte between the device and the buffers passes these two functions: the place
-// for a telnet or UTF-8 translation of the line.
+void pushReceived(const std::string& chars) {
+  for (char c : chars)
+    if (!fs.rx.full()) fs.rx.push(static_cast<std::uint8_t>(c));
+}
+
+void queueWire(const std::string& bytes) {
+  fs.wire.append(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+// Bytes from the device, through the codec into the receive buffer; while the charset
+// question is out, its answer is taken out first.
+void acceptBytes(const std::uint8_t* bytes, std::size_t count) {
+  std::string chars, reply;
+  if (!fs.probing) {
+    linkDecode(fs.codec, bytes, count, chars, reply);
+  } else {
+    std::string data;
+    const bool utf8 = fs.codec.utf8;
+    fs.codec.utf8 = false;  // undecided: the answer itself is plain ASCII
+    linkDecode(fs.codec, bytes, count, data, reply);
+    fs.codec.utf8 = utf8;
+    for (char c : data) cursorReportByte(fs.probe, static_cast<std::uint8_t>(c), fs.probeHeld);
+  }
+  pushReceived(chars);
+  queueWire(reply);
+}
+
+// Every byte between the device and the buffers passes these two functions, and through
+// them the link's codec: telnet and UTF-8 live there, not in the editor.
 void deviceRead() {
   if (fs.inFd < 0 || fs.hungUp) return;
-  while (!fs.rx.full()) {
+  // A UTF-8 character cut by the last read may add one character to the next.
+  const std::size_t spare = fs.codec.utf8 ? 1 : 0;
+  while (fs.rx.room() > spare) {
     std::uint8_t buf[FOSSIL_BUFFER_SIZE];
-    ssize_t n = read(fs.inFd, buf, fs.rx.room());
+    ssize_t n = read(fs.inFd, buf, fs.rx.room() - spare);
     if (n > 0) {
-      for (ssize_t i = 0; i < n; ++i) fs.rx.push(buf[i]);
       fs.received += static_cast<std::size_t>(n);
+      acceptBytes(buf, static_cast<std::size_t>(n));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -56,16 +94,27 @@ void deviceRead() {
   }
 }
 
+// Characters of the transmit buffer into the wire in the line's form. Allocates
+// nothing: the fault path sends through here.
+void encodeForWire() {
+  std::uint8_t bytes[LINK_ENCODED_MAX];
+  while (fs.tx.size > 0) {
+    int n = linkEncode(fs.codec, fs.tx.data[fs.tx.head], bytes);
+    if (fs.wire.room() < static_cast<std::size_t>(n)) break;
+    fs.wire.append(bytes, static_cast<std::size_t>(n));
+    fs.tx.pop();
+  }
+  if (fs.tx.size == 0) fs.tx.head = 0;
+}
+
 void deviceWrite() {
-  while (fs.tx.size > 0 && fs.outFd >= 0 && !fs.hungUp) {
-    std::size_t run = FOSSIL_BUFFER_SIZE - fs.tx.head;
-    if (run > fs.tx.size) run = fs.tx.size;
-    ssize_t n = write(fs.outFd, fs.tx.data + fs.tx.head, run);
+  while ((fs.tx.size > 0 || fs.wire.size > 0) && fs.outFd >= 0 && !fs.hungUp) {
+    if (fs.wire.size == 0) encodeForWire();
+    ssize_t n = write(fs.outFd, fs.wire.data + fs.wire.head, fs.wire.size);
     if (n > 0) {
+      // The line's time goes by the bytes on the wire, a UTF-8 character's two or three.
       if (fs.estimated) noteBytesWritten(fs.unsent, static_cast<std::size_t>(n), nowMillis());
-      fs.tx.head = (fs.tx.head + static_cast<std::size_t>(n)) % FOSSIL_BUFFER_SIZE;
-      fs.tx.size -= static_cast<std::size_t>(n);
-      if (fs.tx.size == 0) fs.tx.head = 0;
+      fs.wire.consumed(static_cast<std::size_t>(n));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -81,14 +130,16 @@ bool waitFor(int fd, short events, int millis) {
   return r > 0;
 }
 
+bool outputQueued() { return fs.tx.size > 0 || fs.wire.size > 0; }
+
 // Sends everything queued, waiting while the line takes it; gives up after `patience`
 // ms in which nothing moved.
 void drain(int patience) {
-  while (fs.tx.size > 0 && !fs.hungUp) {
-    std::size_t before = fs.tx.size;
+  while (outputQueued() && !fs.hungUp) {
+    std::size_t before = fs.tx.size + fs.wire.size;
     deviceWrite();
-    if (fs.tx.size == 0 || fs.hungUp) break;
-    if (!waitFor(fs.outFd, POLLOUT, patience) && fs.tx.size == before) break;
+    if (!outputQueued() || fs.hungUp) break;
+    if (!waitFor(fs.outFd, POLLOUT, patience) && fs.tx.size + fs.wire.size == before) break;
   }
 }
 
@@ -157,7 +208,7 @@ void installSignals() {
 // for again.
 void drainAtExit() {
   drain(fs.exitStuck ? 0 : 2000);
-  if (fs.tx.size > 0) fs.exitStuck = true;
+  if (outputQueued()) fs.exitStuck = true;
 }
 
 // Runs before the editor's exit handlers, which still send (attributes off, the last
@@ -174,6 +225,60 @@ void atExit() {
   }
 }
 
+// The device setting of a port: PLKPORTn, else what a drop file said, else the serial
+// port of its number.
+std::string deviceSetting(std::uint16_t port) {
+  const char* value = portSetting(port + 1);
+  if (value && *value) return value;
+  if (dropFileLink.port == port + 1 && !dropFileLink.device.empty()) return dropFileLink.device;
+  return "/dev/ttyS" + std::to_string(port);
+}
+
+LinkCharset charsetSetting() {
+  LinkCharset charset = dropFileLink.charset;
+  const char* value = std::getenv("PLKCHARSET");
+  if (value && *value && !parseLinkCharset(value, charset)) charset = LinkCharset::Cp437;
+  return charset;
+}
+
+// Reads and answers the line for up to `millis` ms, or until done() holds.
+template <class Done>
+void converse(int millis, Done done) {
+  for (int waited = 0; waited < millis && !done() && !fs.hungUp; waited += 10) {
+    deviceWrite();
+    waitFor(fs.inFd, POLLIN, 10);
+    deviceRead();
+  }
+  deviceWrite();
+}
+
+// A telnet client leaves line mode once it has our offers; the answers come first, so
+// nothing of them can be taken for the caller's keys or hold up the charset question.
+void startTelnet() {
+  std::string offers;
+  telnetStart(fs.codec.telnetFilter, offers);
+  queueWire(offers);
+  converse(1000, [] { return telnetSettled(fs.codec.telnetFilter); });
+}
+
+// Asks the terminal whether it shows one UTF-8 character as one column.
+void probeCharset() {
+  fs.probing = true;
+  fs.probe = CursorReportScanner{};
+  fs.probeHeld.clear();
+  fs.wire.append(reinterpret_cast<const std::uint8_t*>(CHARSET_PROBE), sizeof CHARSET_PROBE - 1);
+  converse(CHARSET_PROBE_WAIT_MS, [] { return fs.probe.found; });
+  fs.probing = false;
+  cursorReportFlush(fs.probe, fs.probeHeld);
+  fs.codec.utf8 = cursorReportMeansUtf8(fs.probe);
+  std::string chars;
+  linkDecodeCharset(fs.codec, fs.probeHeld, chars);
+  pushReceived(chars);
+  fs.probeHeld.clear();
+  fs.wire.append(reinterpret_cast<const std::uint8_t*>(CHARSET_PROBE_ERASE), sizeof CHARSET_PROBE_ERASE - 1);
+  deviceWrite();
+}
+
 // Records why the device of a port could not be had; always false.
 bool openFailed(const std::string& name) {
   fs.openFailure = name + ": " + std::strerror(errno);
@@ -182,8 +287,11 @@ bool openFailed(const std::string& name) {
 
 // Finds and opens the device of a port; the descriptors are valid on success.
 bool openDevice(std::uint16_t port) {
-  const char* value = portSetting(port + 1);
-  std::string name = value && *value ? value : "/dev/ttyS" + std::to_string(port);
+  const std::string setting = deviceSetting(port);
+  std::string_view device;
+  fs.codec = LinkCodec{};
+  fs.codec.telnet = linkSettingIsTelnet(setting, device);
+  const std::string name(device);
   int fd = -1;
   fs.openFailure.clear();
   if (name == "stdio") {
@@ -214,6 +322,8 @@ class HostFossil final : public FossilDriver {
       hangupSignalled = 0;
       fs.tx.clear();
       fs.rx.clear();
+      fs.wire.clear();
+      fs.negotiated = false;
       if (isatty(fs.inFd)) {
         terminalEnterRaw(fs.mode, fs.inFd, true);
         int bits = 0;
@@ -232,6 +342,16 @@ class HostFossil final : public FossilDriver {
     if (!fs.active) {
       setNonBlocking();
       fs.active = true;
+      if (!fs.negotiated) {
+        fs.negotiated = true;
+        if (fs.codec.telnet) startTelnet();
+        LinkCharset charset = charsetSetting();
+        if (charset == LinkCharset::Auto) {
+          probeCharset();
+        } else {
+          fs.codec.utf8 = charset == LinkCharset::Utf8;
+        }
+      }
     }
     return FOSSIL_SIGNATURE;
   }
@@ -286,7 +406,7 @@ class HostFossil final : public FossilDriver {
     // A check right after a check means someone waits on the line: push the bytes
     // out. A check between single transmits leaves them to the next idle pass, so a
     // burst goes out in one write.
-    if (fs.tx.size > 0 && (fs.lastCallWasStatus || fs.tx.full())) deviceWrite();
+    if (outputQueued() && (fs.lastCallWasStatus || fs.tx.full())) deviceWrite();
     if (fs.tx.full() && !fs.hungUp) {
       waitFor(fs.outFd, POLLOUT, 10);
       deviceWrite();
@@ -299,7 +419,7 @@ class HostFossil final : public FossilDriver {
     if (carrierPresent()) bits |= FOSSIL_CARRIER;
     if (fs.rx.size > 0) bits |= FOSSIL_DATA_READY;
     if (!fs.tx.full()) bits |= FOSSIL_TX_ROOM;
-    if (fs.tx.size == 0 && (fs.hungUp || deviceQueueEmpty())) bits |= FOSSIL_TX_EMPTY;
+    if (!outputQueued() && (fs.hungUp || deviceQueueEmpty())) bits |= FOSSIL_TX_EMPTY;
     return bits;
   }
 
@@ -368,11 +488,94 @@ void hostFossilPump() {
   deviceRead();
 }
 
-bool hostFossilOutputPending() { return fs.active && fs.tx.size > 0 && !fs.hungUp; }
+bool hostFossilOutputPending() { return fs.active && outputQueued() && !fs.hungUp; }
+
+void hostFossilSetDropFileLink(int port, const std::string& device, LinkCharset charset) {
+  dropFileLink = DropFileLink{port, device, charset};
+}
+
+namespace {
+
+// Everything to fd, waiting while it takes nothing for up to ten seconds at a time.
+void writeFully(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitFor(fd, POLLOUT, 10000)) {
+      continue;
+    } else {
+      return;  // the other side has gone: the hang-up watch ends the program
+    }
+  }
+}
+
+// What one side has now, or false once it has ended.
+bool readSome(int fd, std::string& bytes) {
+  char buf[4096];
+  ssize_t n = read(fd, buf, sizeof buf);
+  if (n > 0) bytes.assign(buf, static_cast<std::size_t>(n));
+  return n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR));
+}
+
+void relayFromProgram() {
+  std::string bytes, out;
+  if (!readSome(fs.relayEnd, bytes)) fs.relayFrom[1] = -1;
+  for (char c : bytes) {
+    std::uint8_t encoded[2];
+    out.append(reinterpret_cast<char*>(encoded), static_cast<std::size_t>(telnetEncode(c, encoded)));
+  }
+  writeFully(fs.outFd, out);
+}
+
+}  // namespace
+
+int hostFossilBeginTransferRelay() {
+  if (!fs.codec.telnet || fs.inFd < 0 || fs.hungUp) return -1;
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+  fs.relayEnd = pair[0];
+  fs.relayProgramEnd = pair[1];
+  fs.relayFrom[0] = fs.inFd;
+  fs.relayFrom[1] = fs.relayEnd;
+  fs.codec.telnetFilter.binaryData = true;
+  return fs.relayProgramEnd;
+}
+
+int* hostFossilTransferRelayWatch() { return fs.relayFrom; }
+
+void hostFossilTransferRelay() {
+  if (fs.relayEnd < 0) return;
+  if (fs.relayFrom[0] >= 0 && waitFor(fs.inFd, POLLIN, 0)) {
+    std::string bytes, data, reply;
+    if (!readSome(fs.inFd, bytes)) fs.relayFrom[0] = -1;
+    for (char c : bytes) telnetReceive(fs.codec.telnetFilter, static_cast<std::uint8_t>(c), data, reply);
+    writeFully(fs.outFd, reply);
+    writeFully(fs.relayEnd, data);
+  }
+  if (fs.relayFrom[1] >= 0 && waitFor(fs.relayEnd, POLLIN, 0)) relayFromProgram();
+}
+
+void hostFossilEndTransferRelay() {
+  if (fs.relayEnd < 0) return;
+  // The program has ended: once its end is closed, what it left is read to the end.
+  close(fs.relayProgramEnd);
+  while (fs.relayFrom[1] >= 0 && waitFor(fs.relayEnd, POLLIN, 100)) relayFromProgram();
+  close(fs.relayEnd);
+  fs.relayEnd = fs.relayProgramEnd = -1;
+  fs.relayFrom[0] = fs.relayFrom[1] = -1;
+  fs.codec.telnetFilter.binaryData = false;
+}
+
+const std::string& linkTerminalType() { return fs.codec.telnetFilter.terminalType; }
+bool linkSpeaksUtf8() { return fs.codec.utf8; }
 
 long long hostFossilMillisUntilSent() {
   if (!fs.active || fs.hungUp) return 0;
-  if (fs.tx.size > 0 || !fs.estimated) return fs.tx.size > 0 || !deviceQueueEmpty() ? -1 : 0;
+  if (outputQueued() || !fs.estimated) return outputQueued() || !deviceQueueEmpty() ? -1 : 0;
   return millisUntilSent(fs.unsent, nowMillis());
 }
 

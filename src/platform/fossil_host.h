@@ -2,12 +2,13 @@
 // of it beyond the driver's own functions.
 #pragma once
 
-#include <string>
-
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include "platform/charset_probe.h"
 #include "platform/fossil.h"
+#include "platform/link_codec.h"
 #include "platform/terminal_mode.h"
 #include "platform/unsent_estimate.h"
 
@@ -26,6 +27,30 @@ struct ByteRing {
     head = (head + 1) % FOSSIL_BUFFER_SIZE;
     --size;
     return b;
+  }
+  void clear() { head = size = 0; }
+};
+
+// Bytes for the device after the link's codec: the transmit buffer's characters in the
+// line's form, and the telnet answers. Fixed, so the fault path can still send it.
+struct WireBuffer {
+  static constexpr std::size_t SIZE = 8192;
+  std::uint8_t data[SIZE];
+  std::size_t head = 0, size = 0;
+  std::size_t room() const { return SIZE - head - size; }
+  void append(const std::uint8_t* bytes, std::size_t count) {
+    if (head > 0 && room() < count) {
+      for (std::size_t i = 0; i < size; ++i) data[i] = data[head + i];
+      head = 0;
+    }
+    if (room() < count) return;  // a peer that floods us with requests and reads nothing
+    for (std::size_t i = 0; i < count; ++i) data[head + size + i] = bytes[i];
+    size += count;
+  }
+  void consumed(std::size_t count) {
+    head += count;
+    size -= count;
+    if (size == 0) head = 0;
   }
   void clear() { head = size = 0; }
 };
@@ -51,11 +76,42 @@ struct HostFossilState {
   TerminalMode mode;
   ByteRing tx;
   ByteRing rx;
+  WireBuffer wire;
   std::size_t received = 0;  // bytes read from the device so far
+  LinkCodec codec;
+  bool negotiated = false;        // telnet offers and the charset are settled for this device
+  bool probing = false;           // the charset question is out: its answer is looked for
+  CursorReportScanner probe;
+  std::string probeHeld;          // what the caller typed meanwhile, not yet decoded
   // Why the last initialise found no device: its name and the system's reason.
   std::string openFailure;
+  // A transfer program on a telnet line: its end of a socket pair, ours, and the two
+  // descriptors the program's wait watches (the line's and ours; -1 once ended).
+  int relayProgramEnd = -1;
+  int relayEnd = -1;
+  int relayFrom[2] = {-1, -1};
 };
 extern HostFossilState hostFossil;
+
+// What a BBS's drop file says of the line of command-line port `port`: the device
+// setting (as PLKPORTn would hold it) and the charset, used where PLKPORTn and
+// PLKCHARSET are not set. An empty device leaves the port's own default.
+void hostFossilSetDropFileLink(int port, const std::string& device, LinkCharset charset);
+// A transfer program talks binary to the caller's own program, which on a telnet line
+// comes wrapped in telnet: the program then gets one end of a socket pair, and the
+// driver turns the line's bytes into the program's and back while it runs (relay, as
+// the wait wakes), without the charset. Begin gives the program's end, or -1 when the
+// line needs no go-between; end passes on the program's last bytes and closes the pair.
+int hostFossilBeginTransferRelay();
+int* hostFossilTransferRelayWatch();
+void hostFossilTransferRelay();
+void hostFossilEndTransferRelay();
+
+// The terminal type a telnet client reported (TERMINAL-TYPE), as it sent it; empty on
+// other lines or when the client did not say.
+const std::string& linkTerminalType();
+// The line carries UTF-8 (set, or found by asking the terminal).
+bool linkSpeaksUtf8();
 
 // The host driver itself, and whether it is the one in use.
 FossilDriver& hostFossilDriver();

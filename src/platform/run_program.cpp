@@ -143,7 +143,10 @@ int waitForChild(pid_t pid, const ExecStdio& io, int terminal) {
     return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
   };
   while (!reaped(pid, status)) {
-    struct pollfd fds[2] = {{pidfd, POLLIN, 0}, {ending ? -1 : io.hangupWatch, POLLRDHUP, 0}};
+    struct pollfd fds[4] = {{pidfd, POLLIN, 0},
+                            {ending ? -1 : io.hangupWatch, POLLRDHUP, 0},
+                            {io.relay ? io.relayFrom[0] : -1, POLLIN, 0},
+                            {io.relay ? io.relayFrom[1] : -1, POLLIN, 0}};
     // The pidfd tells of the end at once; stops, and the hang-ups only hungUp can see,
     // are looked for once a second (or often, on a kernel without pidfd).
     int timeout = pidfd < 0 ? 50 : 1000;
@@ -151,8 +154,9 @@ int waitForChild(pid_t pid, const ExecStdio& io, int terminal) {
       long long left = killAt - nowMs();
       timeout = std::min(timeout, left > 0 ? static_cast<int>(left) : 0);
     }
-    int r = poll(fds, 2, timeout);
+    int r = poll(fds, 4, timeout);
     if (r < 0 && errno != EINTR) break;
+    if (r > 0 && io.relay && (fds[2].revents | fds[3].revents)) io.relay();
     if (!ending && (io.hangupWatch >= 0 || io.hungUp) &&
         lineHungUp(io, r > 0 ? static_cast<short>(fds[1].revents & ~POLLNVAL) : 0)) {
       ending = true;

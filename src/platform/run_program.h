@@ -29,6 +29,11 @@ struct ExecStdio {
   // second.
   int hangupWatch = -1;
   bool (*hungUp)() = nullptr;
+  // A go-between the program talks through (a telnet line's translation): while the
+  // program runs, the wait also wakes when either of these has bytes and calls relay.
+  // relayFrom points to the two descriptors; the relay sets one to -1 when it ended.
+  int* relayFrom = nullptr;
+  void (*relay)() = nullptr;
 };
 
 // The words of an argument text, split at blanks and tabs.

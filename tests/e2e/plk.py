@@ -28,6 +28,7 @@ CONFIG_SIZE = 532
 LOG_FILE_PATH = (435, 32)
 COLOR_TIME_WARNING = (181, 11)
 LOCAL_DISPLAY = 88
+HIGH_CHARS = 89
 
 # The system calls in which a door waits for its next key (poll, ppoll, select,
 # pselect6), by machine.
@@ -57,6 +58,13 @@ def set_string(config, offset, capacity, text):
     block = bytearray(config)
     block[offset] = len(data)
     block[offset + 1:offset + 1 + len(data)] = data
+    return bytes(block)
+
+
+def set_byte(config, offset, value):
+    """A one-byte field (a flag) written into a configuration block."""
+    block = bytearray(config)
+    block[offset] = value
     return bytes(block)
 
 
@@ -478,5 +486,5 @@ def run(args=(), cwd=None, env=None, timeout=10, **kw):
 
 
 __all__ = ["BIN", "SOURCE", "PENLARK", "CONFIG_SIZE", "LOG_FILE_PATH", "COLOR_TIME_WARNING",
-           "LOCAL_DISPLAY", "Node", "Session", "CallerLine", "Door", "run", "default_config",
-           "set_string", "program_pid", "waiting_for_input", "child_pid", "signal"]
+           "LOCAL_DISPLAY", "HIGH_CHARS", "Node", "Session", "CallerLine", "Door", "run", "default_config",
+           "set_string", "set_byte", "program_pid", "waiting_for_input", "child_pid", "signal"]

@@ -117,15 +117,17 @@ class QuoteWindow(unittest.TestCase):
         self.assertEqual(1, self.door.abandon())
 
     def test_binary_and_huge_replied_messages_load_up_to_20000_lines(self):
-        body = b"\x00\x1b[5m\xfe binary\x07\r\n" + b"x" * 3000 + b"\rcr only\nlf only\r\n"
-        body += b"".join(b"line %d\r\n" % i for i in range(5, 30001))
+        # The long line shows as the two lines of the message's width it wraps into.
+        body = b"\x00\x1b[5m\xfe binary\x07\r\n" + b"x" * 100 + b"\rcr only\nlf only\r\n"
+        body += b"".join(b"line %d\r\n" % i for i in range(6, 30001))
         self.start(replied=body)
         self.door.caller.send(b"\x0bq")
         self.door.caller_sees(SEPARATOR)
         self.door.settle()
         self.assertEqual("  [5m\u25a0 binary", self.door.caller.row(19).rstrip())
-        self.assertEqual("x" * 80, self.door.caller.row(20))
-        self.assertEqual("cr only", self.door.caller.row(21).rstrip())
+        self.assertEqual("x" * 76, self.door.caller.row(20))
+        self.assertEqual("x" * 24, self.door.caller.row(21))
+        self.assertEqual("cr only", self.door.caller.row(22).rstrip())
         self.door.caller.send(b"\x11c")  # ^Q C: the last line of the window's text
         self.door.caller_sees("line 20000")
         self.door.settle()

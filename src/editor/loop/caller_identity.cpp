@@ -50,7 +50,7 @@ void readCallerName() {
     session.callerName = name;
     return;
   }
-  session.callerName = "Unknown";
+  session.callerName = UNKNOWN_CALLER;
   if (config.logFilePath.empty()) return;
   DosFile log;
   if (dosOpen(config.logFilePath.view(), DosOpenMode::Read, log) != DOS_OK) return;

@@ -10,6 +10,8 @@ constexpr int LOG_BLOCK_SIZE = 1000;
 constexpr int NAME_SPAN_LIMIT = 40;
 constexpr int LOG_MARKER_MAX = 11;
 constexpr char DEFAULT_LOG_MARKER[] = " logged on";
+// The name of a caller nobody named: no log, or no logon line in it.
+constexpr char UNKNOWN_CALLER[] = "Unknown";
 
 // The text the BBS writes right after the caller's name on its logon line: the setting
 // PLKLOGMARKER (cut to 11 characters), else " logged on". It should begin with the

@@ -96,6 +96,16 @@ SessionParams parseSessionParams(const std::vector<std::string>& args) {
   return p;
 }
 
+std::uint16_t refreshBudgetFor(std::int32_t baudRate) {
+  if (baudRate == 0) return 2000;
+  // One cell per 100 bit/s; kept within 1..65535 so that a speed below 100 or past
+  // 6.5 Mbit/s still lets the screen refresh send something.
+  std::int64_t budget = baudRate / 100;
+  if (budget < 1) budget = 1;
+  if (budget > 65535) budget = 65535;
+  return static_cast<std::uint16_t>(budget);
+}
+
 ModeChoice chooseMode(const std::vector<std::string>& args) {
   ModeChoice c;
   c.params = parseSessionParams(args);
@@ -112,14 +122,7 @@ ModeChoice chooseMode(const std::vector<std::string>& args) {
     if (!c.fileNameTooLong) c.localFileName = args[0];
   } else {
     c.mode = SessionMode::Caller;
-    if (args.size() == 4 && c.params.baudRate != 0) {
-      // One cell per 100 bit/s; kept within 1..65535 so that a speed below 100 or past
-      // 6.5 Mbit/s still lets the screen refresh send something.
-      std::int64_t budget = c.params.baudRate / 100;
-      if (budget < 1) budget = 1;
-      if (budget > 65535) budget = 65535;
-      c.refreshBudget = static_cast<std::uint16_t>(budget);
-    }
+    if (args.size() == 4) c.refreshBudget = refreshBudgetFor(c.params.baudRate);
   }
   return c;
 }

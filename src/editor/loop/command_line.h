@@ -31,6 +31,9 @@ struct ModeChoice {
   bool fileNameTooLong = false;
 };
 
+// Changed cells per refresh burst for a caller at this speed (2000 without a link).
+std::uint16_t refreshBudgetFor(std::int32_t baudRate);
+
 // The mode and its values from the parameters, before the demonstration's own values
 // (set once its notice has been answered).
 ModeChoice chooseMode(const std::vector<std::string>& args);

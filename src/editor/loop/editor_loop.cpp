@@ -14,6 +14,7 @@
 #include "editor/terminal/link.h"
 #include "editor/terminal/screen.h"
 #include "editor/terminal/screen_paint.h"
+#include "editor/terminal/session_end.h"
 #include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"
 #include "editor/terminal/status_questions.h"
@@ -66,6 +67,13 @@ bool clearTextPrompt() {
   return cleared;
 }
 
+// The line under the line editor, which holds its edits until the editing ends.
+struct WorkingLine {
+  const String255* text = nullptr;
+  std::int32_t number = 0;
+  LineEnd kind = hard;
+} working;
+
 // Commands carried out even when the line could not be stored. True when the command
 // belongs to this group; lineGone when the working line no longer stands where it was
 // (deleted, or a new message), so it must not be stored again.
@@ -107,6 +115,7 @@ bool carryOutEvenUnstored(EditCommand command, bool stored, const UnstoredLine& 
       sysopShell();
       return true;
     case CMD_HANGUP:
+      callCutOff();
       fatalExit(ExitCode::limitOrSysop, "");
     case CMD_SYSOP_HELP:
       showSysopHelp();
@@ -255,8 +264,10 @@ void editorPass() {
   std::uint8_t key;
   do {
     if (!stored || heapLargestFree() < static_cast<std::size_t>(NO_MEMORY_RESERVE)) showNoMemory();
+    working = WorkingLine{&text, editor.currentLine, kind};
     edited = lineEditor(text, editor.currentColumn, 1, editor.currentLine - editor.topLine + TEXT_TOP_ROW,
                         LINE_WIDTH, paintEditLine);
+    working = WorkingLine{};
     stored = storeLine(text, editor.currentLine, kind);
     command = readCommand(key);
     bool lineGone;
@@ -272,6 +283,10 @@ void editorPass() {
   // Only the command nobody took is dropped, not one queued while carrying it out (the
   // key that dismissed a tool's message, a follow-up command).
   if (!navigated && !edited && passedOn) dropPendingCommand();
+}
+
+void storeWorkingLine() {
+  if (working.text) storeLine(*working.text, working.number, working.kind);
 }
 
 void editorLoop() {

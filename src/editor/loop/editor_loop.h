@@ -9,6 +9,10 @@
 // Resets the editor for an empty message and paints the screen.
 void newMessage();
 
+// The line editor's edits of the line under the cursor go into the message now: the
+// call is being cut off and a draft must not lose them.
+void storeWorkingLine();
+
 // Runs until an exit path ends the program.
 [[noreturn]] void editorLoop();
 // One pass of the loop (the loop is this, forever); tests drive it pass by pass.

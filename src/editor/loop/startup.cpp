@@ -7,9 +7,12 @@
 #include "editor/launch/sysop_programs.h"
 #include "editor/loop/caller_identity.h"
 #include "editor/loop/command_line.h"
+#include "editor/loop/draft_keeper.h"
+#include "editor/loop/drop_file.h"
 #include "editor/loop/editor_loop.h"
 #include "editor/loop/exit_handler.h"
 #include "editor/message/line_store.h"
+#include "editor/terminal/key_input.h"
 #include "editor/terminal/link.h"
 #include "editor/terminal/program_files.h"
 #include "editor/terminal/screen.h"
@@ -56,8 +59,26 @@ std::string reportPortFailure() {
   return text;
 }
 
-// Configuration, command line, mode, console flags and the link.
-void setUpSession(const std::vector<std::string>& args) {
+// What the BBS's drop file told start-up, for the steps after the link.
+struct DropFileStart {
+  std::string callerName;  // empty: the system log names the caller
+  std::string problem;     // a drop file was there but is ignored, and why
+};
+
+// A drop file fills in what the command line leaves out, and names the line.
+DropFileStart readDropFile(std::size_t argCount, ModeChoice& choice) {
+  DropFileStart start;
+  if (choice.mode == SessionMode::LocalFile) return start;
+  DropFileInfo info;
+  if (loadDropFile(info, start.problem) != DropFileResult::Read) return start;
+  DropFileLine line = applyDropFile(info, argCount, choice);
+  hostFossilSetDropFileLink(choice.params.port, line.device, line.charset);
+  start.callerName = info.callerName;
+  return start;
+}
+
+// Configuration, command line, drop file, mode, console flags and the link.
+DropFileStart setUpSession(const std::vector<std::string>& args) {
   std::string portFailure;
   screen.sentCells = 0;
   session.demoMode = false;
@@ -68,7 +89,10 @@ void setUpSession(const std::vector<std::string>& args) {
   ModeChoice choice = chooseMode(args);
   if (choice.fileNameTooLong)
     localFatalExit(ExitCode::notSaved, "File name too long: at most 32 characters.");
+  DropFileStart drop = readDropFile(args.size(), choice);
   applyModeChoice(choice, session);
+  const std::string backspace = environmentValue("PLKBACKSPACE");
+  keyInput.callerDelIsBackspace = backspace == "7f" || backspace == "7F";
   if (session.demoMode) startDemo();
 
   bool local = config.localDisplay || session.demoMode || session.localFileMode;
@@ -91,6 +115,7 @@ void setUpSession(const std::vector<std::string>& args) {
 
   screen.helpPromptShown = false;
   status.messageBusy = false;
+  return drop;
 }
 
 }  // namespace
@@ -131,16 +156,23 @@ void runPenlark(const std::vector<std::string>& args) {
   installFaultHandlers();
   installErrorLogHandler();
 
-  setUpSession(args);
+  DropFileStart drop = setUpSession(args);
   bindRunProgram(config.swapDrive);
   session.titleText = buildTitleText(config);
 
-  readCallerName();
+  if (drop.callerName.empty()) {
+    readCallerName();
+  } else {
+    session.callerName = drop.callerName;
+  }
   readPrivileged();
   startSessionClock();
   showBanner();
 
+  keepDraftsOfCutOffCalls();
   newMessage();
+  if (!drop.problem.empty()) showSysopNotice(drop.problem);
+  offerDraft();
   // Nobody calling: the sysop may have the local editor take the message at once.
   if (session.params.baudRate == 0 && config.autoLoadLocalEditor && !session.demoMode) runLocalEditor();
   editorLoop();

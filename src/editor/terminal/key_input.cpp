@@ -76,6 +76,7 @@ std::uint8_t readRawKey() {
       std::uint8_t b;
       if (readCallerChar(b)) {
         if (b == 0) b = 0x1F;  // the caller can never send the local extended-key prefix
+        if (b == 0x7F && keyInput.callerDelIsBackspace) b = 0x08;
         advanceUploadDetector(b);
         return b;
       }

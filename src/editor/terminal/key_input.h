@@ -15,6 +15,9 @@ struct KeyInputState {
   EditCommand pendingCommand = NO_PENDING_COMMAND;
   std::uint8_t pendingKey = 0;
   int uploadDetector = 0;  // 0..3 on "*", "*", ^X arriving without a wait
+  // The caller's terminal sends 7Fh for Backspace (PLKBACKSPACE=7f), as PuTTY and xterm
+  // do by default; otherwise 7Fh is Delete.
+  bool callerDelIsBackspace = false;
 };
 extern KeyInputState keyInput;
 

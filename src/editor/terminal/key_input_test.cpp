@@ -81,10 +81,11 @@ const KeyCase KEY_CASES[] = {
     {"ss3 other", "\x1bOZ", {{CMD_NONE, 0x1B}}},
     {"esc then letter eats the letter", "\x1bx", {{CMD_NONE, 0x1B}}},
     // Sequences of today's terminals the map has no command for leave nothing behind.
-    {"delete key of a vt220", "\x1b[3~", {{CMD_NONE, 0x1B}}},
-    {"insert key of a vt220", "\x1b[2~", {{CMD_NONE, 0x1B}}},
+    {"delete key of a vt220", "\x1b[3~", {{CMD_DELETE_CHAR, 0x1B}}},
+    {"insert key of a vt220", "\x1b[2~", {{CMD_TOGGLE_INSERT, 0x1B}}},
     {"F9 of a vt220", "\x1b[20~", {{CMD_NONE, 0x1B}}},
-    {"ctrl-up of xterm", "\x1b[1;5A", {{CMD_NONE, 0x1B}}},
+    {"ctrl-up of xterm is up", "\x1b[1;5A", {{CMD_UP, 0x1B}}},
+    {"ctrl-left of xterm is a word left", "\x1b[1;5D", {{CMD_WORD_LEFT, 0x1B}}},
     {"csi unknown final", "\x1b[Z", {{CMD_NONE, 0x1B}}},
     {"^A", "\x01", {{CMD_WORD_LEFT, 0x01}}},
     {"^B", "\x02", {{CMD_NONE, 0x02}}},
@@ -191,6 +192,13 @@ TEST_F(KeyInputTest, ScanCodesOfTheLocalKeys) {
       {0x00, CMD_NONE},        {0xFF, CMD_NONE},
   };
   for (auto [scan, command] : table) EXPECT_EQ(commandForScanCode(scan), command) << scan;
+}
+
+TEST_F(KeyInputTest, CallerDelIsBackspaceWhenTheTerminalSaysSo) {
+  keyInput.callerDelIsBackspace = true;
+  link.input = "\x7f\x08";
+  EXPECT_EQ(next(), Got(CMD_BACKSPACE, 0x08));
+  EXPECT_EQ(next(), Got(CMD_BACKSPACE, 0x08));
 }
 
 TEST_F(KeyInputTest, UploadStartTypedWithPausesIsNotOne) {

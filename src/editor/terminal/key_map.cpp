@@ -1,5 +1,9 @@
 #include "editor/terminal/key_map.h"
 
+#include <string_view>
+
+#include "editor/terminal/caller_sequences.h"
+
 namespace {
 
 constexpr std::uint8_t ESC = 0x1B;
@@ -108,12 +112,29 @@ KeyMapStep more(KeyMapDecoder& decoder, State next) {
   return {};
 }
 
-// A control sequence the map does not know (a terminal's Delete key sends ESC [ 3 ~):
-// its parameter and intermediate bytes are passed over up to the final byte, so no
-// part of it reaches the text. b is the byte that was not recognised.
-KeyMapStep skipControlSequence(KeyMapDecoder& decoder, std::uint8_t b) {
-  if (!parameterOrIntermediate(b)) return done(decoder, CMD_NONE);
+void keepParameter(KeyMapDecoder& decoder, std::uint8_t b) {
+  if (decoder.parameterLength < static_cast<int>(sizeof decoder.parameters))
+    decoder.parameters[decoder.parameterLength] = static_cast<char>(b);
+  decoder.parameterLength += 1;
+}
+
+// The sequence ends with its final byte b: one of today's keys, or nothing.
+KeyMapStep finalByte(KeyMapDecoder& decoder, std::uint8_t b) {
+  if (decoder.parameterLength > static_cast<int>(sizeof decoder.parameters)) return done(decoder, CMD_NONE);
+  std::string_view parameters(decoder.parameters, static_cast<std::size_t>(decoder.parameterLength));
+  return done(decoder, extendedCsiCommand(parameters, b));
+}
+
+// A control sequence outside the map's own table: its parameter and intermediate bytes
+// are read up to the final byte, so no part of it reaches the text, and the keys of
+// today's terminals (ESC [ 3 ~ for Delete) are looked up then. `b` is the byte that was
+// not in the table; `leading` a parameter byte read before it.
+KeyMapStep otherControlSequence(KeyMapDecoder& decoder, std::uint8_t b, std::uint8_t leading = 0) {
   decoder.skipped = 0;
+  decoder.parameterLength = 0;
+  if (leading != 0) keepParameter(decoder, leading);
+  if (!parameterOrIntermediate(b)) return finalByte(decoder, b);
+  keepParameter(decoder, b);
   return more(decoder, State::skip);
 }
 
@@ -140,7 +161,7 @@ KeyMapStep csiByte(KeyMapDecoder& decoder, std::uint8_t b) {
     case 'M': return done(decoder, CMD_PAGE_UP);
     case '2': return more(decoder, State::csi2);
     case 'O': return more(decoder, State::csiO);
-    default: return skipControlSequence(decoder, b);
+    default: return otherControlSequence(decoder, b);
   }
 }
 
@@ -165,20 +186,25 @@ KeyMapStep feedKeyMap(KeyMapDecoder& decoder, std::uint8_t b) {
       if (b == 'O') return more(decoder, State::escapeO);
       if (b == '[') return more(decoder, State::csi);
       return done(decoder, CMD_NONE);
-    case State::escapeO:
-      return done(decoder, escapeOCommand(b));
+    case State::escapeO: {
+      EditCommand command = escapeOCommand(b);
+      return done(decoder, command != CMD_NONE ? command : extendedSs3Command(b));
+    }
     case State::csi:
       return csiByte(decoder, b);
     case State::csi2:
-      return b == 'J' ? done(decoder, CMD_PAGE_DOWN) : skipControlSequence(decoder, b);
+      return b == 'J' ? done(decoder, CMD_PAGE_DOWN) : otherControlSequence(decoder, b, '2');
     case State::csiO:
       if (b == 'r') return done(decoder, CMD_PAGE_UP);
       if (b == 'q') return done(decoder, CMD_PAGE_DOWN);
       return done(decoder, CMD_NONE);
     case State::skip:
       decoder.skipped += 1;
-      if (decoder.skipped < MAX_SEQUENCE_BYTES && parameterOrIntermediate(b)) return {};
-      return done(decoder, CMD_NONE);
+      if (parameterOrIntermediate(b)) {
+        keepParameter(decoder, b);
+        return decoder.skipped < MAX_SEQUENCE_BYTES ? KeyMapStep{} : done(decoder, CMD_NONE);
+      }
+      return finalByte(decoder, b);
   }
   return done(decoder, CMD_NONE);
 }

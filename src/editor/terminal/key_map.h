@@ -70,7 +70,9 @@ enum EditCommand : std::uint8_t {
 struct KeyMapDecoder {
   enum class State : std::uint8_t { start, extended, ctrlK, ctrlQ, escape, escapeO, csi, csi2, csiO, skip };
   State state = State::start;
-  int skipped = 0;  // bytes of an unknown control sequence passed over
+  int skipped = 0;  // bytes of a control sequence outside the map's own table passed over
+  char parameters[16] = {};  // its parameter and intermediate bytes, as far as they fit
+  int parameterLength = 0;
 };
 
 // What one byte makes of the keys fed since the last command.

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecoderCase{"cursor keys", "\x1b[A\x1bOB", {{CMD_UP, -1}, {CMD_DOWN, -1}}, 0},
         DecoderCase{"page down of the ansi map", "\x1b[2J", {{CMD_PAGE_DOWN, -1}}, 0},
         DecoderCase{"page keys of the keypad", "\x1b[Or\x1b[Oq", {{CMD_PAGE_UP, -1}, {CMD_PAGE_DOWN, -1}}, 0},
-        DecoderCase{"unknown sequence up to its final byte", "\x1b[3~a", {{CMD_NONE, -1}, {CMD_CHARACTER, -1}}, 0},
+        DecoderCase{"unknown sequence up to its final byte", "\x1b[20~a", {{CMD_NONE, -1}, {CMD_CHARACTER, -1}}, 0},
         DecoderCase{"unknown sequence waits for its final byte", "\x1b[3;5", {}, 5},
         DecoderCase{"sequence of line noise ends after 32 bytes", "\x1b[" + LONG_PARAMETERS,
                     {{CMD_NONE, -1}, {CMD_CHARACTER, -1}, {CMD_CHARACTER, -1}, {CMD_CHARACTER, -1},

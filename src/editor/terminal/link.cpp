@@ -19,6 +19,7 @@ constexpr std::uint8_t BEL = 0x07;
 std::uint16_t linkStatus() { return fossil().status(serialLink.fossilPort); }
 
 [[noreturn]] void modemTimeout() {
+  callCutOff();
   sendLocalString("Penlark");
   localFatalExit(ExitCode::notSaved, " : Modem timeout.");
 }
@@ -118,7 +119,10 @@ void purgeCallerInput() {
 
 void watchCarrier() {
   // The caller has gone: nothing to show anyone, and the BBS reads exit code 1.
-  if ((session.remoteInput || session.remoteOutput) && carrierLost()) endSession(ExitCode::notSaved);
+  if ((session.remoteInput || session.remoteOutput) && carrierLost()) {
+    callCutOff();
+    endSession(ExitCode::notSaved);
+  }
 }
 
 bool isKeyWaiting() {

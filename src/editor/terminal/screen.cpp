@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "config/colour_sgr.h"
 #include "config/config_record.h"
 #include "editor/message/editor_state.h"
 #include "editor/message/quote_state.h"
@@ -125,6 +126,16 @@ void sendLocalPage(std::string_view title, std::string_view hint) {
 
 void sendAttributesOff() { sendEscape("[0m"); }
 
+namespace {
+
+void sendColour(int index) {
+  // What the colour means on the sysop's screen, in the form every terminal reads alike:
+  // a terminal of today shows the PC's "4" (blue) as underline.
+  sendEscape("[" + standardSgr(colourAttribute(colors(config, index).view())) + "m");
+}
+
+}  // namespace
+
 void sendFaultNotice(const char* text, std::size_t size) {
   // Clearing does not home the cursor on every terminal.
   constexpr char CLEAR_TERMINAL[] = "\x1b[0m\x1b[2J\x1b[H";
@@ -178,10 +189,7 @@ void applyCellColour(int col, int row) {
   }
   std::uint8_t index = cellColour(col, row);
   if (index == screen.currentColour) return;
-  sendChar(ESC);
-  sendChar('[');
-  sendString(colors(config, index).view());
-  sendChar('m');
+  sendColour(index);
   screen.currentColour = index;
 }
 
@@ -226,15 +234,12 @@ void clearToLineEnd() {
 }
 
 void sendFrame() {
-  sendEscape("[");
-  sendString(config.colorMessage.view());
-  sendChar('m');
+  sendColour(COLOUR_MESSAGE);
   clearScreen();
-  sendEscape("[");
-  sendString(config.colorTitle.view());
-  sendString("m\x1b[K\r\n\x1b[");
-  sendString(config.colorStatus.view());
-  sendString("m\x1b[K\r\n");
+  sendColour(COLOUR_TITLE);
+  sendString("\x1b[K\r\n");
+  sendColour(COLOUR_STATUS);
+  sendString("\x1b[K\r\n");
   screen.termRow = 3;
 }
 

@@ -208,13 +208,15 @@ TEST_F(ScreenTest, TrackedCarriageReturnMovesToTheNextRow) {
   EXPECT_EQ(screen.termRow, 8);
 }
 
+// The configured "0;1;4" and "0;1;5;4" mean bright blue: the caller gets SGR 34 for it,
+// not 4, which today's terminals show as underline.
 TEST_F(ScreenTest, ColourFollowsTheRowAndTheTimeField) {
   setCursorPosition(1, 3);
   setScreenText(2, 1, "T");
   setScreenText(47, 2, "ab");
   screen.timeFieldColour = COLOUR_TIME_WARNING;
   refreshAll();
-  EXPECT_EQ(link.take(), "\x1b[C\x1b[0;1;36mT" + at(2, 47) + "\x1b[0;1;4ma\x1b[0;1;5;4mb\r\n");
+  EXPECT_EQ(link.take(), "\x1b[C\x1b[0;1;36mT" + at(2, 47) + "\x1b[0;1;34ma\x1b[0;1;5;34mb\r\n");
 }
 
 TEST_F(ScreenTest, TextPastTheLastColumnIsDropped) {

@@ -3,6 +3,7 @@
 #include "config/config_record.h"
 #include "editor/message/text_helpers.h"
 #include "editor/terminal/farewell.h"
+#include "editor/terminal/session_end.h"
 #include "editor/terminal/session_state.h"
 #include "platform/host_env.h"
 
@@ -41,6 +42,7 @@ void checkTime(PString<21>& timeLeftText, bool& hurry, bool& idleWarning) {
     if (idle < 0) idle += SECONDS_PER_DAY;
     idleWarning = idle > limit - IDLE_WARNING_SECONDS;
   }
+  if ((limit != 0 && idle > limit) || left <= 0) callCutOff();
   if (limit != 0 && idle > limit) fatalExit(ExitCode::limitOrSysop, "Idle time limit exceeded\r\n");
   if (left <= 0) fatalExit(ExitCode::limitOrSysop, "Time limit exceeded\r\n");
 

@@ -2,6 +2,23 @@
 
 #include <cstdlib>
 
+namespace {
+
+struct CallCutOff {
+  void (*handler)() = nullptr;
+  bool ran = false;
+} cutOff;
+
+}  // namespace
+
+void setCallCutOffHandler(void (*handler)()) { cutOff = CallCutOff{handler, false}; }
+
+void callCutOff() {
+  if (cutOff.ran || !cutOff.handler) return;
+  cutOff.ran = true;  // a failure inside must not come back here
+  cutOff.handler();
+}
+
 void endSession(ExitCode code) {
   // std::exit runs the exit chain as a normal end.
   std::exit(static_cast<int>(code));

@@ -78,14 +78,16 @@ void drawLocalStatus() {
   writeLocalStatus(66, "<F10> for Help", 10);
 }
 
-void showSysopHelp() {
+void showSysopNotice(std::string_view text) {
   screen.localStatusDrawn = false;
   beginLocalStatusRow(0);
   clearLocalToLineEnd();
-  sendLocalString(SYSOP_HELP);
+  sendLocalString(text.substr(0, 80));
   clearLocalToLineEnd();
   endLocalStatusRow();
 }
+
+void showSysopHelp() { showSysopNotice(SYSOP_HELP); }
 
 bool checkLimitsAndWarn() {
   if (session.localFileMode) return false;

@@ -26,3 +26,5 @@ void showHelpPrompt();
 void writeLocalStatus(int column, std::string_view text, int width);
 void drawLocalStatus();
 void showSysopHelp();
+// Row 25 shows the text (cut to the row) until the next key.
+void showSysopNotice(std::string_view text);

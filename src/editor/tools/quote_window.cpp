@@ -6,6 +6,7 @@
 #include "editor/message/editor_state.h"
 #include "editor/message/line_store.h"
 #include "editor/message/quote_state.h"
+#include "editor/message/reply_lines.h"
 #include "editor/message/text_helpers.h"
 #include "editor/terminal/key_input.h"
 #include "editor/terminal/screen.h"
@@ -21,6 +22,9 @@
 
 namespace {
 
+// The longest paragraph of a replied message read whole; the rest of a longer one is
+// not shown.
+constexpr std::size_t QUOTE_PARAGRAPH_LIMIT = 65536;
 constexpr char NO_MESSAGE_TEXT[] = "No message to quote.";
 constexpr char NO_MEMORY_LOAD_TEXT[] = "No memory to load message for quote";
 constexpr char NO_MEMORY_EDIT_TEXT[] = "No memory to edit. Please save and exit.";
@@ -34,16 +38,14 @@ void scrollQuote(std::int32_t line, std::int32_t& top, std::int32_t& rows) {
   keepInView(line, top, rows);
 }
 
-bool containsByte(const String255& s, std::uint8_t b) {
-  return s.view().find(static_cast<char>(b)) != std::string_view::npos;
-}
+bool containsByte(std::string_view s, std::uint8_t b) { return s.find(static_cast<char>(b)) != std::string_view::npos; }
 
 // The replied message comes from another caller: a control byte left in it would act
 // on this caller's terminal (cursor moves, colours, key redefinition) instead of
 // showing, so it is shown and quoted as a blank.
-void blankControlBytes(String255& s) {
-  for (std::size_t i = 1; i <= s.length(); ++i)
-    if (s.at(i) < 0x20 || s.at(i) == 0x7F) s.at(i) = ' ';
+void blankControlBytes(std::string& s) {
+  for (char& c : s)
+    if (static_cast<std::uint8_t>(c) < 0x20 || c == 0x7F) c = ' ';
 }
 
 void loadedLinesFromStart() {
@@ -75,15 +77,20 @@ bool loadQuote() {
   bool noMemory = false;
   if (err == DOS_OK) {
     clearStore(quoteStore);  // nothing is left over from a read that failed before
-    String255 line;
+    // A paragraph whose wrapped lines end in a blank and 8Dh is one line of the file,
+    // of any length: it is read whole and shown as the lines it holds.
+    std::string line;
     while (stored < QUOTE_MAX_LINES && !noMemory && !file.atEnd()) {
-      if (!file.readLine(line)) break;
-      String255 text = expandTabs(line, 8);
+      if (!file.readLine(line, QUOTE_PARAGRAPH_LIMIT)) break;
+      std::string text = expandTabsUncut(line, 8);
       if (containsByte(text, 0x01)) continue;  // a control line of the message base
       if (text.empty() && stored == 0) continue;  // leading empty lines are dropped
       blankControlBytes(text);
-      ++stored;
-      if (!storeText(quoteStore, stored, text)) noMemory = true;
+      for (const std::string& shown : replyLines(text, LINE_WIDTH)) {
+        if (stored == QUOTE_MAX_LINES || noMemory) break;
+        ++stored;
+        if (!storeText(quoteStore, stored, String255(shown))) noMemory = true;
+      }
     }
     if (file.error() != DOS_OK) err = file.error();
     DosError closed = file.close();
@@ -181,6 +188,7 @@ void quoteWindow(const LeaveCommands& leave) {
         leave.localEditor();
         break;
       case CMD_HANGUP:
+        callCutOff();
         endSession(ExitCode::limitOrSysop);  // at once: the screen stays as it is
       case CMD_SYSOP_HELP:
         showSysopHelp();

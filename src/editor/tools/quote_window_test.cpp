@@ -75,8 +75,13 @@ TEST_F(QuoteTest, LoadSurvivesBinaryLongLinesAndOddLineEnds) {
   std::string body = "cr only\rlf only\nnul\0and\x1b[2Jesc\r\n"s + std::string(5000, 'x') + "\r\n\xfe\x8d\r\nno end";
   dir.write("MSGTMP", body);
   ASSERT_TRUE(loadQuote());
-  EXPECT_EQ(quoteLines(), (std::vector<std::string>{"cr only", "lf only", "nul and [2Jesc", std::string(255, 'x'),
-                                                    "\xfe\x8d", "no end"}));
+  // The long line is shown as the lines of the message's width it wraps into; an 8Dh
+  // without a blank before it is a character.
+  std::vector<std::string> want{"cr only", "lf only", "nul and [2Jesc"};
+  for (int i = 0; i < 5000 / LINE_WIDTH; ++i) want.push_back(std::string(LINE_WIDTH, 'x'));
+  want.push_back(std::string(5000 % LINE_WIDTH, 'x'));
+  want.insert(want.end(), {"\xfe\x8d", "no end"});
+  EXPECT_EQ(quoteLines(), want);
 }
 
 TEST_F(QuoteTest, LoadStopsAfterTwentyThousandLines) {
@@ -164,7 +169,7 @@ TEST_F(QuoteTest, QuotedLineGoesBeforeTheCursorLineWithItsOwnLength) {
   String255 text;
   LineEnd kind;
   fetchLine(1, text, kind);
-  EXPECT_EQ(text.str(), std::string(254, 'q'));  // one byte of a message line is its end
+  EXPECT_EQ(text.str(), std::string(LINE_WIDTH, 'q'));  // the first line the long one wraps into
   EXPECT_EQ(kind, hard);
   fetchLine(2, text, kind);
   EXPECT_EQ(text.str(), "mine");

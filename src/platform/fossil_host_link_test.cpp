@@ -1,0 +1,170 @@
+// The FOSSIL host's link modes: telnet and UTF-8 between the device and the buffers.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/child_program.h"
+#include "platform/fossil_host.h"
+#include "platform/run_program.h"
+#include "platform/fossil_test_io.h"
+#include "platform/idle.h"
+#include "platform/test_case_name.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// What a netkit-style client answers to our offers, terminal type included.
+const std::string CLIENT_ANSWERS =
+    "\xFF\xFD\x01\xFF\xFD\x03\xFF\xFD\x00\xFF\xFB\x00\xFF\xFB\x18\xFF\xFA\x18\x00XTERM\xFF\xF0"s;
+
+class LinkModeTest : public ::testing::Test {
+ protected:
+  FossilDriver& driver = hostFossilDriver();
+  int ours = -1;
+  int peer = -1;
+
+  void SetUp() override {
+    hostFossil = HostFossilState{};
+    int sv[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    ours = sv[0];
+    peer = sv[1];
+  }
+  void TearDown() override {
+    hostFossilRestoreDevice();
+    close(ours);
+    close(peer);
+    hostFossil = HostFossilState{};
+    hostFossilSetDropFileLink(-1, "", LinkCharset::Cp437);
+    unsetenv("PLKPORT1");
+    unsetenv("PLKCHARSET");
+  }
+  void port(const std::string& prefix) { setenv("PLKPORT1", (prefix + "fd:" + std::to_string(ours)).c_str(), 1); }
+  void peerSends(const std::string& bytes) {
+    ASSERT_EQ(write(peer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  std::string received() {
+    std::string got;
+    while (driver.status(0) & FOSSIL_DATA_READY) got += static_cast<char>(driver.receive(0));
+    return got;
+  }
+  std::string sent(const std::string& chars) {
+    for (char c : chars) driver.transmit(0, static_cast<std::uint8_t>(c));
+    idleWait(0);
+    return readAvailable(peer);
+  }
+};
+
+TEST_F(LinkModeTest, TelnetOffersAnswersAndKeepsTheProtocolOutOfTheText) {
+  port("telnet:");
+  peerSends(CLIENT_ANSWERS);  // already there when the door starts: no wait
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_EQ(readAvailable(peer),
+            "\xFF\xFB\x01\xFF\xFB\x03\xFF\xFB\x00\xFF\xFD\x00\xFF\xFD\x18"  // the offers
+            "\xFF\xFA\x18\x01\xFF\xF0"s);                                   // "send your type"
+  EXPECT_EQ(linkTerminalType(), "XTERM");
+
+  // An IAC IAC and a CR NUL cut by the reads, and a request between the text.
+  peerSends("a\xFF");
+  EXPECT_EQ(received(), "a");
+  peerSends("\xFF" "b\r"s);
+  EXPECT_EQ(received(), "\xFF" "b\r");
+  peerSends("\0\xFF\xFD\x22" "c\r\n"s);
+  EXPECT_EQ(received(), "c\r");
+  idleWait(0);  // answers go out with the next pass, as every output does
+  EXPECT_EQ(readAvailable(peer), "\xFF\xFC\x22") << "linemode refused";
+
+  EXPECT_EQ(sent("x\xFFy"), "x\xFF\xFFy");
+}
+
+TEST_F(LinkModeTest, SilentTelnetPeerIsWaitedForOnlyBriefly) {
+  port("telnet:");
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_EQ(linkTerminalType(), "");
+  peerSends("ok");
+  EXPECT_EQ(received(), "ok");
+}
+
+TEST_F(LinkModeTest, Utf8LineSendsAndReadsTheCodePageAsUtf8) {
+  port("");
+  setenv("PLKCHARSET", "utf-8", 1);
+  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+  EXPECT_TRUE(linkSpeaksUtf8());
+  EXPECT_EQ(sent("\xC9\xCD\x82\x1b[0m"), "\xE2\x95\x94\xE2\x95\x90\xC3\xA9\x1b[0m");
+  peerSends("\xC3");
+  EXPECT_EQ(received(), "");
+  peerSends("\xA9\xE2\x82\xAC!");
+  EXPECT_EQ(received(), "\x82?!");
+}
+
+TEST_F(LinkModeTest, PlainLineStaysEightBitClean) {
+  port("");
+  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+  EXPECT_EQ(readAvailable(peer, 50), "") << "nothing is offered or asked";
+  EXPECT_EQ(sent("\xFF\xC3\r"), "\xFF\xC3\r");
+  peerSends("\xFF\xFB\x01\r\0"s);
+  EXPECT_EQ(received(), "\xFF\xFB\x01\r\0"s);
+}
+
+struct ProbeCase {
+  const char* name;
+  std::string answer;
+  bool utf8;
+  std::string typed;
+};
+
+class CharsetProbe : public LinkModeTest, public ::testing::WithParamInterface<ProbeCase> {};
+
+TEST_P(CharsetProbe, AutoAsksTheTerminal) {
+  port("");
+  setenv("PLKCHARSET", "auto", 1);
+  peerSends(GetParam().answer);
+  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+  EXPECT_EQ(linkSpeaksUtf8(), GetParam().utf8);
+  EXPECT_EQ(readAvailable(peer), "\r\xC3\xA9\x1b[6n\r\x1b[K");
+  EXPECT_EQ(received(), GetParam().typed) << "keys typed meanwhile are kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CharsetProbe,
+                         ::testing::Values(ProbeCase{"utf8", "\x1b[12;2R", true, ""},
+                                           ProbeCase{"cp437", "k\x1b[12;3R", false, "k"},
+                                           ProbeCase{"typed utf8 kept", "\xC3\xA9\x1b[1;2R", true, "\x82"},
+                                           ProbeCase{"no answer", "", false, ""}),
+                         CaseName{});
+
+// A transfer program talks binary to the caller's own program through the telnet
+// client: the door undoes the client's IAC doubling on the way in, doubles the
+// program's 0FFh on the way out, and leaves CR NUL alone.
+TEST_F(LinkModeTest, TransferProgramOnATelnetLineGetsTheBinaryBytes) {
+  port("telnet:");
+  peerSends(CLIENT_ANSWERS);
+  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+  readAvailable(peer);
+  peerSends("a\xFF\xFF" "b\r\0cd"s);
+  runChildProgram("head", "-c 7", ChildStdio::callerLink);
+  EXPECT_EQ(dosExec.error, DOS_OK);
+  EXPECT_EQ(dosExec.result, 0);
+  EXPECT_EQ(readAvailable(peer), "a\xFF\xFF" "b\r\0cd"s);
+  peerSends("k\r\0"s);
+  EXPECT_EQ(received(), "k\r") << "the editor's own reading is as before";
+}
+
+TEST_F(LinkModeTest, DropFileNamesTheLineWherePlkportDoesNot) {
+  hostFossilSetDropFileLink(1, "telnet:fd:" + std::to_string(ours), LinkCharset::Utf8);
+  peerSends(CLIENT_ANSWERS);
+  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+  EXPECT_EQ(linkTerminalType(), "XTERM");
+  readAvailable(peer);
+  EXPECT_EQ(sent("\xFF"), "\xC2\xA0");  // NBSP in UTF-8: no IAC to double
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "platform/utf8_link.h"
+
+#include "platform/cp437.h"
+
+namespace {
+
+constexpr char NOT_IN_CODE_PAGE = '?';
+
+void complete(char32_t cp, std::string& chars) {
+  std::uint8_t byte = 0;
+  bool ok = cp >= 0x80 && !(cp >= 0xD800 && cp <= 0xDFFF) && unicodeToCp437(cp, byte);
+  chars += ok ? static_cast<char>(byte) : NOT_IN_CODE_PAGE;
+}
+
+}  // namespace
+
+void utf8LinkDecode(Utf8Decoder& d, std::uint8_t b, std::string& chars) {
+  if (d.remaining > 0) {
+    if ((b & 0xC0) == 0x80) {
+      d.codePoint = (d.codePoint << 6) | (b & 0x3F);
+      if (--d.remaining == 0) complete(d.codePoint < d.lowest ? 0 : d.codePoint, chars);
+      return;
+    }
+    d.remaining = 0;  // cut short: the broken character is one '?', the byte starts afresh
+    chars += NOT_IN_CODE_PAGE;
+  }
+  if (b < 0x80) {
+    chars += static_cast<char>(b);
+  } else if (b >= 0xC2 && b <= 0xDF) {
+    d = {static_cast<char32_t>(b & 0x1F), 1, 0x80};
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    d = {static_cast<char32_t>(b & 0x0F), 2, 0x800};
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    d = {static_cast<char32_t>(b & 0x07), 3, 0x10000};
+  } else {
+    chars += NOT_IN_CODE_PAGE;  // a stray continuation byte, C0, C1 or F5h-FFh
+  }
+}
+
+int utf8LinkEncode(std::uint8_t ch, std::uint8_t out[3]) {
+  if (ch < 0x80) {
+    out[0] = ch;
+    return 1;
+  }
+  return cp437GlyphUtf8(ch, out);
+}

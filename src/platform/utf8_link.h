@@ -1,0 +1,20 @@
+// A caller's line that speaks UTF-8: each code page 437 character sent as its UTF-8
+// form, and what the caller types turned back into code page 437, so the message and
+// every file stay in the code page the BBS expects. Knows no descriptor.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct Utf8Decoder {
+  char32_t codePoint = 0;
+  int remaining = 0;   // continuation bytes still to come
+  char32_t lowest = 0; // the smallest code point the lead byte may start (no overlong forms)
+};
+
+// One byte from the caller; the character it completes, if any, is appended to `chars`.
+// A character the code page lacks, and every broken or overlong sequence, becomes '?'.
+void utf8LinkDecode(Utf8Decoder& decoder, std::uint8_t byte, std::string& chars);
+// A character for the caller; returns the bytes written to out (1 to 3). Bytes below
+// 80h go as themselves: they are the terminal's controls and plain ASCII.
+int utf8LinkEncode(std::uint8_t ch, std::uint8_t out[3]);
