@@ -16,7 +16,8 @@ int hexDigit(char c) {
 constexpr char USAGE[] =
     "Usage: penlark PORT SPEED MINUTES IDLE   edit a message for the caller on line PORT\n"
     "       penlark FILE                      edit a text file at this terminal\n"
-    "       penlark                           run the demonstration\n"
+    "       penlark                           run the demonstration, or the call that a\n"
+    "                                         DOOR32.SYS or DOOR.SYS here describes\n"
     "\n"
     "Run by the BBS in the node directory; the new message is written to MSGTMP there.\n"
     "PORT selects PLKPORTn (1: PLKPORT1), SPEED is the caller's bit rate (0: no caller),\n"
