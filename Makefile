@@ -4,17 +4,20 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 3
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX     ?= /usr/local
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: all build deps test unit-asan fuzz demo bench clean
+.PHONY: all build deps test unit-asan fuzz demo bench install clean
 
 all: build
 
 deps:
 	@sh scripts/deps
 
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
 build:
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # In this order even under make -j: the packages must be there before anything builds.
@@ -38,10 +41,19 @@ fuzz:
 	  cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers && \
 	  sh scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS); fi
 
+# Only what the demonstration runs: the editor and the writer of a default PENLARK.CFG.
 demo:
 	@sh scripts/deps build
-	@$(MAKE) build
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target penlark plk_default_config
 	@sh scripts/demo $(BUILD)
+
+# penlark and plkinst in $(PREFIX)/bin, their data files in $(PREFIX)/share/penlark and
+# the manual pages in $(PREFIX)/share/man/man1; DESTDIR stages it for a package.
+install:
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target penlark plkinst
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # joe and nano are measured beside penlark; make test never needs them.
 bench:

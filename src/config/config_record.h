@@ -11,6 +11,8 @@
 constexpr std::size_t CONFIG_SIZE = 532;
 constexpr char CONFIG_VERSION[] = "103";
 constexpr char CONFIG_TAG[] = "PLKINST";  // the signature is the tag and three version digits
+// The release of both programs, as --version prints it.
+constexpr char PROGRAM_VERSION[] = "1.20";
 
 // Who may upload message text by external protocol; any other value refuses.
 enum UploadPermission : std::uint8_t {

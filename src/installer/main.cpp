@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
+#include "config/config_record.h"
 #include "installer/config_load.h"
 #include "installer/menu_loop.h"
 #include "installer/menu_tree.h"
@@ -13,7 +15,39 @@
 #include "platform/fault.h"
 #include "platform/tui/tui_screen.h"
 
-int main() {
+namespace {
+
+constexpr char USAGE[] =
+    "Usage: plkinst\n"
+    "\n"
+    "Sets up penlark: run it in the BBS's node directory on a terminal of at least\n"
+    "80 x 25. It creates, upgrades or changes PENLARK.CFG there and saves it at Quit.\n"
+    "\n"
+    "Exit codes: 0 after Quit, 1 when PENLARK.CFG cannot be used or there is no terminal.\n"
+    "\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "\n"
+    "See plkinst(1).\n";
+
+// --help and --version print instead of starting the menu; the return value is the
+// exit code, or -1 to go on.
+int answerOption(int argc, char** argv) {
+  if (argc != 2) return -1;
+  std::string_view option = argv[1];
+  if (option == "--help")
+    std::fputs(USAGE, stdout);
+  else if (option == "--version")
+    std::printf("plkinst %s\n", PROGRAM_VERSION);
+  else
+    return -1;
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (int code = answerOption(argc, argv); code >= 0) return code;
   installFaultHandlers();  // a fault or a kill still gives the terminal back as it was
   consoleOpen();
   if (!consoleHasTerminal()) {

@@ -56,6 +56,21 @@ class Limits(LimitTest):
         door.caller_sees("Idle time limit exceeded", timeout=10)
         self.assert_ended(door, 2)
 
+    def test_a_caller_who_never_stops_sending_still_meets_the_time_limit(self):
+        # One minute at twenty times the speed, with keys arriving faster than the door
+        # takes them (the memory full, so each one finds no room).
+        door = self.open_door(("1", "38400", "1", "0"), faketime="+0 x20",
+                              env={"PLKHEAP": "3000"})
+        deadline = time.time() + 15
+        while door.sysop.child.isalive() and time.time() < deadline:
+            try:
+                os.write(door.caller.fd, b"x" * 4096)
+            except (BlockingIOError, BrokenPipeError, ConnectionResetError):
+                pass
+            door.caller.pump(0)
+            door.sysop.pump(0)
+        self.assert_ended(door, 2)
+
 
 class LineFailures(LimitTest):
     def test_caller_hangs_up(self):

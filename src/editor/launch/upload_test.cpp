@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -80,6 +82,23 @@ TEST_F(UploadTest, TheTextGoesInAtTheCursor) {
   EXPECT_EQ("line 10", got[12].first);
   EXPECT_EQ(11, editor.currentLine);
   EXPECT_TRUE(allKeysRead());
+}
+
+// A receiver named without a directory is found where penlark's own files are (here
+// PLKPATH; share/penlark of an installed door), though neither the node nor PATH has it.
+TEST_F(UploadTest, ABareProgramNameIsFoundWithPenlarksOwnFiles) {
+  mkdir("helpers", 0700);
+  rename("RECV.SH", "helpers/plkrecv");
+  setenv("PLKPATH", "helpers", 1);
+  config.zmodemPath = "plkrecv";
+  setMessage({{"kept", hard}});
+  editor.currentLine = 1;
+  TempDir::write("RECEIVE", "arrived\r\n");
+  keys("\r");
+  upload(CMD_UPLOAD_ZMODEM);
+  unsetenv("PLKPATH");
+  EXPECT_EQ("port 1 speed 2400 rz PENLARK.DSZ\n", TempDir::read("ARGS"));
+  EXPECT_EQ("arrived", message()[0].first);
 }
 
 TEST_F(UploadTest, NothingGoesInWithoutAWholeTransfer) {

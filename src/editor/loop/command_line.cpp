@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "config/config_record.h"
+
 namespace {
 
 int hexDigit(char c) {
@@ -11,7 +13,45 @@ int hexDigit(char c) {
   return -1;
 }
 
+constexpr char USAGE[] =
+    "Usage: penlark PORT SPEED MINUTES IDLE   edit a message for the caller on line PORT\n"
+    "       penlark FILE                      edit a text file at this terminal\n"
+    "       penlark                           run the demonstration, or the call that a\n"
+    "                                         DOOR32.SYS or DOOR.SYS here describes\n"
+    "\n"
+    "Run by the BBS in the node directory; the new message is written to MSGTMP there.\n"
+    "PORT selects PLKPORTn (1: PLKPORT1), SPEED is the caller's bit rate (0: no caller),\n"
+    "MINUTES the time left and IDLE the seconds without a key before the caller is dropped\n"
+    "(0: no limit). Numbers may be hexadecimal after a \"$\".\n"
+    "\n"
+    "Exit codes: 0 message saved, 1 not saved or an error, 2 time or inactivity limit\n"
+    "exceeded or hung up by the sysop.\n"
+    "\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "\n"
+    "See penlark(1) for the files and settings.\n";
+
 }  // namespace
+
+InfoRequest infoRequest(const std::vector<std::string>& args) {
+  if (args.size() != 1) return InfoRequest::none;
+  if (args[0] == "--help") return InfoRequest::help;
+  if (args[0] == "--version") return InfoRequest::version;
+  return InfoRequest::none;
+}
+
+std::string infoText(InfoRequest request) {
+  switch (request) {
+    case InfoRequest::help:
+      return USAGE;
+    case InfoRequest::version:
+      return std::string("penlark ") + PROGRAM_VERSION + "\n";
+    case InfoRequest::none:
+      break;
+  }
+  return "";
+}
 
 bool parseParameter(std::string_view text, std::int32_t& value) {
   std::size_t i = 0;

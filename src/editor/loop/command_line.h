@@ -38,6 +38,13 @@ std::uint16_t refreshBudgetFor(std::int32_t baudRate);
 // (set once its notice has been answered).
 ModeChoice chooseMode(const std::vector<std::string>& args);
 
+// `penlark --help` or `penlark --version` alone asks for a text on standard output
+// instead of a session; a file of either name is still edited as ./--help.
+enum class InfoRequest { none, help, version };
+InfoRequest infoRequest(const std::vector<std::string>& args);
+// The text the request prints; empty for none.
+std::string infoText(InfoRequest request);
+
 // The demonstration's session values.
 void applyDemoValues(SessionState& s);
 // Puts a choice into the session state (mode flags, parameters, budget, file name).

@@ -126,3 +126,21 @@ TEST(ModeChoose, AppliesModeAndDemoValues) {
   EXPECT_EQ(45, d.params.idleLimit);
   EXPECT_EQ(2000, d.refreshBudget);
 }
+
+TEST(InfoRequest, OnlyTheOptionAloneAsksForText) {
+  struct Case {
+    std::vector<std::string> args;
+    InfoRequest want;
+  };
+  const Case cases[] = {
+      {{"--help"}, InfoRequest::help},
+      {{"--version"}, InfoRequest::version},
+      {{"./--help"}, InfoRequest::none},  // the way to edit a file of that name
+      {{"--HELP"}, InfoRequest::none},
+      {{"--help", "2400"}, InfoRequest::none},
+      {{}, InfoRequest::none},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.want, infoRequest(c.args)) << ::testing::PrintToString(c.args);
+  EXPECT_EQ("penlark 1.20\n", infoText(InfoRequest::version));
+  EXPECT_NE(std::string::npos, infoText(InfoRequest::help).find("Usage: penlark PORT SPEED MINUTES IDLE"));
+}

@@ -92,7 +92,14 @@ std::uint8_t readKey() {
   for (;;) {
     watchCarrier();
     followLinkTerminalType(linkTerminalType());
-    if (!macros.playbackActive && !isKeyWaiting()) updateStatus();
+    if (!macros.playbackActive && !isKeyWaiting()) {
+      updateStatus();
+    } else {
+      // Keys that keep coming (a long macro, a caller who never stops sending) never
+      // leave the wait idle, so the status is not repainted; the limits are still
+      // checked, or the keys would outlast the caller's time.
+      checkLimitsAndWarn();
+    }
     bool nothingToSend;
     if (screen.waitDrain) {
       screen.waitDrain = !outputDrainedInTime();

@@ -286,6 +286,40 @@ TEST_F(KeyInputTest, MacrosNeedAPrivilegedCallerAndALine) {
   EXPECT_FALSE(macros.playbackActive);
 }
 
+// Keys that never let the key wait go idle, played from a macro or sent by the caller
+// without a pause, still end the session when the caller hangs up or the time runs out.
+TEST_F(KeyInputTest, KeysThatKeepComingStillEndOnHangUpAndTimeLimit) {
+  struct Ending {
+    const char* name;
+    void (*happen)(FakeFossil&);
+    int exitCode;
+  };
+  const Ending endings[] = {
+      {"hang-up", [](FakeFossil& f) { f.carrier = false; }, 1},
+      {"time limit", [](FakeFossil&) { fakeClockNow() = sessionClock.sessionDeadline + 1; }, 2},
+  };
+  const std::string keys(200000, 'x');
+  session.privileged = true;
+  useMacroFile(keys + "\r\n");
+  for (bool fromMacro : {true, false}) {
+    for (const Ending& e : endings) {
+      EXPECT_EXIT(
+          {
+            if (fromMacro)
+              startMacro(0);
+            else
+              link.input = keys;
+            for (int i = 0; i < 1000; ++i) readKey();
+            e.happen(link);
+            while (macros.playbackActive || !link.input.empty()) readKey();
+            std::exit(0);  // the keys ran out before anything ended the session
+          },
+          ::testing::ExitedWithCode(e.exitCode), "")
+          << e.name << (fromMacro ? " during a macro" : " while the caller types");
+    }
+  }
+}
+
 TEST_F(KeyInputTest, LineNoiseNeverHangsOrGivesAnUnknownCommand) {
   std::mt19937 random(1234);
   std::string noise;

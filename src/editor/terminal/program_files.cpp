@@ -31,7 +31,18 @@ bool findProgramFile(std::string_view name, String255& path) {
 
   std::string self = programPath();
   if (self.empty()) return false;
-  std::size_t cut = self.find_last_of("\\/");
-  self.resize(cut == std::string::npos ? 0 : cut + 1);
-  return tryPath(self + std::string(name), path);
+  if (tryPath(directoryOf(self) + std::string(name), path)) return true;
+  return tryPath(installedDataDirectory(self) + std::string(name), path);
+}
+
+std::string directoryOf(std::string_view program) {
+  std::size_t cut = program.find_last_of("\\/");
+  return std::string(program.substr(0, cut == std::string_view::npos ? 0 : cut + 1));
+}
+
+std::string installedDataDirectory(std::string_view program) {
+  std::string dir = directoryOf(program);
+  // <prefix>/bin/ becomes <prefix>/; a program at the root keeps "/".
+  if (dir.size() > 1) dir = directoryOf(std::string_view(dir).substr(0, dir.size() - 1));
+  return dir + "share/penlark/";
 }

@@ -1,7 +1,9 @@
 // Where penlark's own files (PENLARK.CFG, .MAC, .HLP) are found: the current
-// directory, then the directory named by PLKPATH, then the program's own directory.
+// directory, then the directory named by PLKPATH, then the program's own directory,
+// then share/penlark beside the program's bin directory, where `make install` puts them.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/pstring.h"
@@ -13,3 +15,8 @@ bool fileExists(std::string_view path);
 // longer than the string can hold is skipped rather than cut, so a cut path can never
 // find some other file.
 bool findProgramFile(std::string_view name, String255& path);
+
+// The directory part of a program's path, with its separator ("" for a bare name).
+std::string directoryOf(std::string_view program);
+// The installed data directory of a program at <prefix>/bin/NAME: <prefix>/share/penlark/.
+std::string installedDataDirectory(std::string_view program);

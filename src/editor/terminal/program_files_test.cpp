@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "platform/temp_dir.h"
 
@@ -54,11 +55,11 @@ TEST_F(ProgramFiles, BareDriveGetsNoBackslash) {
   unsetenv("PLKDRIVE_E");
 }
 
-TEST_F(ProgramFiles, NotFoundEndsWithTheProgramDirectory) {
+TEST_F(ProgramFiles, NotFoundEndsBesideTheProgram) {
   unsetenv("PLKPATH");
   String255 path;
   EXPECT_FALSE(findProgramFile("NOSUCH.FIL", path));
-  // The last path tried is beside the running program.
+  // The last path tried is in the data directory beside the running program's.
   EXPECT_EQ('/', path.at(1));
   EXPECT_TRUE(path.view().ends_with("/NOSUCH.FIL"));
 }
@@ -76,4 +77,14 @@ TEST_F(ProgramFiles, OverlongPathIsSkippedNotCut) {
   setenv("PLKPATH", longDir.c_str(), 1);
   String255 path;
   EXPECT_FALSE(findProgramFile("PENLARK.HLP", path));
+}
+
+TEST(InstalledDataDirectory, BesideTheBinDirectory) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/usr/local/bin/penlark", "/usr/local/share/penlark/"},
+      {"/opt/penlark/bin/penlark", "/opt/penlark/share/penlark/"},
+      {"/penlark", "/share/penlark/"},
+      {"penlark", "share/penlark/"},
+  };
+  for (const auto& [program, want] : cases) EXPECT_EQ(want, installedDataDirectory(program)) << program;
 }

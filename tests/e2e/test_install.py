@@ -1,0 +1,136 @@
+"""make install as a sysop uses it: the programs, data files and manual pages staged in
+a DESTDIR, the installed penlark finding its help, macros and upload receiver in
+share/penlark with nothing beside it, --help and --version on both programs, and the
+demonstration's node with a message to quote."""
+
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import plk  # noqa: E402
+import test_launch as launch  # noqa: E402  (its configuration fields and line pacing)
+
+BUILD = os.path.dirname(plk.BIN)
+PREFIX = "/opt/penlark"
+
+
+class Install(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.destdir = tempfile.mkdtemp(prefix="plk-destdir-")
+        # make install's own last step. The step before it builds the programs, which
+        # must not happen here: the other tests run the same build's programs meanwhile.
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", PREFIX], check=True,
+                       env=dict(os.environ, DESTDIR=cls.destdir), stdout=subprocess.DEVNULL)
+        cls.root = cls.destdir + PREFIX
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.destdir, ignore_errors=True)
+
+    def installed(self, *parts):
+        return os.path.join(self.root, *parts)
+
+    def test_everything_lands_under_the_prefix(self):
+        for program in ("penlark", "plkinst"):
+            self.assertTrue(os.access(self.installed("bin", program), os.X_OK), program)
+        for name in os.listdir(os.path.join(plk.SOURCE, "data")):
+            source = os.path.join(plk.SOURCE, "data", name)
+            target = self.installed("share", "penlark", name)
+            with open(source, "rb") as a, open(target, "rb") as b:
+                self.assertEqual(a.read(), b.read(), name)
+            self.assertEqual(os.access(source, os.X_OK), os.access(target, os.X_OK), name)
+        for page in ("penlark.1", "plkinst.1"):
+            path = self.installed("share", "man", "man1", page)
+            # Formatted with every warning on: a page groff complains about is a fault.
+            man = subprocess.run(["groff", "-man", "-Tutf8", "-P-cbou", "-ww", path],
+                                 capture_output=True, text=True)
+            self.assertEqual((0, ""), (man.returncode, man.stderr), page)
+            self.assertIn("EXIT STATUS", man.stdout)
+        self.assertEqual(["bin", "share"], sorted(os.listdir(self.root)))
+        self.assertEqual(["penlark", "plkinst"], sorted(os.listdir(self.installed("bin"))))
+
+    def test_help_and_version_print_instead_of_opening_a_file(self):
+        for program, usage in (("penlark", "Usage: penlark PORT SPEED MINUTES IDLE"),
+                               ("plkinst", "Usage: plkinst")):
+            with tempfile.TemporaryDirectory() as cwd:
+                for option, text in (("--help", usage), ("--version", program + " 1.20\n")):
+                    done = subprocess.run([self.installed("bin", program), option], cwd=cwd,
+                                          capture_output=True, text=True, timeout=10,
+                                          stdin=subprocess.DEVNULL)
+                    self.assertEqual(0, done.returncode, (program, option))
+                    self.assertIn(text, done.stdout)
+                self.assertEqual([], os.listdir(cwd))
+
+    def test_a_file_named_help_is_still_edited_as_dot_slash(self):
+        node = plk.Node()
+        self.addCleanup(node.cleanup)
+        node.write("--help", "text of the odd file\r\n")
+        s = plk.Session(["./--help"], cwd=node.path, program=self.installed("bin", "penlark"))
+        self.addCleanup(s.child.terminate, True)
+        s.wait_for("text of the odd file")
+
+    def test_installed_door_finds_its_help_and_macros_in_share(self):
+        # The node holds only what a BBS and plkinst leave there.
+        node = plk.Node()
+        self.addCleanup(node.cleanup)
+        node.write("PENLARK.CFG",
+                   plk.set_string(plk.default_config(), *plk.LOG_FILE_PATH, "SYSTEM.LOG"))
+        node.write("SYSTEM.LOG", "11:00 Jane Doe logged on\r\n")
+        node.write("PENLARK.PRV", "Jane Doe\r\n")
+        door = plk.Door(node, program=self.installed("bin", "penlark"))
+        self.addCleanup(door.close)
+        door.caller_sees("for Help")
+        door.type(b"\x0b?")
+        door.caller_sees("Writing your message - the basics")
+        door.type(b" ")
+        door.type(b"\x0b4")  # the fourth sample macro
+        door.caller_sees("-- written with Penlark")
+        self.assertEqual(1, door.abandon())
+
+    def test_installed_door_receives_an_upload_with_plkrecv_from_share(self):
+        node = plk.Node(config=launch.config(strings={launch.PROGRAM_PATHS[2]: "plkrecv"}))
+        self.addCleanup(node.cleanup)
+        node.write("offline.txt", launch.UPLOAD)
+        door = plk.Door(node, program=self.installed("bin", "penlark"))
+        self.addCleanup(door.close)
+        door.caller_sees("for Help")
+        # The caller's terminal starts a Zmodem send; the door runs plkrecv for it.
+        ours, theirs = socket.socketpair()
+        sender = subprocess.Popen(["sz", "-b", "offline.txt"], cwd=node.path, stdin=theirs,
+                                  stdout=theirs, stderr=subprocess.DEVNULL)
+        theirs.close()
+        self.addCleanup(lambda: sender.poll() is None and sender.kill())
+        relay = threading.Thread(target=launch.pace, args=(ours, door.caller.fd), daemon=True)
+        relay.start()
+        self.assertEqual(0, sender.wait(timeout=60))
+        relay.join()
+        door.caller_sees("Offline line 5 of the upload.", timeout=20)
+
+
+class Demo(unittest.TestCase):
+    def test_demo_node_has_a_message_to_quote(self):
+        build = tempfile.mkdtemp(prefix="plk-demo-")
+        self.addCleanup(shutil.rmtree, build, True)
+        os.symlink(plk.BIN, os.path.join(build, "bin"))
+        s = plk.Session(shell="sh '%s' '%s'" % (os.path.join(plk.SOURCE, "scripts", "demo"), build))
+        self.addCleanup(s.child.terminate, True)
+        s.wait_for("Press any key.")
+        s.send("\x1b[A")
+        s.wait_for("<F10> for Help")
+        s.send("\x0bq")
+        s.wait_for("Has anyone tried the new message editor")
+        s.send("\r\x0bq\x0bs")  # quote the first line, back to the message, save
+        s.wait_for("penlark ended with exit code 0")
+        with open(os.path.join(build, "demo-node", "MSGTMP"), "rb") as f:
+            self.assertEqual(b"Hello all, \r\n \r\n", f.read())
+
+
+if __name__ == "__main__":
+    unittest.main()
