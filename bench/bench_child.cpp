@@ -77,17 +77,17 @@ BenchChild::~BenchChild() {
   closeIf(consoleFd_);
 }
 
-bool BenchChild::start(const SpawnSpec& spec) {
+bool BenchChild::start(const SpawnPlan& how) {
   int linkMaster = -1, linkSlave = -1, consoleMaster = -1, consoleSlave = -1;
   int sockets[2] = {-1, -1};
-  if (spec.link == LinkKind::Pty && !openPty(linkMaster, linkSlave, spec.speed)) return false;
-  if (spec.link == LinkKind::Socket && socketpair(AF_UNIX, SOCK_STREAM, 0, sockets) != 0) return false;
-  if (spec.consolePty && !openPty(consoleMaster, consoleSlave, B38400)) return false;
+  if (how.link == LinkKind::Pty && !openPty(linkMaster, linkSlave, how.speed)) return false;
+  if (how.link == LinkKind::Socket && socketpair(AF_UNIX, SOCK_STREAM, 0, sockets) != 0) return false;
+  if (how.consolePty && !openPty(consoleMaster, consoleSlave, B38400)) return false;
 
-  std::vector<std::string> env = spec.env;
+  std::vector<std::string> env = how.env;
   if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
   std::vector<char*> argv, envp;
-  for (const std::string& a : spec.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : how.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
@@ -96,29 +96,29 @@ bool BenchChild::start(const SpawnSpec& spec) {
   if (pid_ < 0) return false;
   if (pid_ == 0) {
     setsid();
-    int tty = spec.link == LinkKind::Pty ? linkSlave : consoleSlave;
+    int tty = how.link == LinkKind::Pty ? linkSlave : consoleSlave;
     int devNull = open("/dev/null", O_RDWR);
     int stdFd = tty >= 0 ? tty : devNull;
     if (tty >= 0) ioctl(tty, TIOCSCTTY, 0);
     dup2(stdFd, 0);
     dup2(stdFd, 1);
     dup2(stdFd, 2);
-    if (spec.link == LinkKind::Socket) dup2(sockets[1], 3);
+    if (how.link == LinkKind::Socket) dup2(sockets[1], 3);
     for (int fd = 4; fd < 1024; ++fd) close(fd);
-    if (spec.link != LinkKind::Socket) close(3);
-    if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) _exit(126);
+    if (how.link != LinkKind::Socket) close(3);
+    if (!how.cwd.empty() && chdir(how.cwd.c_str()) != 0) _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
-  if (spec.link == LinkKind::Pty) {
+  if (how.link == LinkKind::Pty) {
     fd_ = linkMaster;
     peerFd_ = linkSlave;
-  } else if (spec.link == LinkKind::Socket) {
+  } else if (how.link == LinkKind::Socket) {
     fd_ = sockets[0];
     peerFd_ = sockets[1];
   }
-  if (spec.consolePty) {
-    if (spec.link == LinkKind::None) {
+  if (how.consolePty) {
+    if (how.link == LinkKind::None) {
       fd_ = consoleMaster;
       peerFd_ = consoleSlave;
     } else {

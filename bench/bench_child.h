@@ -16,7 +16,7 @@
 
 enum class LinkKind { Pty, Socket, None };
 
-struct SpawnSpec {
+struct SpawnPlan {
   std::vector<std::string> argv;  // argv[0] is the program's path
   std::vector<std::string> env;   // NAME=value; nothing else is inherited but PATH
   std::string cwd;
@@ -42,7 +42,7 @@ class BenchChild {
   BenchChild& operator=(const BenchChild&) = delete;
   ~BenchChild();
 
-  bool start(const SpawnSpec& spec);
+  bool start(const SpawnPlan& how);
   pid_t pid() const { return pid_; }
 
   // The bench's end of the line. bytesPerSecond 0: read as fast as it comes;

@@ -166,21 +166,21 @@ constexpr const char* PENLARK_TRAILER = " \r\n \r\n";
 
 // Starts an editor in dir on its link; the line runs at baud (pty speed, door argument).
 bool startEditor(BenchChild& child, Editor e, const fs::path& dir, int baud) {
-  SpawnSpec spec;
-  spec.cwd = dir.string();
-  spec.speed = baud == 2400 ? B2400 : B38400;
-  spec.env = {"HOME=" + dir.string(), "LANG=C.UTF-8", "TERM=xterm"};
+  SpawnPlan how;
+  how.cwd = dir.string();
+  how.speed = baud == 2400 ? B2400 : B38400;
+  how.env = {"HOME=" + dir.string(), "LANG=C.UTF-8", "TERM=xterm"};
   if (isPenlark(e)) {
     writeFile(dir / "PENLARK.CFG", programs.config);
-    spec.argv = {programs.penlark, "1", std::to_string(baud), "30", "0"};
-    spec.env.push_back("PLKCONSOLE=none");
-    spec.env.push_back(e == Editor::PenlarkPty ? "PLKPORT1=stdio" : "PLKPORT1=fd:3");
-    if (e != Editor::PenlarkAnsi) spec.env.push_back("PLKTERM=xterm");
-    spec.link = e == Editor::PenlarkPty ? LinkKind::Pty : LinkKind::Socket;
+    how.argv = {programs.penlark, "1", std::to_string(baud), "30", "0"};
+    how.env.push_back("PLKCONSOLE=none");
+    how.env.push_back(e == Editor::PenlarkPty ? "PLKPORT1=stdio" : "PLKPORT1=fd:3");
+    if (e != Editor::PenlarkAnsi) how.env.push_back("PLKTERM=xterm");
+    how.link = e == Editor::PenlarkPty ? LinkKind::Pty : LinkKind::Socket;
   } else {
-    spec.argv = {e == Editor::Jstar ? programs.jstar : programs.nano, MESSAGE_FILE};
+    how.argv = {e == Editor::Jstar ? programs.jstar : programs.nano, MESSAGE_FILE};
   }
-  if (!child.start(spec)) return false;
+  if (!child.start(how)) return false;
   if (isPenlark(e) && child.waitFor("Help", 0, 10) < 0) return false;
   if (child.bytesPerSecond > 0) {
     child.quiet(1.0, 60);
@@ -414,14 +414,14 @@ void measureIdle(std::vector<BenchChild*> children, std::vector<IdleRun*> runs, 
 
 // A door on a socket in its own node directory, with no sysop's terminal: how a BBS
 // runs one on a telnet node.
-SpawnSpec socketDoor(const fs::path& node, int idleLimit) {
+SpawnPlan socketDoor(const fs::path& node, int idleLimit) {
   writeFile(node / "PENLARK.CFG", programs.config);
-  SpawnSpec spec;
-  spec.cwd = node.string();
-  spec.link = LinkKind::Socket;
-  spec.argv = {programs.penlark, "1", "38400", "30", std::to_string(idleLimit)};
-  spec.env = {"PLKPORT1=fd:3", "PLKCONSOLE=none", "TERM=xterm"};
-  return spec;
+  SpawnPlan how;
+  how.cwd = node.string();
+  how.link = LinkKind::Socket;
+  how.argv = {programs.penlark, "1", "38400", "30", std::to_string(idleLimit)};
+  how.env = {"PLKPORT1=fd:3", "PLKCONSOLE=none", "TERM=xterm"};
+  return how;
 }
 
 struct ManyDoors {
@@ -515,10 +515,10 @@ void idleWarningAndLimit(ClockRun& run) {
 void minuteOnTime(ClockRun& run) {
   TempDir dir;
   BenchChild door;
-  SpawnSpec spec = socketDoor(dir.path, 0);
+  SpawnPlan how = socketDoor(dir.path, 0);
   alignToSecond(0.05);
   double wall = wallSeconds(), steady = benchSeconds();
-  if (!door.start(spec) || door.waitFor("Help", 0, 10) < 0) {
+  if (!door.start(how) || door.waitFor("Help", 0, 10) < 0) {
     run.fault = "did not start";
     return;
   }
@@ -682,14 +682,14 @@ void idlePart(bool peers) {
   IdleRun door{"door"}, demo{"demo"}, joe{"joe"}, nano{"nano"};
   std::vector<std::unique_ptr<BenchChild>> children;
   std::vector<IdleRun*> runs;
-  auto add = [&](SpawnSpec spec, IdleRun& run, const char* key) {
+  auto add = [&](SpawnPlan how, IdleRun& run, const char* key) {
     fs::path d = dir.path / run.name;
     fs::create_directory(d);
     writeFile(d / "PENLARK.CFG", programs.config);
-    spec.cwd = d.string();
-    spec.env.insert(spec.env.end(), {"HOME=" + d.string(), "TERM=xterm", "LANG=C.UTF-8"});
+    how.cwd = d.string();
+    how.env.insert(how.env.end(), {"HOME=" + d.string(), "TERM=xterm", "LANG=C.UTF-8"});
     auto c = std::make_unique<BenchChild>();
-    if (!c->start(spec)) return;
+    if (!c->start(how)) return;
     c->settle(10);
     if (key) {
       c->send(key);
@@ -698,22 +698,22 @@ void idlePart(bool peers) {
     children.push_back(std::move(c));
     runs.push_back(&run);
   };
-  SpawnSpec doorSpec;
+  SpawnPlan doorSpec;
   doorSpec.link = LinkKind::Socket;
   doorSpec.consolePty = true;
   doorSpec.argv = {programs.penlark, "1", "38400", "30", "0"};
   doorSpec.env = {"PLKPORT1=fd:3"};
   add(doorSpec, door, nullptr);
-  SpawnSpec demoSpec;
+  SpawnPlan demoSpec;
   demoSpec.link = LinkKind::None;
   demoSpec.consolePty = true;
   demoSpec.argv = {programs.penlark};
   add(demoSpec, demo, "x");  // past "Press any key."
   if (peers) {
-    SpawnSpec joeSpec;
+    SpawnPlan joeSpec;
     joeSpec.argv = {programs.jstar, MESSAGE_FILE};
     add(joeSpec, joe, nullptr);
-    SpawnSpec nanoSpec;
+    SpawnPlan nanoSpec;
     nanoSpec.argv = {programs.nano, MESSAGE_FILE};
     add(nanoSpec, nano, nullptr);
   }
