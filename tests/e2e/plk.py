@@ -29,6 +29,12 @@ LOG_FILE_PATH = (435, 32)
 COLOR_TIME_WARNING = (181, 11)
 LOCAL_DISPLAY = 88
 HIGH_CHARS = 89
+AUTO_LOCAL_EDITOR = 90
+LOCAL_EDITOR_PATH, LOCAL_EDITOR_CMDLINE = 91, 124  # strings of STRING_CAPACITY
+PROGRAM_PATHS = (233, 299, 365)  # Xmodem, Ymodem, Zmodem, strings of STRING_CAPACITY
+UPLOAD_ALLOWED, ZMODEM_AUTO = 231, 232
+SWAP_DRIVE = 431
+STRING_CAPACITY = 32
 
 # The system calls in which a door waits for its next key (poll, ppoll, select,
 # pselect6), by machine.

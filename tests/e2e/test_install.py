@@ -14,7 +14,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 import plk  # noqa: E402
-import test_launch as launch  # noqa: E402  (its configuration fields and line pacing)
+import launch_support  # noqa: E402
 
 BUILD = os.path.dirname(plk.BIN)
 PREFIX = "/opt/penlark"
@@ -95,9 +95,9 @@ class Install(unittest.TestCase):
         self.assertEqual(1, door.abandon())
 
     def test_installed_door_receives_an_upload_with_plkrecv_from_share(self):
-        node = plk.Node(config=launch.config(strings={launch.PROGRAM_PATHS[2]: "plkrecv"}))
+        node = plk.Node(config=launch_support.config(strings={plk.PROGRAM_PATHS[2]: "plkrecv"}))
         self.addCleanup(node.cleanup)
-        node.write("offline.txt", launch.UPLOAD)
+        node.write("offline.txt", "".join("Offline line %d of the upload.\r\n" % i for i in range(1, 6)))
         door = plk.Door(node, program=self.installed("bin", "penlark"))
         self.addCleanup(door.close)
         door.caller_sees("for Help")
@@ -107,7 +107,7 @@ class Install(unittest.TestCase):
                                   stdout=theirs, stderr=subprocess.DEVNULL)
         theirs.close()
         self.addCleanup(lambda: sender.poll() is None and sender.kill())
-        relay = threading.Thread(target=launch.pace, args=(ours, door.caller.fd), daemon=True)
+        relay = threading.Thread(target=launch_support.pace, args=(ours, door.caller.fd), daemon=True)
         relay.start()
         self.assertEqual(0, sender.wait(timeout=60))
         relay.join()

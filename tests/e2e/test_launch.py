@@ -5,7 +5,6 @@ swapped out to a drive."""
 
 import os
 import re
-import select
 import socket
 import subprocess
 import sys
@@ -15,36 +14,15 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 import plk  # noqa: E402
+from launch_support import config, pace, receiver_config  # noqa: E402
+from plk import (AUTO_LOCAL_EDITOR, LOCAL_EDITOR_CMDLINE, LOCAL_EDITOR_PATH, PROGRAM_PATHS,  # noqa: E402
+                 SWAP_DRIVE, UPLOAD_ALLOWED, ZMODEM_AUTO)
 
 ALT_J, ALT_E = b"\x1bj", b"\x1be"
-LOCAL_EDITOR_PATH, LOCAL_EDITOR_CMDLINE = 91, 124
-AUTO_LOCAL_EDITOR = 90
-PROGRAM_PATHS = (233, 299, 365)  # Xmodem, Ymodem, Zmodem
-UPLOAD_ALLOWED, ZMODEM_AUTO = 231, 232
-SWAP_DRIVE = 431
-CAPACITY = 32
 WAIT_TEXT = "The Sysop has shelled to DOS, please wait..."
 RETURN_TEXT = "The Sysop has returned from DOS, thanks for waiting!"
 BANNER = ("Penlark:  Sysop Jump to DOS Function", 'Type "EXIT" to Return to Penlark!')
 UPLOAD = "".join("Offline line %d of the upload.\r\n" % i for i in range(1, 6))
-
-
-def config(strings=None, values=None):
-    """The factory configuration with string fields ({offset: text}) and byte fields
-    ({offset: value}) changed."""
-    block = bytearray(plk.default_config())
-    for offset, value in (values or {}).items():
-        block[offset] = value
-    data = bytes(block)
-    for offset, text in (strings or {}).items():
-        data = plk.set_string(data, offset, CAPACITY, text)
-    return data
-
-
-def receiver_config(settings=None):
-    """Every protocol received by the shipped helper, copied into the node, with the
-    factory command lines."""
-    return config(strings={path: "./plkrecv" for path in PROGRAM_PATHS}, values=settings)
 
 
 class LaunchTest(unittest.TestCase):
@@ -138,35 +116,6 @@ def wait_until(test, timeout=5):
             return True
         time.sleep(0.05)
     return test()
-
-
-def pace(sender, line, chunk=256, gap=0.05):
-    """Copies between the sender's socket and the caller's line until the sender has
-    ended and all it sent is passed on, each piece towards the door after a modem's
-    delay."""
-    while True:
-        r, _, _ = select.select([sender, line], [], [], 0.05)
-        if sender in r:
-            data = sender.recv(chunk)
-            if not data:
-                break
-            time.sleep(gap)
-            while data:
-                select.select([], [line], [], 1)
-                try:
-                    data = data[os.write(line, data):]
-                except BlockingIOError:
-                    pass
-        if line in r:
-            try:
-                data = os.read(line, chunk)
-            except (BlockingIOError, OSError):
-                continue
-            try:
-                sender.sendall(data)
-            except OSError:
-                pass
-    sender.close()
 
 
 def find_process(cmdline):

@@ -2,18 +2,16 @@
 (PLKPORT1=telnet:fd:N), and a UTF-8 terminal (PLKCHARSET) read through pyte in UTF-8."""
 
 import os
-import select
 import socket
 import subprocess
 import sys
 import threading
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 import plk  # noqa: E402
 from telnet_caller import TelnetCaller, TelnetWire  # noqa: E402
-from test_launch import receiver_config  # noqa: E402
+from launch_support import pace, receiver_config  # noqa: E402
 
 TRAILER = b" \r\n \r\n"
 
@@ -82,49 +80,6 @@ class TelnetAndUtf8(unittest.TestCase):
         self.assertEqual(b"\xff\xfbx" + TRAILER, node.read("MSGTMP"))
 
 
-def write_all(fd, data):
-    while data:
-        select.select([], [fd], [], 1)
-        try:
-            data = data[os.write(fd, data):]
-        except BlockingIOError:
-            pass
-
-
-def telnet_pace(program, line, proc, chunk=256, gap=0.02):
-    """The caller's program talking to the door through a telnet client in binary mode
-    at about a fast modem's pace, until the program ends."""
-    wire = TelnetWire()
-    # After the program ends, what it wrote last (Zmodem's over-and-out) still goes on,
-    # or the door's receiver waits out its own timeout for it.
-    ended = False
-    while not ended:
-        r, _, _ = select.select([program, line], [], [], 0.05)
-        if proc.poll() is not None and program not in r:
-            break
-        for src in r:
-            try:
-                data = program.recv(chunk) if src is program else os.read(line, chunk)
-            except (BlockingIOError, OSError):
-                continue
-            if not data:
-                ended = ended or src is program
-                continue
-            if src is program:
-                data = TelnetWire.encode(data)
-                time.sleep(gap)
-            else:
-                data, reply = wire.decode(data)
-                write_all(line, reply)
-                try:
-                    program.sendall(data)
-                except OSError:
-                    pass
-                continue
-            write_all(line, data)
-    program.close()
-
-
 class TelnetUpload(unittest.TestCase):
     def test_zmodem_upload_through_a_telnet_line_arrives_whole(self):
         upload = b"".join(b"Line %d with \xff\xff inside.\r\n" % i for i in range(1, 4))
@@ -146,7 +101,8 @@ class TelnetUpload(unittest.TestCase):
         proc = subprocess.Popen(["sz", "-b", "offline.txt"], cwd=node.path, stdin=theirs, stdout=theirs,
                                 stderr=subprocess.DEVNULL)
         theirs.close()
-        relay = threading.Thread(target=telnet_pace, args=(ours, caller.fd, proc), daemon=True)
+        relay = threading.Thread(target=pace, args=(ours, caller.fd), kwargs={"gap": 0.02, "wire": TelnetWire()},
+                                 daemon=True)
         relay.start()
         self.addCleanup(lambda: proc.poll() is None and proc.kill())
         self.assertEqual(0, proc.wait(timeout=60))
