@@ -312,6 +312,7 @@ bool openDevice(std::uint16_t port) {
   const std::string setting = deviceSetting(port);
   std::string_view device;
   fs.codec = LinkCodec{};
+  fs.codec.decoder.nearestAscii = !fs.highCharacters;
   fs.codec.telnet = linkSettingIsTelnet(setting, device);
   const std::string name(device);
   int fd = -1;
@@ -590,6 +591,11 @@ void hostFossilEndTransferRelay() {
   fs.relayEnd = fs.relayProgramEnd = -1;
   fs.relayFrom[0] = fs.relayFrom[1] = -1;
   fs.codec.telnetFilter.binaryData = false;
+}
+
+void hostFossilAllowHighCharacters(bool allowed) {
+  fs.highCharacters = allowed;
+  fs.codec.decoder.nearestAscii = !allowed;
 }
 
 const std::string& linkTerminalType() { return fs.codec.telnetFilter.terminalType; }

@@ -108,6 +108,16 @@ TEST_F(LinkModeTest, Utf8LineSendsAndReadsTheCodePageAsUtf8) {
   EXPECT_EQ(received(), "\x82?!");
 }
 
+TEST_F(LinkModeTest, Utf8CallerWithoutHighCharactersTypesTheNearestAscii) {
+  port("");
+  setenv("PLKCHARSET", "utf-8", 1);
+  hostFossilAllowHighCharacters(false);
+  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+  peerSends("\xC3\xA0 bient\xC3");
+  peerSends("\xB4t \xE2\x80\x94 \xC2\xBD \xE2\x82\xAC");
+  EXPECT_EQ(received(), "a bientot - 1/2 EUR");
+}
+
 TEST_F(LinkModeTest, PlainLineStaysEightBitClean) {
   port("");
   ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
