@@ -9,13 +9,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LinkCodec codec;
   codec.telnet = true;
   codec.utf8 = size > 0 && (data[0] & 1);
+  codec.decoder.nearestAscii = size > 0 && (data[0] & 2);
   std::string offers, chars, reply;
   telnetStart(codec.telnetFilter, offers);
   // Two reads, split where the second byte says, as the device may deliver them.
   std::size_t split = size > 1 ? data[1] % size : 0;
   linkDecode(codec, data, split, chars, reply);
   linkDecode(codec, data + split, size - split, chars, reply);
-  if (chars.size() > size + 1) std::abort();
+  // A character's nearest ASCII may be longer than its UTF-8 form ("1/2" for two bytes).
+  if (chars.size() > (codec.decoder.nearestAscii ? 2 * size : size) + 1) std::abort();
   if (reply.size() > 3 * size + 6) std::abort();  // at most one answer per request
   if (codec.telnetFilter.terminalType.size() > TELNET_TERMINAL_TYPE_MAX) std::abort();
   for (int ch = 0; ch < 256; ++ch) {

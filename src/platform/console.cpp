@@ -169,6 +169,11 @@ void consoleSuspend() {
   consoleRender();
   if (con.fullScreen && con.outFd >= 0) writeAll(con.outFd, "\x1b[0m\x1b[?25h", 10);
   terminalLeaveRaw(con.mode);
+  con.ansiAtSuspend = con.ansi;
+  con.cursorAtSuspend.col = con.screen.col;
+  con.cursorAtSuspend.row = con.screen.row;
+  con.cursorAtSuspend.pendingWrap = con.screen.pendingWrap;
+  con.cursorAtSuspend.cursorHidden = con.screen.cursorHidden;
   con.suspended = true;
 }
 
@@ -177,7 +182,14 @@ void consoleResume() {
   con.suspended = false;
   terminalReenterRaw(con.mode);
   con.decoder = KeyDecoder{};
-  rendererForget(con.renderer);  // someone else drew there: paint it all again
+  con.ansi = con.ansiAtSuspend;
+  con.screen.col = con.cursorAtSuspend.col;
+  con.screen.row = con.cursorAtSuspend.row;
+  con.screen.pendingWrap = con.cursorAtSuspend.pendingWrap;
+  con.screen.cursorHidden = con.cursorAtSuspend.cursorHidden;
+  // Someone else drew there: nothing the terminal shows, nor its cursor or rendition,
+  // is known any more, so it is all painted again.
+  rendererForget(con.renderer);
   consoleRender();
 }
 

@@ -30,6 +30,14 @@ struct ConsoleState {
   bool fullScreen = false;
   bool videoEnabled = true;
   bool suspended = false;
+  // What the mirror of the caller's output stood on when another program took the
+  // terminal (the cursor, the rendition): what the program's time wrote through the
+  // interpreter moved them, and the caller's stream goes on from where it left them.
+  AnsiInterpreter ansiAtSuspend;
+  struct {
+    int col = 1, row = 1;
+    bool pendingWrap = false, cursorHidden = false;
+  } cursorAtSuspend;
   bool exited = false;  // the normal-exit restore ran: render what still comes at once
   int videoMode = 3;
   bool bell = false;

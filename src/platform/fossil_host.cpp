@@ -73,17 +73,29 @@ void acceptBytes(const std::uint8_t* bytes, std::size_t count) {
   queueWire(reply);
 }
 
+// Room for what the caller sends: what the receive buffer can still take, less what
+// the charset question holds back for it and a UTF-8 character cut by the last read.
+// Nothing the caller sends is kept beyond that, however fast it comes.
+std::size_t readRoom() {
+  std::size_t used = fs.rx.size + (fs.codec.utf8 ? 1 : 0);
+  if (fs.probing) used += fs.probeHeld.size() + sizeof fs.probe.pending;
+  return used < FOSSIL_BUFFER_SIZE ? FOSSIL_BUFFER_SIZE - used : 0;
+}
+
 // Every byte between the device and the buffers passes these two functions, and through
-// them the link's codec: telnet and UTF-8 live there, not in the editor.
+// them the link's codec: telnet and UTF-8 live there, not in the editor. One call reads
+// at most a buffer's worth: a stream of telnet commands, which leave nothing in the
+// buffer, must not keep it reading while the limits and the carrier wait.
 void deviceRead() {
   if (fs.inFd < 0 || fs.hungUp) return;
-  // A UTF-8 character cut by the last read may add one character to the next.
-  const std::size_t spare = fs.codec.utf8 ? 1 : 0;
-  while (fs.rx.room() > spare) {
+  std::size_t budget = FOSSIL_BUFFER_SIZE;
+  while (budget > 0 && readRoom() > 0) {
     std::uint8_t buf[FOSSIL_BUFFER_SIZE];
-    ssize_t n = read(fs.inFd, buf, fs.rx.room() - spare);
+    std::size_t want = readRoom() < budget ? readRoom() : budget;
+    ssize_t n = read(fs.inFd, buf, want);
     if (n > 0) {
       fs.received += static_cast<std::size_t>(n);
+      budget -= static_cast<std::size_t>(n);
       acceptBytes(buf, static_cast<std::size_t>(n));
       continue;
     }
@@ -241,12 +253,22 @@ LinkCharset charsetSetting() {
   return charset;
 }
 
-// Reads and answers the line for up to `millis` ms, or until done() holds.
+// Reads and answers the line for up to `millis` ms by the clock, or until done() holds,
+// whatever the caller sends meanwhile. With no room left for the caller's bytes it only
+// waits, for the deadline or a hang-up.
 template <class Done>
 void converse(int millis, Done done) {
-  for (int waited = 0; waited < millis && !done() && !fs.hungUp; waited += 10) {
+  const long long deadline = consoleNowMillis() + millis;
+  for (;;) {
+    checkHangupSignal();
+    if (done() || fs.hungUp) break;
+    long long left = deadline - consoleNowMillis();
+    if (left <= 0) break;
     deviceWrite();
-    waitFor(fs.inFd, POLLIN, 10);
+    struct pollfd p = {fs.inFd, static_cast<short>(readRoom() > 0 ? POLLIN : 0), 0};
+    if (poll(&p, 1, static_cast<int>(left < 10 ? left : 10)) > 0 && (p.revents & (POLLHUP | POLLERR))) {
+      if (!(p.revents & POLLIN)) lineGone();
+    }
     deviceRead();
   }
   deviceWrite();
@@ -290,6 +312,7 @@ bool openDevice(std::uint16_t port) {
   const std::string setting = deviceSetting(port);
   std::string_view device;
   fs.codec = LinkCodec{};
+  fs.codec.decoder.nearestAscii = !fs.highCharacters;
   fs.codec.telnet = linkSettingIsTelnet(setting, device);
   const std::string name(device);
   int fd = -1;
@@ -568,6 +591,11 @@ void hostFossilEndTransferRelay() {
   fs.relayEnd = fs.relayProgramEnd = -1;
   fs.relayFrom[0] = fs.relayFrom[1] = -1;
   fs.codec.telnetFilter.binaryData = false;
+}
+
+void hostFossilAllowHighCharacters(bool allowed) {
+  fs.highCharacters = allowed;
+  fs.codec.decoder.nearestAscii = !allowed;
 }
 
 const std::string& linkTerminalType() { return fs.codec.telnetFilter.terminalType; }

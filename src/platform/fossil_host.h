@@ -79,6 +79,7 @@ struct HostFossilState {
   WireBuffer wire;
   std::size_t received = 0;  // bytes read from the device so far
   LinkCodec codec;
+  bool highCharacters = true;     // the board keeps characters beyond ASCII
   bool negotiated = false;        // telnet offers and the charset are settled for this device
   bool probing = false;           // the charset question is out: its answer is looked for
   CursorReportScanner probe;
@@ -106,6 +107,10 @@ int hostFossilBeginTransferRelay();
 int* hostFossilTransferRelayWatch();
 void hostFossilTransferRelay();
 void hostFossilEndTransferRelay();
+
+// Whether the board allows characters beyond ASCII. Where it does not, a UTF-8 caller's
+// keys come as their nearest ASCII (an 8-bit caller's bytes stay as they are).
+void hostFossilAllowHighCharacters(bool allowed);
 
 // The terminal type a telnet client reported (TERMINAL-TYPE), as it sent it; empty on
 // other lines or when the client did not say.

@@ -4,8 +4,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/child_program.h"
 #include "platform/fossil_host.h"
@@ -106,6 +108,16 @@ TEST_F(LinkModeTest, Utf8LineSendsAndReadsTheCodePageAsUtf8) {
   EXPECT_EQ(received(), "\x82?!");
 }
 
+TEST_F(LinkModeTest, Utf8CallerWithoutHighCharactersTypesTheNearestAscii) {
+  port("");
+  setenv("PLKCHARSET", "utf-8", 1);
+  hostFossilAllowHighCharacters(false);
+  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+  peerSends("\xC3\xA0 bient\xC3");
+  peerSends("\xB4t \xE2\x80\x94 \xC2\xBD \xE2\x82\xAC");
+  EXPECT_EQ(received(), "a bientot - 1/2 EUR");
+}
+
 TEST_F(LinkModeTest, PlainLineStaysEightBitClean) {
   port("");
   ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
@@ -140,6 +152,61 @@ INSTANTIATE_TEST_SUITE_P(Answers, CharsetProbe,
                                            ProbeCase{"typed utf8 kept", "\xC3\xA9\x1b[1;2R", true, "\x82"},
                                            ProbeCase{"no answer", "", false, ""}),
                          CaseName{});
+
+// A caller who sends without pause and never answers the charset question (plain, or
+// after answering the telnet offers, or with telnet commands alone): the question ends at
+// its deadline, the line counts as 8-bit, and what the door read is a buffer's worth,
+// not all the caller sent.
+struct FloodCase {
+  const char* name;
+  const char* prefix;
+  std::string first;  // sent before the flood
+  std::string flood;  // sent again and again
+  bool text;          // the flood is the caller's text, to be held for the editor
+};
+
+class CallerFlood : public LinkModeTest, public ::testing::WithParamInterface<FloodCase> {};
+
+TEST_P(CallerFlood, TheCharsetQuestionEndsAtItsDeadlineAndHoldsABufferAtMost) {
+  port(GetParam().prefix);
+  setenv("PLKCHARSET", "auto", 1);
+  peerSends(GetParam().first);
+  std::atomic<bool> stop{false};
+  std::thread flood([&] {
+    const std::string& chunk = GetParam().flood;
+    std::string block;
+    while (block.size() < 4096) block += chunk;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    while (!stop && std::chrono::steady_clock::now() < until) {
+      struct pollfd p = {peer, POLLOUT, 0};
+      if (poll(&p, 1, 10) > 0 && write(peer, block.data(), block.size()) < 0) break;
+      readAvailable(peer, 0);  // the flooder reads what the door says, so it never blocks
+    }
+  });
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+  auto took = std::chrono::steady_clock::now() - start;
+  stop = true;
+  flood.join();
+  EXPECT_LT(took, std::chrono::milliseconds(2500));
+  EXPECT_FALSE(linkSpeaksUtf8());
+  if (GetParam().text) {
+    EXPECT_LE(hostFossil.received, 4 * FOSSIL_BUFFER_SIZE);
+  }
+  EXPECT_LE(hostFossil.rx.size, FOSSIL_BUFFER_SIZE);
+  // The editor's own reading takes a buffer at a time, so it gets back to its wait
+  // even when what comes leaves nothing to read.
+  std::size_t before = hostFossil.received;
+  EXPECT_TRUE(driver.status(0) & FOSSIL_CARRIER);
+  EXPECT_LE(hostFossil.received - before, FOSSIL_BUFFER_SIZE);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Callers, CallerFlood,
+    ::testing::Values(FloodCase{"plain", "", "", "x", true},
+                      FloodCase{"telnet after answering", "telnet:", CLIENT_ANSWERS, "x", true},
+                      FloodCase{"telnet commands alone", "telnet:", CLIENT_ANSWERS, "\xFF\xFD\x22\xFF\xF1"s, false}),
+    CaseName{});
 
 // A transfer program talks binary to the caller's own program through the telnet
 // client: the door undoes the client's IAC doubling on the way in, doubles the

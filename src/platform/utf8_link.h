@@ -5,16 +5,27 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct Utf8Decoder {
   char32_t codePoint = 0;
   int remaining = 0;   // continuation bytes still to come
   char32_t lowest = 0; // the smallest code point the lead byte may start (no overlong forms)
+  // The board allows no high characters: what is beyond ASCII becomes its nearest
+  // ASCII form instead of its code page 437 byte.
+  bool nearestAscii = false;
 };
 
-// One byte from the caller; the character it completes, if any, is appended to `chars`.
-// A character the code page lacks, and every broken or overlong sequence, becomes '?'.
+// One byte from the caller; the character it completes, if any, is appended to `chars`
+// (with nearestAscii, one to four ASCII characters). A character the code page (or
+// ASCII) lacks, and every broken or overlong sequence, becomes '?'.
 void utf8LinkDecode(Utf8Decoder& decoder, std::uint8_t byte, std::string& chars);
 // A character for the caller; returns the bytes written to out (1 to 3). Bytes below
 // 80h go as themselves: they are the terminal's controls and plain ASCII.
 int utf8LinkEncode(std::uint8_t ch, std::uint8_t out[3]);
+
+// UTF-8 text (a caller's keys, a file from a UTF-8 system) as the program keeps text:
+// in code page 437, or in the nearest ASCII where high characters are not allowed.
+// What neither has, and broken sequences, become '?'.
+std::string utf8TextToCp437(std::string_view utf8);
+std::string utf8TextToNearestAscii(std::string_view utf8);

@@ -52,6 +52,26 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"latin-1 byte alone", "caf\xE9!", "caf?!"}),
     CaseName{});
 
+// A board without high characters: a UTF-8 caller's letters keep their nearest ASCII
+// form rather than vanishing with the code page's upper half.
+TEST(Utf8Link, NearestAsciiWhereHighCharactersAreNotAllowed) {
+  const std::string typed = "Merci, \xC3\xA0 bient\xC3\xB4t \xE2\x80\x94 \xC3\xA7" "a va? "
+                            "\xC2\xBD \xE2\x82\xAC \xC3\xB1";
+  EXPECT_EQ(utf8TextToNearestAscii(typed), "Merci, a bientot - ca va? 1/2 EUR n");
+  EXPECT_EQ(utf8TextToCp437(typed), "Merci, \x85 bient\x93t ? \x87" "a va? \xAB ? \xA4");
+  EXPECT_EQ(utf8TextToNearestAscii("\xC3\x9F\xC3\x86\xC5\x93 \xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\xA6"),
+            "ssAEoe \"q\" ...");
+  // What has no ASCII form, each byte of an overlong form and a cut-off end are one
+  // '?' each.
+  EXPECT_EQ(utf8TextToNearestAscii("\xE2\x95\x90\xF0\x9F\x98\x80\xC2\x9B\xC0\xAF!\xC3"), "?????" "!?");
+  // Byte by byte, as the line's reads cut it, the decoder gives the same.
+  Utf8Decoder d;
+  d.nearestAscii = true;
+  std::string chars;
+  for (char c : typed) utf8LinkDecode(d, static_cast<std::uint8_t>(c), chars);
+  EXPECT_EQ(chars, "Merci, a bientot - ca va? 1/2 EUR n");
+}
+
 TEST(Utf8Link, EncodesUpperHalfAsUtf8AndLowerAsItself) {
   std::uint8_t out[3];
   ASSERT_EQ(utf8LinkEncode('A', out), 1);

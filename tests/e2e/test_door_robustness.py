@@ -128,6 +128,20 @@ class Signals(DoorTest):
                     self.assertTrue(fs.cooked(door.caller.slave))
 
 
+class KeysWithoutEnd(DoorTest):
+    def test_a_keyboard_that_never_stops_still_lets_the_callers_screen_out(self):
+        # A sysop's keyboard that gives keys for ever: the caller's screen is still
+        # painted whole, and the caller hanging up still ends the door.
+        node = plk.Node()
+        self.addCleanup(node.cleanup)
+        door = plk.Door(node, env={"PLKCONSOLE": "/dev/zero"})
+        self.addCleanup(door.close)
+        door.wait(lambda: "Time left:" in door.caller.row(2) and door.caller.row(1).startswith(" Penlark"),
+                  "the title and status rows", timeout=5)
+        door.caller.hang_up()
+        self.assertEqual(1, door.exit_code())
+
+
 class CallerHangsUp(DoorTest):
     def test_at_any_moment(self):
         # What the caller was doing when the line dropped; the door ends with 1 and the

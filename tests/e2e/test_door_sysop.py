@@ -10,7 +10,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 import plk  # noqa: E402
 
 SYSOP_HELP = " Alt: H-angup  U-ser keyboard off  P-rivileged  J-ump to dos  E-ditor (local)"
-ALT_U, ALT_P, ALT_H, F10 = b"\x1bu", b"\x1bp", b"\x1bh", b"\x1b[21~"
+ALT_U, ALT_P, ALT_H, ALT_J, F10 = b"\x1bu", b"\x1bp", b"\x1bh", b"\x1bj", b"\x1b[21~"
 
 
 class SysopTest(unittest.TestCase):
@@ -66,6 +66,32 @@ class HotKeys(SysopTest):
         self.assertEqual("", door.caller.text().strip())
         self.assertTrue(door.terminal_restored())
         self.assertFalse(os.path.exists(node.file("MSGTMP")))
+
+
+class Mirror(SysopTest):
+    def mirror_matches(self, door):
+        sysop = [line.rstrip() for line in door.sysop.screen.display[:24]]
+        cursor = door.sysop.screen.cursor.y + 1, door.sysop.screen.cursor.x + 1
+        return sysop == door.caller.text().split("\n") and cursor == door.caller.cursor()
+
+    def test_the_mirror_after_a_shell_is_the_callers_screen(self):
+        node = self.node()
+        door = plk.Door(node, env={"COMSPEC": "/bin/sh"})
+        self.addCleanup(door.close)
+        door.caller_sees("Insert")
+        door.type("Before the shell\rsecond line")
+        door.sysop.send(ALT_J)
+        door.sysop_sees('Type "EXIT" to Return to Penlark!')
+        door.sysop.send(b"echo READY-$((6*7))\r")
+        door.sysop_sees("READY-42")
+        door.sysop.send(b"exit\r")
+        door.caller_sees("returned from DOS")
+        # What the caller's screen shows next, typed and moved over, the mirror shows
+        # in the same place, cursor included.
+        door.type("\x1b[A!")
+        door.wait(lambda: "Before the !shell" in door.caller.text() and self.mirror_matches(door),
+                  "the sysop's rows 1-24 and cursor as the caller's")
+        self.assertEqual(1, door.abandon())
 
 
 class LocalModes(SysopTest):

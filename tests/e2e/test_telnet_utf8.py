@@ -22,8 +22,8 @@ def high_chars_config():
 
 
 class TelnetAndUtf8(unittest.TestCase):
-    def start(self, charset="utf-8", env=None, data_files=False):
-        self.node = plk.Node(config=high_chars_config(), data_files=data_files)
+    def start(self, charset="utf-8", env=None, data_files=False, config=None):
+        self.node = plk.Node(config=config or high_chars_config(), data_files=data_files)
         self.addCleanup(self.node.cleanup)
         self.caller = TelnetCaller(charset)
         self.door = plk.Door(self.node, self.caller, args=("1", "38400", "30", "60"), env=env)
@@ -46,6 +46,12 @@ class TelnetAndUtf8(unittest.TestCase):
         self.door.caller_sees(upload[-1])
         self.assertEqual(b"Caf\x82 \x98\xffend\r\n" + b"\r\n".join(l.encode() for l in upload) + TRAILER,
                          self.save())
+
+    def test_utf8_caller_without_high_characters_keeps_the_nearest_ascii(self):
+        self.start(env={"PLKCHARSET": "utf-8"}, config=plk.default_config())
+        self.door.type("Merci, \u00e0 bient\u00f4t \u2014 \u00e7a va? \u00bd \u20ac \u00f1")
+        self.door.caller_sees("Merci, a bientot - ca va? 1/2 EUR n")
+        self.assertEqual(b"Merci, a bientot - ca va? 1/2 EUR n" + TRAILER, self.save())
 
     def test_cp437_telnet_caller_sends_ff_and_sees_it(self):
         self.start(charset="cp437", env={"PLKCHARSET": "auto"})

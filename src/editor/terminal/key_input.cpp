@@ -105,7 +105,14 @@ std::uint8_t readKey() {
       screen.waitDrain = !outputDrainedInTime();
       nothingToSend = screen.waitDrain;
     } else {
+      // A step that gives way to keys that never stop would leave the caller's screen
+      // half painted for as long as they come (a paste, line noise).
+      const long long now = serialLink.millis();
+      const bool keys = keyThere();
+      screen.keysWait = keys && now - screen.lastWholeStep >= REFRESH_AT_LEAST_MS;
       nothingToSend = refreshStep();
+      if (!keys || screen.keysWait) screen.lastWholeStep = now;
+      screen.keysWait = false;
     }
     if (!first) keyInput.uploadDetector = 0;
     first = false;

@@ -320,6 +320,32 @@ TEST_F(KeyInputTest, KeysThatKeepComingStillEndOnHangUpAndTimeLimit) {
   }
 }
 
+namespace {
+long long refreshClock = 0;
+long long readRefreshClock() { return refreshClock; }
+}  // namespace
+
+// Keys come first, each pass sending a few cells of the screen at most; but once a
+// quarter of a second has gone by, one pass sends a whole burst though keys still wait.
+TEST_F(KeyInputTest, KeysThatNeverStopStillLetTheScreenOutEveryQuarterSecond) {
+  serialLink.millis = readRefreshClock;
+  refreshClock = 10000;
+  screen.lastWholeStep = refreshClock;  // the screen was up to date a moment ago
+  session.refreshBudget = 300;
+  for (int r = 1; r <= SCREEN_ROWS; ++r) setScreenText(1, r, std::string(SCREEN_COLS, 'a' + r));
+  link.input = std::string(1000, 'x');
+  for (int i = 0; i < 6; ++i) {
+    refreshClock += 10;
+    readKey();
+    EXPECT_LE(link.take().size(), 40u) << "a pass gives way to the keys";
+  }
+  refreshClock += REFRESH_AT_LEAST_MS;
+  readKey();
+  EXPECT_GT(link.take().size(), 200u);
+  EXPECT_TRUE(screen.waitDrain) << "the step ran until its burst was full";
+  serialLink.millis = monotonicMillis;
+}
+
 TEST_F(KeyInputTest, LineNoiseNeverHangsOrGivesAnUnknownCommand) {
   std::mt19937 random(1234);
   std::string noise;

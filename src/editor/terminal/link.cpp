@@ -6,6 +6,7 @@
 #include "platform/console_state.h"
 #include "platform/exit_chain.h"
 #include "platform/fossil.h"
+#include "platform/fossil_host.h"
 
 LinkState serialLink;
 
@@ -34,6 +35,7 @@ int baudCode(std::uint16_t baudRate) {
 
 bool openLink(std::int32_t port, std::int32_t baudRate) {
   serialLink.fossilPort = static_cast<std::uint16_t>(port - 1);
+  hostFossilAllowHighCharacters(config.highChars != 0);
   if (fossil().initialise(serialLink.fossilPort) != FOSSIL_SIGNATURE) return false;
   int code = baudCode(static_cast<std::uint16_t>(baudRate));
   fossil().setLine(serialLink.fossilPort, static_cast<std::uint8_t>(code * 32 + LINE_8N1));

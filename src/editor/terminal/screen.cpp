@@ -24,7 +24,9 @@ constexpr std::uint8_t MARKER_CHAR = '_';
 // Sending blanks one by one is cheaper than an erase only while they are few compared
 // with the rest of the row.
 constexpr int ERASE_BREAK_EVEN = 77;
-// How many columns the refresh compares before it looks for a waiting key.
+// How many columns the refresh sends before it looks for a waiting key. Columns that
+// are already right cost the key nothing, so they are not counted: a refresh that gave
+// way after comparing them would never get past them while keys keep coming.
 constexpr int KEY_CHECK_COLUMNS = 10;
 // A burst is counted in cells, but scattered cells each cost a positioning and maybe a
 // colour, and a burst of them can hold the line three times as long as the cells
@@ -41,6 +43,9 @@ bool burstFull() {
   }
   return serialLink.bytesSent - screen.burstStart > session.refreshBudget + BURST_BYTE_MARGIN;
 }
+
+// The refresh gives way to a key, unless this step must run to its end.
+bool giveWayToKeys() { return !screen.keysWait && (isKeyWaiting() || macros.playbackActive); }
 
 bool validCell(int col, int row) {
   return col >= 1 && col <= SCREEN_COLS && row >= 1 && row <= SCREEN_ROWS;
@@ -310,10 +315,10 @@ bool refreshRow(int row) {
         moveCheaply(c, row, want);
         putTrackedChar(w);
       }
-    }
-    if (--countdown == 0) {
-      countdown = KEY_CHECK_COLUMNS;
-      if (isKeyWaiting() || macros.playbackActive) return true;
+      if (--countdown == 0) {
+        countdown = KEY_CHECK_COLUMNS;
+        if (giveWayToKeys()) return true;
+      }
     }
   }
   return false;
@@ -362,7 +367,7 @@ bool refreshStep() {
     if (screen.scanRow != screen.cursorRow && refreshRow(screen.scanRow)) return false;
     // Only a row that sent something can have kept a key waiting; an idle pass over an
     // up-to-date screen asks the line nothing.
-    if (serialLink.bytesSent != before && isKeyWaiting()) screen.scanRow = SCREEN_ROWS;
+    if (serialLink.bytesSent != before && !screen.keysWait && isKeyWaiting()) screen.scanRow = SCREEN_ROWS;
     screen.scanRow += 1;
   } while (screen.scanRow <= SCREEN_ROWS);
   std::uint8_t want[SCREEN_COLS];

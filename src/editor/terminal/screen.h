@@ -26,6 +26,10 @@ struct ScreenState {
   int sentCells = 0;
   std::uint32_t burstStart = 0;  // serialLink.bytesSent when the burst's first cell went
   bool waitDrain = false;
+  // This refresh step runs to its end (the burst's) even while keys wait: keys come
+  // first, but not for so long that the caller's screen stands still.
+  bool keysWait = false;
+  long long lastWholeStep = 0;  // serialLink.millis() of the last step that ran to its end
   bool helpPromptShown = false;   // row 2 shows the help prompt
   bool localStatusDrawn = false;  // the sysop's row 25 shows the status line
 
@@ -76,6 +80,9 @@ void setScreenText(int col, int row, std::string_view text);
 void setCursorPosition(int col, int row);
 void setPositionMarker(int col, int row);
 void invalidateRow(int row);
+
+// However fast keys come, the refresh runs a step to its end at least this often.
+constexpr long long REFRESH_AT_LEAST_MS = 250;
 
 // The background refresh. refreshRow is true when it was interrupted (budget spent
 // or a key waiting); refreshStep is true when it compared the whole screen, so there

@@ -146,6 +146,18 @@ TEST_F(ScreenTest, WaitingKeyStopsARowWithinTenColumns) {
   EXPECT_EQ(out, "\x1b[19B" + MSG_COLOUR + std::string(10, 'k'));
 }
 
+// Only the columns sent count towards the give-way: a row whose first columns are
+// already right still gets its change out while a key waits.
+TEST_F(ScreenTest, WaitingKeyLetsARowPastColumnsThatAreAlreadyRight) {
+  setCursorPosition(1, 3);
+  putRow(20, std::string(50, 'k'));
+  settle();
+  putRow(20, std::string(50, 'k') + "changed");
+  link.input = "x";
+  EXPECT_FALSE(refreshRow(20));
+  EXPECT_EQ(link.take(), at(20, 51) + "changed");
+}
+
 TEST_F(ScreenTest, KeyDuringRepaintSendsTheCursorHomeAndResumesLater) {
   setCursorPosition(5, 4);
   for (int r = 3; r <= 24; ++r) putRow(r, std::string(40, 'q'));
