@@ -88,7 +88,7 @@ void report(const std::string& problem, std::string_view program) {
 [[noreturn]] void imageLost(std::string_view program) {
   std::string text = "Penlark : " + (sl.emsInUse ? std::string("expanded memory") : "swap file " + sl.swapFileName) +
                      " lost the editor's memory while " + std::string(program) +
-                     " ran; what was left of the message is kept as the caller's draft.";
+                     " ran; what came back of the message is kept as a named caller's draft.";
   if (sl.logLine) sl.logLine(text);
   endTerminationHold();
   callCutOff();
@@ -96,6 +96,16 @@ void report(const std::string& problem, std::string_view program) {
 }
 
 void removeSwapFileAtSignal() { swapFileRemoveAtSignal(sl.swapFile); }
+
+// The BBS ended the door while the image was out: with the image back, the message
+// goes to the draft and the swap file away before the signal ends the editor.
+void takeHeldSignal() {
+  const int sig = endTerminationHold();
+  if (!sig) return;
+  callCutOff();
+  releaseSwap();
+  endByTerminationSignal(sig);
+}
 
 int swapCore(std::string_view program, std::string_view arguments, ChildStdio stdio) {
   const std::size_t bytes = static_cast<std::size_t>(sl.bytesToSwap);
@@ -112,7 +122,7 @@ int swapCore(std::string_view program, std::string_view arguments, ChildStdio st
   if (!out) {
     sl.problem = sl.emsInUse ? std::string("expanded memory failed")
                              : "swap file " + sl.swapFileName + " not written: " + reasonOf(sl.swapFile.lastError);
-    if (const int sig = endTerminationHold()) endByTerminationSignal(sig);
+    takeHeldSignal();
     return SWAP_COPY_FAILED;
   }
   // A signal that came during the copy leaves nothing to start.
@@ -124,13 +134,7 @@ int swapCore(std::string_view program, std::string_view arguments, ChildStdio st
                           : swapImageInFromFile(sl.swapFile, bytes);
   if (!back) imageLost(program);
   notice(ERASE_IN);
-  if (const int sig = endTerminationHold()) {
-    // The BBS ended the door while the program ran: the message goes to the draft, not
-    // with the signal.
-    callCutOff();
-    releaseSwap();
-    endByTerminationSignal(sig);
-  }
+  takeHeldSignal();
   return result;
 }
 
