@@ -18,6 +18,7 @@ enum DosError : std::uint16_t {
   DOS_ACCESS_DENIED = 5,
   DOS_INVALID_HANDLE = 6,
   DOS_NO_MEMORY = 8,
+  DOS_SHARING_VIOLATION = 32,  // another process holds the file
   DOS_FILE_EXISTS = 80,
   DOS_READ_FAULT = 100,   // EIO on read
   DOS_WRITE_FAULT = 101,  // disk full, file too large

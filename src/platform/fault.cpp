@@ -43,13 +43,24 @@ void onFaultSignal(int sig, siginfo_t* info, void* context) {
   faultExit(static_cast<std::uint16_t>(200 + sig), interruptedAddress(info, context));
 }
 
+struct TerminationHold {
+  volatile sig_atomic_t active = 0;
+  volatile sig_atomic_t signal = 0;
+  void (*volatile cleanup)() = nullptr;
+} hold;
+
 // A BBS (or the sysop) ending the door with a signal is no fault: nothing is logged, but
 // the sysop's terminal and the caller's line are put back before the signal ends us.
 void onTerminationSignal(int sig) {
   hangUpRunningProgram();  // a shell or a transfer must not outlive the door
-  consoleRestoreTerminal();
-  signal(sig, SIG_DFL);
-  raise(sig);
+  if (hold.active) {
+    if (!hold.signal) {
+      hold.signal = sig;
+      return;
+    }
+    if (hold.cleanup) hold.cleanup();
+  }
+  endByTerminationSignal(sig);
 }
 
 void onUncaughtException() {
@@ -79,6 +90,34 @@ void faultExit(std::uint16_t errorNumber, std::uintptr_t address) {
   consoleRestoreTerminal();
   runExitHandlers(ExitKind::Fault);
   _exit(1);
+}
+
+void holdTerminationSignals(void (*cleanup)()) {
+  hold.signal = 0;
+  hold.cleanup = cleanup;
+  hold.active = 1;
+}
+
+int endTerminationHold() {
+  hold.active = 0;
+  hold.cleanup = nullptr;
+  const int sig = hold.signal;
+  hold.signal = 0;
+  return sig;
+}
+
+bool terminationSignalHeld() { return hold.active && hold.signal; }
+
+void endByTerminationSignal(int sig) {
+  consoleRestoreTerminal();
+  signal(sig, SIG_DFL);
+  // Inside its handler the signal is blocked: let it through, so it ends us as itself.
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  _exit(128 + sig);
 }
 
 void runtimeError(std::uint16_t code) {

@@ -16,6 +16,19 @@ extern FaultState fault;
 // stack overflow is caught too) and uncaught exceptions; ignores SIGPIPE and SIGXFSZ.
 void installFaultHandlers();
 
+// While the editor's memory image is swapped out, ending at once on SIGTERM, SIGINT or
+// SIGQUIT would leave the caller's message in the swap file. Held, such a signal only
+// hangs the running program up and is noted; the launcher takes it once the image is
+// back. A second one while held ends the program at once, after cleanup (which must be
+// async-signal-safe) has run.
+void holdTerminationSignals(void (*cleanup)());
+// Ends the hold; the signal that came meanwhile, or 0.
+int endTerminationHold();
+// A signal is held now: the running program is to be ended.
+bool terminationSignalHeld();
+// Ends the program as the signal would have: the terminal put back, no exit handler.
+[[noreturn]] void endByTerminationSignal(int sig);
+
 // An I/O fault treated as a run-time error: ends the program through the fault path.
 [[noreturn]] void runtimeError(std::uint16_t code);
 

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <strings.h>
 
+#include "platform/fault.h"
 #include "platform/host_env.h"
 
 ExecState dosExec;
@@ -157,8 +158,9 @@ int waitForChild(pid_t pid, const ExecStdio& io, int terminal) {
     int r = poll(fds, 4, timeout);
     if (r < 0 && errno != EINTR) break;
     if (r > 0 && io.relay && (fds[2].revents | fds[3].revents)) io.relay();
-    if (!ending && (io.hangupWatch >= 0 || io.hungUp) &&
-        lineHungUp(io, r > 0 ? static_cast<short>(fds[1].revents & ~POLLNVAL) : 0)) {
+    // A termination signal held while the editor is swapped out ends it as a hang-up.
+    if (!ending && (terminationSignalHeld() || ((io.hangupWatch >= 0 || io.hungUp) &&
+                    lineHungUp(io, r > 0 ? static_cast<short>(fds[1].revents & ~POLLNVAL) : 0)))) {
       ending = true;
       killAt = nowMs() + HANGUP_GRACE_MS;
       signalProgram(pid, terminal, SIGHUP);

@@ -47,7 +47,7 @@ DosError swapFileCreate(SwapFile& file, std::string_view dosName) {
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       int err = errno;
       close(fd);
-      return err == EWOULDBLOCK ? DOS_ACCESS_DENIED : dosErrorFromErrno(err);
+      return err == EWOULDBLOCK ? DOS_SHARING_VIOLATION : dosErrorFromErrno(err);
     }
     if (!pathNamesDescriptor(path, fd)) {
       close(fd);
@@ -63,7 +63,7 @@ DosError swapFileCreate(SwapFile& file, std::string_view dosName) {
     file.path = std::move(path);
     return DOS_OK;
   }
-  return DOS_ACCESS_DENIED;
+  return DOS_SHARING_VIOLATION;
 }
 
 DosError swapFileRewind(SwapFile& file) {
@@ -77,8 +77,10 @@ DosError swapFileWrite(SwapFile& file, const void* bytes, std::size_t count) {
   do {
     n = write(file.fd, bytes, count);
   } while (n < 0 && errno == EINTR);
-  if (n < 0) return dosErrorFromErrno(errno);
-  return static_cast<std::size_t>(n) == count ? DOS_OK : DOS_WRITE_FAULT;
+  file.lastError = n < 0 ? dosErrorFromErrno(errno)
+                   : static_cast<std::size_t>(n) == count ? DOS_OK
+                                                          : DOS_WRITE_FAULT;
+  return file.lastError;
 }
 
 DosError swapFileRead(SwapFile& file, void* bytes, std::size_t count) {
@@ -87,13 +89,19 @@ DosError swapFileRead(SwapFile& file, void* bytes, std::size_t count) {
   do {
     n = read(file.fd, bytes, count);
   } while (n < 0 && errno == EINTR);
-  if (n < 0) return dosErrorFromErrno(errno, true);
-  return static_cast<std::size_t>(n) == count ? DOS_OK : DOS_READ_FAULT;
+  file.lastError = n < 0 ? dosErrorFromErrno(errno, true)
+                   : static_cast<std::size_t>(n) == count ? DOS_OK
+                                                          : DOS_READ_FAULT;
+  return file.lastError;
+}
+
+void swapFileRemoveAtSignal(const SwapFile& file) {
+  if (file.fd >= 0 && pathNamesDescriptor(file.path, file.fd)) unlink(file.path.c_str());
 }
 
 void swapFileRelease(SwapFile& file) {
   if (file.fd < 0) return;
-  if (pathNamesDescriptor(file.path, file.fd)) unlink(file.path.c_str());
+  swapFileRemoveAtSignal(file);
   close(file.fd);  // the lock goes with it
   file = SwapFile{};
 }

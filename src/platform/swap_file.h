@@ -13,10 +13,11 @@
 struct SwapFile {
   int fd = -1;
   std::string path;  // the host path, kept for the delete
+  DosError lastError = DOS_OK;  // of the last write or read, for the sysop
 };
 
 // Creates the file, or takes over one an ended run left behind (whatever mode it was
-// left in), locked and empty, readable by this user alone. DOS_ACCESS_DENIED when
+// left in), locked and empty, readable by this user alone. DOS_SHARING_VIOLATION when
 // another live process holds it; nothing is changed then.
 DosError swapFileCreate(SwapFile& file, std::string_view dosName);
 DosError swapFileRewind(SwapFile& file);
@@ -25,3 +26,5 @@ DosError swapFileWrite(SwapFile& file, const void* bytes, std::size_t count);
 DosError swapFileRead(SwapFile& file, void* bytes, std::size_t count);
 // Deletes the file, still under the lock, and closes it. Safe when nothing is open.
 void swapFileRelease(SwapFile& file);
+// Deletes the file and leaves the rest to the end of the process: async-signal-safe.
+void swapFileRemoveAtSignal(const SwapFile& file);

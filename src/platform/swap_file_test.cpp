@@ -44,7 +44,7 @@ TEST(SwapFile, ANodeNeverOverwritesAnotherNodesImage) {
   OtherNode other("PENLARK.SWP");
   ASSERT_GT(other.pid, 0);
   SwapFile mine;
-  EXPECT_EQ(DOS_ACCESS_DENIED, swapFileCreate(mine, "PENLARK.SWP"));
+  EXPECT_EQ(DOS_SHARING_VIOLATION, swapFileCreate(mine, "PENLARK.SWP"));
   EXPECT_EQ("IMAGE", TempDir::read("PENLARK.SWP"));  // not emptied
   other.finish();
   EXPECT_NE(0, access("PENLARK.SWP", F_OK));  // its owner deleted it

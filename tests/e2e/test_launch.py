@@ -3,6 +3,7 @@ and the automatic one of a local session), uploads through real lrzsz on the cal
 side and the shipped receive helper on the door's, and all of them with the heap image
 swapped out to a drive."""
 
+import fcntl
 import os
 import re
 import socket
@@ -13,6 +14,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
+import faults_support as fs  # noqa: E402
 import plk  # noqa: E402
 from launch_support import config, pace, receiver_config  # noqa: E402
 from plk import (AUTO_LOCAL_EDITOR, LOCAL_EDITOR_CMDLINE, LOCAL_EDITOR_PATH, PROGRAM_PATHS,  # noqa: E402
@@ -22,7 +24,9 @@ ALT_J, ALT_E = b"\x1bj", b"\x1be"
 WAIT_TEXT = "The Sysop has shelled to DOS, please wait..."
 RETURN_TEXT = "The Sysop has returned from DOS, thanks for waiting!"
 BANNER = ("Penlark:  Sysop Jump to DOS Function", 'Type "EXIT" to Return to Penlark!')
+HELP_PROMPT = "Press <Ctrl><K> <?> or <F1> for Help"
 UPLOAD = "".join("Offline line %d of the upload.\r\n" % i for i in range(1, 6))
+CALLER_LOG = "11:00 Jane Doe logged on\r\n"
 
 
 class LaunchTest(unittest.TestCase):
@@ -178,16 +182,40 @@ class LocalEditor(LaunchTest):
         self.assertEqual(0, code)
         self.assertEqual(b"new\r\n", node.read("MSGTMP"))
 
+    def test_nothing_typed_with_a_swap_drive(self):
+        # An empty message is no image to swap out: the editor runs all the same.
+        for key in (True, False):
+            with self.subTest("Alt-E" if key else "automatic"):
+                cfg = config(strings={LOCAL_EDITOR_PATH: "/bin/sed", LOCAL_EDITOR_CMDLINE: "-i s/old/new/ MSGTMP."},
+                             values={AUTO_LOCAL_EDITOR: 0 if key else 1, SWAP_DRIVE: ord("D")})
+                node = self.node(cfg)
+                node.write("MSGTMP", "old\r\n")
+                env = {"PLKDRIVE_D": node.path}
+                if key:
+                    door = self.door(node, env=env)
+                    door.sysop.send(ALT_E)
+                    code = door.exit_code()
+                else:
+                    code = plk.run(("1", "0", "30", "60"), cwd=node.path, env=env, timeout=10)[1]
+                self.assertEqual(0, code)
+                self.assertEqual(b"new\r\n", node.read("MSGTMP"))
+                self.assertFalse(os.path.exists(node.file("PENLARK.SWP")))
+
 
 class Uploads(LaunchTest):
-    def upload_door(self, kind="socket", swap=False, settings=None):
+    def upload_door(self, kind="socket", swap=False, settings=None, drive=None, run_as=None):
         fields = dict(settings or {})
         if swap:
             fields[SWAP_DRIVE] = ord("D")
         node = self.node(receiver_config(fields), data_files=True)
         node.write("offline.txt", UPLOAD)
-        env = {"PLKDRIVE_D": node.path} if swap else {}
-        door = self.door(node, caller=plk.CallerLine(kind), env=env)
+        env = {"PLKDRIVE_D": drive or node.path} if swap else {}
+        if run_as:
+            door = fs.start_door(node, *run_as, caller=plk.CallerLine(kind), env=env)
+            self.addCleanup(door.close)
+            door.caller_sees("Insert")
+        else:
+            door = self.door(node, caller=plk.CallerLine(kind), env=env)
         return node, door
 
     def sender(self, door, program, *args):
@@ -255,6 +283,59 @@ class Uploads(LaunchTest):
         self.assertIn(b"Swapping in...", door.sysop.raw)
         self.assertFalse(os.path.exists(node.file("PENLARK.SWP")))
 
+    def test_into_an_empty_message_with_a_swap_drive(self):
+        node, door = self.upload_door("socket", swap=True)
+        door.type(b"\x0bz")
+        door.caller_sees("<Enter> - start Zmodem Upload")
+        self.start_receiver(door)
+        proc = self.sender(door, "sz", "offline.txt")
+        self.assertEqual(0, proc.wait(timeout=60))
+        proc.relay.join()
+        door.caller_sees("Offline line 5 of the upload.", timeout=20)
+        lines = [line.rstrip() for line in self.saved_message(door).split("\r\n")]
+        self.assertEqual(["Offline line %d of the upload." % i for i in range(1, 6)], lines[:5])
+        self.assertFalse(os.path.exists(node.file("PENLARK.SWP")))
+
+    def test_a_swap_file_that_fails_is_the_sysops_to_know(self):
+        # The caller sees a transfer that did not happen; the sysop's row and PENLARK.ERR
+        # say why.
+        cases = [("another node holds it", None, "not created: in use by another node"),
+                 ("the disk is full", fs.limited(300), "not written: disk full")]
+        if os.geteuid() == 0:
+            cases.append(("a read-only drive", "ro", "not created: access denied"))
+        for name, how, says in cases:
+            with self.subTest(name):
+                drive = self.node(None)
+                if how == "ro":
+                    ro = self.node(None)
+                    if subprocess.run(["mount", "-t", "tmpfs", "-o", "ro,size=64k", "tmpfs", ro.path]).returncode:
+                        self.skipTest("no read-only mount")
+                    self.addCleanup(subprocess.run, ["umount", "-l", ro.path])
+                    node, door = self.upload_door("socket", swap=True, drive=ro.path)
+                else:
+                    node, door = self.upload_door("socket", swap=True, drive=drive.path,
+                                                  run_as=how if how else None)
+                if how is None:
+                    held = open(drive.file("PENLARK.SWP"), "wb")
+                    self.addCleanup(held.close)
+                    fcntl.flock(held, fcntl.LOCK_EX)
+                # Enough text that the image outgrows the file-size limit.
+                door.type("".join("typed line %d, long enough to fill the file\r" % i for i in range(1, 16)))
+                door.type(b"\x0bz")
+                door.caller_sees("<Enter> - start Zmodem Upload")
+                door.type(b"\r", settle=False)
+                door.sysop_sees(says)
+                row = door.sysop.text().split("\n")[24]
+                self.assertTrue(row.startswith("Penlark : swap file D:\\PENLARK.SWP"), row)
+                door.caller_sees(HELP_PROMPT)
+                door.settle()
+                self.assertNotIn("Upload", door.caller.row(2))
+                self.assertEqual("typed line 15, long enough to fill the file", door.caller.row(17).rstrip())
+                log = node.read("PENLARK.ERR").decode()
+                self.assertIn(says, log)
+                self.assertIn("./plkrecv not run", log)
+                self.assertEqual(1, door.abandon())
+
     def test_a_cancelled_transfer_inserts_nothing(self):
         node, door = self.upload_door("socket")
         door.type("typed first")
@@ -297,6 +378,8 @@ class Swapping(LaunchTest):
         second.sysop.send(ALT_J)
         second.caller_sees(RETURN_TEXT)
         self.assertEqual(image, drive.read("PENLARK.SWP"))
+        self.assertIn(b"PENLARK.SWP not created: in use by another node; /bin/sh not run.",
+                      second.node.read("PENLARK.ERR"))
 
         first.sysop.send(b"exit\r")
         first.caller_sees(RETURN_TEXT)
@@ -304,6 +387,26 @@ class Swapping(LaunchTest):
         first.type(" goes on")
         first.caller_sees("first node's message goes on")
         self.assertFalse(os.path.exists(drive.file("PENLARK.SWP")))
+
+    def test_the_bbs_ends_a_swapped_out_door(self):
+        # The message is in the swap file while the shell runs: it becomes the caller's
+        # draft and the swap file goes, whichever signal the BBS sends.
+        for sig, code in ((plk.signal.SIGTERM, 128 + plk.signal.SIGTERM),
+                          (plk.signal.SIGINT, 128 + plk.signal.SIGINT), (plk.signal.SIGHUP, 1)):
+            with self.subTest(sig.name):
+                node = self.node(config(values={SWAP_DRIVE: ord("D")}))
+                node.write("SYSTEM.LOG", CALLER_LOG)
+                door = self.door(node, env={"COMSPEC": "/bin/sh", "PLKDRIVE_D": node.path})
+                door.type("My unfinished reply\rsecond line")
+                door.sysop.send(ALT_J)
+                self.shell_prompt(door)
+                self.assertTrue(os.path.exists(node.file("PENLARK.SWP")))
+                os.kill(door.penlark_pid(), sig)
+                self.assertEqual(code, door.exit_code())
+                self.assertFalse(os.path.exists(node.file("PENLARK.SWP")))
+                drafts = [f for f in os.listdir(node.path) if f.startswith("PLKDRAFT-")]
+                self.assertEqual(1, len(drafts))
+                self.assertIn(b"My unfinished reply\r\nsecond line", node.read(drafts[0]))
 
 
 if __name__ == "__main__":

@@ -5,12 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "editor/launch/direct_launcher.h"
 #include "editor/launch/program_runner.h"
 #include "editor/launch/swap_launcher.h"
+#include "editor/terminal/session_end.h"
 #include "platform/drives.h"
 #include "platform/expanded_memory_test_support.h"
+#include "platform/file_size_limit.h"
 #include "platform/heap.h"
 #include "platform/run_program.h"
 #include "platform/temp_dir.h"
@@ -22,6 +25,9 @@ std::uint32_t checksum() {
   for (std::size_t i = 0; i < heapUsedBytes(); ++i) sum = (sum ^ heapBase()[i]) * 16777619u;
   return sum;
 }
+
+std::string sysopLog;
+void logToString(std::string_view line) { sysopLog.append(line).append("\n"); }
 
 std::string script(const char* name, const std::string& body) {
   TempDir::write(name, "#!/bin/sh\n" + body);
@@ -45,6 +51,8 @@ struct Launchers : ::testing::Test {
     programRunner = ProgramRunnerState{};
     initDirectLauncher();
     initSwapLauncher();
+    sysopLog.clear();
+    swapLauncher.logLine = logToString;
   }
   void TearDown() override {
     setExpandedMemory(nullptr);
@@ -130,6 +138,83 @@ TEST_F(Launchers, SwapRefusedRunsNothing) {
   EXPECT_FALSE(ran());
   EXPECT_EQ("theirs", TempDir::read("PENLARK.SWP"));
   swapFileRelease(other);
+}
+
+TEST_F(Launchers, AnEmptyImageNeedsNoSwap) {
+  // Nothing typed yet: the program runs with no swap file made, even where none could be.
+  std::string prog = script("PROG.SH", "[ -e \"$1/PENLARK.SWP\" ] || touch RAN\n");
+  heapInit(1 << 20);
+  setenv("PLKDRIVE_D", (dir.path() + "/no-such-directory").c_str(), 1);
+  EXPECT_EQ(0, swapExec(prog + " " + dir.path(), "D:\\PENLARK.SWP", ChildStdio::sysopTerminal));
+  EXPECT_TRUE(ran());
+  EXPECT_EQ("", sysopLog);
+  EXPECT_FALSE(swapLauncher.swapFileInUse);
+}
+
+TEST_F(Launchers, ASwapFileThatFailsIsReportedAndNothingRuns) {
+  std::string prog = script("PROG.SH", "touch RAN\n");
+  struct Case {
+    const char* name;
+    const char* drive;  // PLKDRIVE_D, under the test's directory
+    rlim_t fileSizeLimit;
+    bool otherNodeHoldsIt;
+    int result;
+    const char* says;
+  } cases[] = {
+      {"directory missing", "/gone", RLIM_INFINITY, false, SWAP_NOT_PREPARED,
+       "Penlark : swap file D:\\PENLARK.SWP: no drive D:; ./PROG.SH not run."},
+      {"disk full", "", 4096, false, SWAP_COPY_FAILED, "swap file D:\\PENLARK.SWP not written: disk full"},
+      {"another node's", "", RLIM_INFINITY, true, SWAP_NOT_PREPARED,
+       "swap file D:\\PENLARK.SWP not created: in use by another node"},
+  };
+  for (const Case& c : cases) {
+    sysopLog.clear();
+    setenv("PLKDRIVE_D", (dir.path() + c.drive).c_str(), 1);
+    SwapFile other;
+    if (c.otherNodeHoldsIt) {  // a lock another process holds: a child of ours
+      ASSERT_EQ(DOS_OK, swapFileCreate(other, "D:\\PENLARK.SWP"));
+      pid_t pid = fork();
+      if (pid == 0) _exit(swapExec(prog + " ", "D:\\PENLARK.SWP", ChildStdio::sysopTerminal) == c.result &&
+                          sysopLog.find(c.says) != std::string::npos ? 0 : 1);
+      int status = -1;
+      waitpid(pid, &status, 0);
+      EXPECT_EQ(0, status) << c.name;
+      swapFileRelease(other);
+    } else {
+      FileSizeLimit limit(c.fileSizeLimit);
+      EXPECT_EQ(c.result, swapExec(prog + " ", "D:\\PENLARK.SWP", ChildStdio::sysopTerminal)) << c.name;
+      EXPECT_NE(std::string::npos, sysopLog.find(c.says)) << c.name << ": " << sysopLog;
+    }
+    EXPECT_FALSE(ran()) << c.name;
+    EXPECT_EQ(image, checksum()) << c.name;
+    EXPECT_NE(0, access("PENLARK.SWP", F_OK)) << c.name;
+  }
+}
+
+// The program cuts the swap file short: what was read back is kept as the draft, the
+// loss is logged and the editor ends with exit code 1.
+std::vector<std::uint8_t> imageBefore;
+void keepDraftOfWhatCameBack() {
+  std::size_t intact = 0;
+  while (intact < heapUsedBytes() && heapBase()[intact] == imageBefore[intact]) ++intact;
+  bool restZero = true;
+  for (std::size_t i = intact; i < heapUsedBytes(); ++i) restZero = restZero && heapBase()[i] == 0;
+  std::fprintf(stderr, "draft of %zu bytes, rest %s\n", intact, restZero ? "zero" : "garbage");
+}
+
+TEST_F(Launchers, ASwapFileCutShortKeepsWhatCameBack) {
+  std::string prog = script("PROG.SH", "truncate -s 32768 \"$1/PENLARK.SWP\"\n");
+  imageBefore.assign(heapBase(), heapBase() + heapUsedBytes());
+  EXPECT_EXIT(
+      {
+        setCallCutOffHandler(keepDraftOfWhatCameBack);
+        swapLauncher.logLine = [](std::string_view line) { std::fprintf(stderr, "LOG %.*s\n", int(line.size()), line.data()); };
+        swapExec(prog + " " + dir.path(), "D:\\PENLARK.SWP", ChildStdio::sysopTerminal);
+      },
+      ::testing::ExitedWithCode(1),
+      "LOG Penlark : swap file D:.PENLARK.SWP lost the editor's memory while ./PROG.SH ran.*\n"
+      "draft of 32768 bytes, rest zero");
+  EXPECT_NE(0, access("PENLARK.SWP", F_OK));
 }
 
 TEST_F(Launchers, SwapToExpandedMemory) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/child_program.h"
@@ -19,19 +20,30 @@ struct SwapLauncherState {
   bool swapFileInUse = false;
   std::uint16_t emsHandle = 0;
   SwapFile swapFile;
+  std::string swapFileName;  // its DOS name, for the sysop
   std::int64_t bytesToSwap = 0;
   // Cleared for good by the first swap to expanded memory, which is quick enough to
   // need no notice.
   bool showSwapMessages = true;
+  // Why the last swap could not be made, in words for the sysop; empty when it was.
+  std::string problem;
+  // The sysop's log, which the loop owns: every swap that fails, and the image lost,
+  // get a line there (as on the sysop's row 25). None: the row alone.
+  void (*logLine)(std::string_view line) = nullptr;
 };
 extern SwapLauncherState swapLauncher;
 
-// 0 when the program ran, 1 or -5 when it did not, else the DOS error of the load.
-// commandText is the program's path (cut to 63 characters), one blank and its
-// arguments (cut to 126). A heap image that cannot be read back ends the editor at
-// once with exit code 1.
+// 0 when the program ran, 1 or -5 when it did not (the sysop is told why), else the
+// DOS error of the load. commandText is the program's path (cut to 63 characters), one
+// blank and its arguments (cut to 126). An empty image needs no swap: the program just
+// runs. A heap image that cannot be read back whole ends the editor with exit code 1,
+// after what was read back is kept as the caller's draft and the loss is logged. A
+// termination signal while the image is out waits for it to come back: the draft is
+// kept and the swap file deleted before the signal ends the editor.
 int swapExec(std::string_view commandText, std::string_view swapFileName, ChildStdio stdio);
 
+// False, with problem set, when neither expanded memory nor the file can take the
+// image. True with nothing held for an empty image.
 bool prepareSwap(std::string_view swapFileName);
 // Frees the expanded memory pages, or deletes the swap file.
 void releaseSwap();

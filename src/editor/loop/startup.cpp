@@ -155,6 +155,7 @@ void runPenlark(const std::vector<std::string>& args) {
 
   installFaultHandlers();
   installErrorLogHandler();
+  swapLauncher.logLine = appendErrorLog;  // a failed swap is the sysop's to know
 
   DropFileStart drop = setUpSession(args);
   bindRunProgram(config.swapDrive);

@@ -126,6 +126,7 @@ std::uint8_t readKey() {
     screen.restartScan = true;
     status.messageBusy = false;
     showHelpPrompt();
+    endSysopNotice();
     drawLocalStatus();
 
     bool wasPlaying = macros.playbackActive;

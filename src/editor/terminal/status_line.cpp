@@ -68,6 +68,14 @@ void writeLocalStatus(int column, std::string_view text, int width) {
 void drawLocalStatus() {
   if (screen.localStatusDrawn) return;
   screen.localStatusDrawn = true;
+  if (!status.sysopNotice.empty()) {
+    beginLocalStatusRow(0);
+    clearLocalToLineEnd();
+    sendLocalString(status.sysopNotice);
+    clearLocalToLineEnd();
+    endLocalStatusRow();
+    return;
+  }
   writeLocalStatus(1, session.callerName.view(), 0);
   if (session.privileged) writeLocalStatus(36, "(Priv)", 6);
   if (session.linkOpen && !session.remoteInput) writeLocalStatus(43, "(Disabled)", 10);
@@ -79,12 +87,15 @@ void drawLocalStatus() {
 }
 
 void showSysopNotice(std::string_view text) {
+  status.sysopNotice = text.substr(0, 80);
   screen.localStatusDrawn = false;
-  beginLocalStatusRow(0);
-  clearLocalToLineEnd();
-  sendLocalString(text.substr(0, 80));
-  clearLocalToLineEnd();
-  endLocalStatusRow();
+  drawLocalStatus();
+}
+
+void endSysopNotice() {
+  if (status.sysopNotice.empty()) return;
+  status.sysopNotice.clear();
+  screen.localStatusDrawn = false;
 }
 
 void showSysopHelp() { showSysopNotice(SYSOP_HELP); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Where row 2's messages start.
@@ -13,6 +14,7 @@ constexpr char DISK_ERROR_TEXT[] = "Disk Error, please inform the SysOp";
 
 struct StatusState {
   bool messageBusy = false;       // row 2 keeps its message until the next key
+  std::string sysopNotice;        // row 25 shows it instead of the caller until the next key
 };
 extern StatusState status;
 
@@ -26,5 +28,8 @@ void showHelpPrompt();
 void writeLocalStatus(int column, std::string_view text, int width);
 void drawLocalStatus();
 void showSysopHelp();
-// Row 25 shows the text (cut to the row) until the next key.
+// Row 25 shows the text (cut to the row) until the next key, whatever is repainted
+// meanwhile.
 void showSysopNotice(std::string_view text);
+// A key came: row 25 shows the caller again.
+void endSysopNotice();

@@ -65,6 +65,12 @@ TEST_F(StatusLineTest, NothingReachesRow25WithoutLocalEchoExceptTheSysopHelp) {
   EXPECT_EQ(link.local,
             SAVE + COLOUR + "\x1b[K Alt: H-angup  U-ser keyboard off  P-rivileged  J-ump to dos  "
                             "E-ditor (local)\x1b[K" + RESTORE);
+  // A repaint meanwhile keeps it; the next key brings the caller's row back.
+  link.local.clear();
+  screen.localStatusDrawn = false;
+  drawLocalStatus();
+  EXPECT_NE(link.local.find("J-ump to dos"), std::string::npos);
+  endSysopNotice();
   EXPECT_FALSE(screen.localStatusDrawn);
 }
 
