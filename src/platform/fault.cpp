@@ -46,7 +46,7 @@ void onFaultSignal(int sig, siginfo_t* info, void* context) {
 // A BBS (or the sysop) ending the door with a signal is no fault: nothing is logged, but
 // the sysop's terminal and the caller's line are put back before the signal ends us.
 void onTerminationSignal(int sig) {
-  hangUpRunningProgram();  // a shell or a transfer must not outlive the door
+  endRunningPrograms();  // a shell or a transfer must not outlive the door
   consoleRestoreTerminal();
   signal(sig, SIG_DFL);
   raise(sig);
