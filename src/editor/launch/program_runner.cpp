@@ -75,6 +75,15 @@ void runProgram(std::string_view program, std::string_view arguments, ChildStdio
     programRunner.error = DOS_FILE_NOT_FOUND;  // no launcher in this build: nothing ran
   }
   setChildProgramWatch(nullptr);
+  // The caller notices nothing; the sysop learns which program and why.
+  if (programRunner.error != 0) {
+    programRunner.notStarted = notStartedText(program, programRunner.error);
+    appendFaultLogLine(programRunner.notStarted);
+    showProgramNotStarted();
+  }
+}
+
+void endCallIfProgramEnded() {
   switch (programRunner.endedBy) {
     case ProgramEnd::timeLimit:
       callCutOff();
@@ -84,12 +93,6 @@ void runProgram(std::string_view program, std::string_view arguments, ChildStdio
       fatalExit(ExitCode::limitOrSysop, "");
     case ProgramEnd::none:
       break;
-  }
-  // The caller notices nothing; the sysop learns which program and why.
-  if (programRunner.error != 0) {
-    programRunner.notStarted = notStartedText(program, programRunner.error);
-    appendFaultLogLine(programRunner.notStarted);
-    showProgramNotStarted();
   }
 }
 

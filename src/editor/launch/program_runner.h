@@ -37,10 +37,13 @@ void bindRunProgram(std::uint8_t swapDrive);
 
 // Reports nothing back: callers read programRunner.error and the program's exit code.
 // A program that could not be started is named, with the reason, on the sysop's row 25
-// and in the fault log. A transfer program (on the caller's link) is ended, and the
-// session with it (exit code 2), when the call's time runs out or the sysop hangs up.
+// and in the fault log. A transfer program (on the caller's link) is ended when the
+// call's time runs out or the sysop hangs up (programRunner.endedBy says which).
 void runProgram(std::string_view program, std::string_view arguments,
                 ChildStdio stdio = ChildStdio::sysopTerminal);
+// After a transfer, with the caller's line back: a program the editor ended ends the
+// session too, with exit code 2 ("Time limit exceeded" to the caller at the limit).
+void endCallIfProgramEnded();
 
 // The sysop's line for the program that could not be started, again (after the screen
 // was put back over it); nothing when the last program ran.
