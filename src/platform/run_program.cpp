@@ -159,8 +159,8 @@ int waitForChild(pid_t pid, const ExecStdio& io) {
       reapOrphans(pid);
       nextReap = nowMs() + 1000;
     }
-    const bool lineGone = watchLine && lineHungUp(io, r > 0 ? static_cast<short>(fds[1].revents & ~POLLNVAL) : 0);
-    if (!ending && (lineGone || (io.mustEnd && io.mustEnd()))) {
+    if (!ending && ((watchLine && lineHungUp(io, r > 0 ? static_cast<short>(fds[1].revents & ~POLLNVAL) : 0)) ||
+                    (io.mustEnd && io.mustEnd()))) {
       ending = true;
       killAt = nowMs() + HANGUP_GRACE_MS;
       signalDescendants(SIGHUP);
