@@ -1,12 +1,61 @@
 #include "platform/child_program.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include "platform/console_state.h"
 #include "platform/fossil_host.h"
+#include "platform/key_decoder.h"
 #include "platform/run_program.h"
+#include "platform/transfer_relay.h"
 
 namespace {
+
+ChildProgramWatch watch = nullptr;
+KeyDecoder watchDecoder;
+long long escapeSince = -1;  // when a lone ESC began to wait for the rest of its key
+
+// The sysop's keys as they come, while the terminal is in its normal mode for the
+// program's reports: no line editing, no echo, and no signal keys (the editor's
+// hang-up key ends a transfer, ^C is a key like the others).
+struct KeysWhileLent {
+  int fd = -1;
+  struct termios saved {};
+  explicit KeysWhileLent(int keyboard) {
+    if (keyboard < 0 || tcgetattr(keyboard, &saved) != 0) return;
+    struct termios keys = saved;
+    keys.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
+    keys.c_cc[VMIN] = 0;
+    keys.c_cc[VTIME] = 0;
+    if (tcsetattr(keyboard, TCSANOW, &keys) == 0) fd = keyboard;
+  }
+  ~KeysWhileLent() {
+    if (fd >= 0) tcsetattr(fd, TCSANOW, &saved);
+  }
+};
+
+bool watchSaysEnd() {
+  std::string keys;
+  const int keyboard = consoleState.inFd;
+  struct pollfd p = {keyboard, POLLIN, 0};
+  while (keyboard >= 0 && keys.size() < 64 && poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+    unsigned char buf[64];
+    ssize_t n = read(keyboard, buf, sizeof buf);
+    if (n <= 0) break;
+    for (ssize_t i = 0; i < n; ++i) decodeKeyByte(watchDecoder, buf[i], keys);
+  }
+  if (!keyDecoderWaiting(watchDecoder)) {
+    escapeSince = -1;
+  } else if (escapeSince < 0) {
+    escapeSince = consoleNowMillis();
+  } else if (consoleNowMillis() - escapeSince >= KEY_ESCAPE_WAIT_MS) {
+    keyDecoderTimeout(watchDecoder, keys);
+    escapeSince = -1;
+  }
+  return watch(keys);
+}
 
 // Programs expect blocking descriptors; a device the driver opened itself is
 // non-blocking however it was found. The flags come back as they were afterwards.
@@ -46,16 +95,27 @@ void runChildProgram(std::string_view program, std::string_view arguments, Child
   if (link >= 0) io.hungUp = hostFossilHangUpSeen;
   // A link the driver still holds has what it queued sent first.
   hostFossilLend();
-  const int relayed = onLink ? hostFossilBeginTransferRelay() : -1;
+  const int relayed = onLink ? beginTransferRelay() : -1;
   if (relayed >= 0) {
     io.input = io.output = relayed;
-    io.relayFrom = hostFossilTransferRelayWatch();
-    io.relay = hostFossilTransferRelay;
+    io.relayWatch = transferRelayWatch;
+    io.relayMove = transferRelayMove;
+  }
+  const bool watched = stdio == ChildStdio::callerLink && watch;
+  if (watched) {
+    io.keyboard = consoleState.inFd;
+    io.mustEnd = watchSaysEnd;
+    io.keepTerminal = true;
+    watchDecoder = KeyDecoder{};
+    escapeSince = -1;
   }
   {
     BlockingWhileLent blocking(onLink ? io.input : -1, onLink ? io.output : -1);
+    KeysWhileLent keys(watched ? consoleState.inFd : -1);
     dosExecute(program, arguments, io);
   }
-  hostFossilEndTransferRelay();
+  endTransferRelay();
   hostFossilTakeBack();
 }
+
+void setChildProgramWatch(ChildProgramWatch w) { watch = w; }

@@ -52,14 +52,14 @@ struct TerminationHold {
 // A BBS (or the sysop) ending the door with a signal is no fault: nothing is logged, but
 // the sysop's terminal and the caller's line are put back before the signal ends us.
 void onTerminationSignal(int sig) {
-  hangUpRunningProgram();  // a shell or a transfer must not outlive the door
-  if (hold.active) {
-    if (!hold.signal) {
-      hold.signal = sig;
-      return;
-    }
-    if (hold.cleanup) hold.cleanup();
+  // Swapped out, the editor must come back before it can end: the wait for the running
+  // program notices the held signal and ends the program as on a hang-up.
+  if (hold.active && !hold.signal) {
+    hold.signal = sig;
+    return;
   }
+  endRunningPrograms();  // a shell or a transfer must not outlive the door
+  if (hold.active && hold.cleanup) hold.cleanup();
   endByTerminationSignal(sig);
 }
 

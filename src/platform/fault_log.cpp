@@ -5,10 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "platform/console.h"
 
 namespace {
+
+char logPath[4096] = "PENLARK.ERR";
 
 // The sysop's terminal is a real terminal here, where clearing does not home the cursor.
 constexpr char CLEAR_TERMINAL[] = "\x1b[0m\x1b[2J\x1b[H";
@@ -39,4 +43,16 @@ bool appendFaultLog(const char* path, const char* lines, std::size_t size) {
   writeAll(fd, lines, size);
   ::close(fd);
   return true;
+}
+
+void setFaultLogPath(const char* path) {
+  if (std::strlen(path) < sizeof logPath) std::memcpy(logPath, path, std::strlen(path) + 1);
+}
+
+const char* faultLogPath() { return logPath; }
+
+void appendFaultLogLine(std::string_view line) {
+  std::string text(line);
+  text += "\r\n";
+  appendFaultLog(logPath, text.data(), text.size());
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 // The notice on the sysop's terminal, or on standard output when that is where the
 // console's plain lines go; a terminal is cleared first, with its attributes off, but
@@ -13,3 +14,11 @@ void consoleFaultNotice(const char* text, std::size_t size);
 // Appends the lines to the file, created when missing; false when it cannot be opened
 // (the lines are lost).
 bool appendFaultLog(const char* path, const char* lines, std::size_t size);
+
+// The fault log of this node: PENLARK.ERR in the current directory unless start-up set
+// the name it found there in another case (the fault path may not search directories).
+void setFaultLogPath(const char* path);
+const char* faultLogPath();
+
+// One line (CR LF added) in the fault log, for a fault the session survives.
+void appendFaultLogLine(std::string_view line);

@@ -86,11 +86,6 @@ struct HostFossilState {
   std::string probeHeld;          // what the caller typed meanwhile, not yet decoded
   // Why the last initialise found no device: its name and the system's reason.
   std::string openFailure;
-  // A transfer program on a telnet line: its end of a socket pair, ours, and the two
-  // descriptors the program's wait watches (the line's and ours; -1 once ended).
-  int relayProgramEnd = -1;
-  int relayEnd = -1;
-  int relayFrom[2] = {-1, -1};
 };
 extern HostFossilState hostFossil;
 
@@ -98,16 +93,6 @@ extern HostFossilState hostFossil;
 // setting (as PLKPORTn would hold it) and the charset, used where PLKPORTn and
 // PLKCHARSET are not set. An empty device leaves the port's own default.
 void hostFossilSetDropFileLink(int port, const std::string& device, LinkCharset charset);
-// A transfer program talks binary to the caller's own program, which on a telnet line
-// comes wrapped in telnet: the program then gets one end of a socket pair, and the
-// driver turns the line's bytes into the program's and back while it runs (relay, as
-// the wait wakes), without the charset. Begin gives the program's end, or -1 when the
-// line needs no go-between; end passes on the program's last bytes and closes the pair.
-int hostFossilBeginTransferRelay();
-int* hostFossilTransferRelayWatch();
-void hostFossilTransferRelay();
-void hostFossilEndTransferRelay();
-
 // Whether the board allows characters beyond ASCII. Where it does not, a UTF-8 caller's
 // keys come as their nearest ASCII (an 8-bit caller's bytes stay as they are).
 void hostFossilAllowHighCharacters(bool allowed);

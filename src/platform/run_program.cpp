@@ -16,6 +16,7 @@
 
 #include "platform/fault.h"
 #include "platform/host_env.h"
+#include "platform/process_sweep.h"
 
 ExecState dosExec;
 
@@ -78,15 +79,15 @@ namespace {
 
 constexpr int HANGUP_GRACE_MS = 2000;
 
-// The group of the program now running (0 when none) and the terminal it holds (-1
-// when none); read by the signal path.
-volatile sig_atomic_t runningGroup = 0;
-volatile sig_atomic_t runningTerminal = -1;
-
 // A descriptor on the controlling terminal, when the editor is in its foreground: the
-// program gets the foreground while it runs. -1 when there is none.
+// program gets the foreground while it runs. -1 when there is none. An editor that keeps
+// its terminal gives it up only when it is the program's input or output (a caller's
+// line that is the controlling terminal), which the program must be able to set up.
 int foregroundTerminal(const ExecStdio& io) {
-  for (int fd : {io.input, io.output, io.error, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+  const int candidates[] = {io.input, io.output, io.error, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
+  const int count = io.keepTerminal ? 2 : 6;
+  for (int i = 0; i < count; ++i) {
+    const int fd = candidates[i];
     if (fd < 0) continue;
     pid_t group = tcgetpgrp(fd);
     if (group >= 0 && group == getpgrp()) return fd;
@@ -123,31 +124,28 @@ bool reaped(pid_t pid, int& status) {
   }
 }
 
-// A hang-up reaches the program's group and whatever group holds the terminal now: a
-// shell with job control runs each command in a group of its own.
-void signalProgram(pid_t pid, int terminal, int sig) {
-  kill(-pid, sig);
-  pid_t holder = terminal >= 0 ? tcgetpgrp(terminal) : -1;
-  if (holder > 0 && holder != pid && holder != getpgrp()) kill(-holder, sig);
+long long nowMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
 }
 
-// Waits for the child, ending it and its group when the caller's line goes while it
-// runs: first a hang-up, as a modem's would, then for good.
-int waitForChild(pid_t pid, const ExecStdio& io, int terminal) {
+// Waits for the child. When the caller's line goes, or the editor wants it ended, the
+// child and everything below it get a hang-up, as a modem's would give them, and what
+// is still there two seconds later is killed; the wait ends when all of it has gone.
+int waitForChild(pid_t pid, const ExecStdio& io) {
   int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   int status = 0;
   bool ending = false;
   long long killAt = 0;
-  auto nowMs = [] {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-  };
+  const bool watchLine = io.hangupWatch >= 0 || io.hungUp;
+  long long nextReap = nowMs() + 1000;
   while (!reaped(pid, status)) {
-    struct pollfd fds[4] = {{pidfd, POLLIN, 0},
+    struct pollfd fds[6] = {{pidfd, POLLIN, 0},
                             {ending ? -1 : io.hangupWatch, POLLRDHUP, 0},
-                            {io.relay ? io.relayFrom[0] : -1, POLLIN, 0},
-                            {io.relay ? io.relayFrom[1] : -1, POLLIN, 0}};
+                            {ending || !io.mustEnd ? -1 : io.keyboard, POLLIN, 0},
+                            {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}};
+    if (io.relayWatch) io.relayWatch(fds + 3);
     // The pidfd tells of the end at once; stops, and the hang-ups only hungUp can see,
     // are looked for once a second (or often, on a kernel without pidfd).
     int timeout = pidfd < 0 ? 50 : 1000;
@@ -155,22 +153,30 @@ int waitForChild(pid_t pid, const ExecStdio& io, int terminal) {
       long long left = killAt - nowMs();
       timeout = std::min(timeout, left > 0 ? static_cast<int>(left) : 0);
     }
-    int r = poll(fds, 4, timeout);
+    int r = poll(fds, 6, timeout);
     if (r < 0 && errno != EINTR) break;
-    if (r > 0 && io.relay && (fds[2].revents | fds[3].revents)) io.relay();
+    if (io.relayMove) io.relayMove();
+    if (nowMs() >= nextReap) {  // orphans of the program that ended meanwhile
+      reapOrphans(pid);
+      nextReap = nowMs() + 1000;
+    }
     // A termination signal held while the editor is swapped out ends it as a hang-up.
-    if (!ending && (terminationSignalHeld() || ((io.hangupWatch >= 0 || io.hungUp) &&
-                    lineHungUp(io, r > 0 ? static_cast<short>(fds[1].revents & ~POLLNVAL) : 0)))) {
+    if (!ending && (terminationSignalHeld() ||
+                    (watchLine && lineHungUp(io, r > 0 ? static_cast<short>(fds[1].revents & ~POLLNVAL) : 0)) ||
+                    (io.mustEnd && io.mustEnd()))) {
       ending = true;
       killAt = nowMs() + HANGUP_GRACE_MS;
-      signalProgram(pid, terminal, SIGHUP);
-      signalProgram(pid, terminal, SIGCONT);  // a stopped program must see it
+      signalDescendants(SIGHUP);
+      signalDescendants(SIGCONT);  // a stopped program must see it
     } else if (ending && nowMs() >= killAt) {
-      signalProgram(pid, terminal, SIGKILL);
+      signalDescendants(SIGKILL);
       killAt = nowMs() + 60000;
     }
   }
   if (pidfd >= 0) close(pidfd);
+  // What it started outside its group (a helper that left with setsid) goes the same
+  // way, in what is left of the two seconds.
+  if (ending) endDescendants(static_cast<int>(std::max(0LL, killAt - nowMs())), true);
   return status;
 }
 
@@ -196,6 +202,8 @@ void dosExecute(std::string_view program, std::string_view arguments, ExecStdio 
     return;
   }
   const int terminal = foregroundTerminal(io);
+  adoptOrphans();
+  reapOrphans(0);
   pid_t pid = fork();
   if (pid < 0) {
     close(report[0]);
@@ -228,8 +236,6 @@ void dosExecute(std::string_view program, std::string_view arguments, ExecStdio 
   // Both sides set the group, so neither the kill nor the terminal hand-over can come
   // before it exists.
   setpgid(pid, pid);
-  runningGroup = pid;
-  runningTerminal = terminal;
   if (terminal >= 0) giveForeground(terminal, pid);
   close(report[1]);
   int childErr = 0;
@@ -238,9 +244,7 @@ void dosExecute(std::string_view program, std::string_view arguments, ExecStdio 
     got = read(report[0], &childErr, sizeof childErr);
   } while (got < 0 && errno == EINTR);
   close(report[0]);
-  int status = waitForChild(pid, io, terminal);
-  runningGroup = 0;
-  runningTerminal = -1;
+  int status = waitForChild(pid, io);
   if (terminal >= 0) giveForeground(terminal, getpgrp());
   if (got == static_cast<ssize_t>(sizeof childErr)) {
     dosExec.error = childErr == ENOENT ? DOS_FILE_NOT_FOUND
@@ -254,9 +258,4 @@ void dosExecute(std::string_view program, std::string_view arguments, ExecStdio 
     dosExec.result = static_cast<std::uint16_t>(WEXITSTATUS(status) & 0xFF);
 }
 
-void hangUpRunningProgram() {
-  const pid_t group = runningGroup;
-  if (group <= 0) return;
-  signalProgram(group, runningTerminal, SIGHUP);
-  signalProgram(group, runningTerminal, SIGCONT);
-}
+void endRunningPrograms() { endDescendants(HANGUP_GRACE_MS, false); }

@@ -18,22 +18,32 @@ struct ExecState {
 };
 extern ExecState dosExec;
 
+struct pollfd;
+
 // Standard input, output and error for the program; -1 keeps the editor's own.
 struct ExecStdio {
   int input = -1;
   int output = -1;
   int error = -1;
   // The caller's link: when it hangs up while the program runs, the program (with
-  // everything it started) is ended. The program has it only as one of the three. hungUp tells of a hang-up the descriptor cannot
-  // show (the hang-up signal, a serial port's carrier); it is asked at least once a
-  // second.
+  // everything it started) is ended. The program has it only as one of the three.
+  // hungUp tells of a hang-up the descriptor cannot show (the hang-up signal, a serial
+  // port's carrier); it is asked at least once a second.
   int hangupWatch = -1;
   bool (*hungUp)() = nullptr;
+  // The editor's own reasons to end the program (its clock, the sysop's keys): mustEnd
+  // is asked at least once a second and whenever `keyboard` has bytes, and true ends
+  // the program as a hang-up does.
+  int keyboard = -1;
+  bool (*mustEnd)() = nullptr;
+  // The editor keeps the foreground of its controlling terminal (it reads the keys
+  // there itself while the program runs), unless that terminal is the program's input
+  // or output.
+  bool keepTerminal = false;
   // A go-between the program talks through (a telnet line's translation): while the
-  // program runs, the wait also wakes when either of these has bytes and calls relay.
-  // relayFrom points to the two descriptors; the relay sets one to -1 when it ended.
-  int* relayFrom = nullptr;
-  void (*relay)() = nullptr;
+  // program runs, the wait also wakes on what relayWatch asks for and calls relayMove.
+  void (*relayWatch)(struct pollfd fds[3]) = nullptr;
+  void (*relayMove)() = nullptr;
 };
 
 // The words of an argument text, split at blanks and tabs.
@@ -50,6 +60,7 @@ std::string resolveProgram(std::string_view program);
 // did with it.
 void dosExecute(std::string_view program, std::string_view arguments, ExecStdio io = {});
 
-// The door is being ended (a signal from the BBS) while a program runs: the program's
-// group gets the hang-up a modem's would give it. Async-signal-safe.
-void hangUpRunningProgram();
+// The door is being ended (a signal from the BBS): whatever it started, running or
+// left behind, gets the hang-up a modem's would give it, and what is still there two
+// seconds later is killed. Async-signal-safe; returns when they are gone.
+void endRunningPrograms();

@@ -6,11 +6,16 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <dirent.h>
+#include <poll.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
+#include "platform/child_program.h"
+#include "platform/fossil_host.h"
 #include "platform/temp_dir.h"
 
 TEST(RunProgram, SplitsAtBlanksOnly) {
@@ -62,6 +67,23 @@ std::string script(const char* name, const std::string& body) {
 
 long long millisSince(const std::chrono::steady_clock::time_point& t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t).count();
+}
+
+// A process whose command line is exactly these words, NUL-separated, as /proc shows it.
+bool processRuns(const std::string& cmdline) {
+  DIR* proc = opendir("/proc");
+  bool found = false;
+  while (dirent* d = proc ? readdir(proc) : nullptr) {
+    std::string path = std::string("/proc/") + d->d_name + "/cmdline";
+    int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) continue;
+    char buf[256];
+    ssize_t n = read(fd, buf, sizeof buf);
+    close(fd);
+    if (n > 0 && std::string(buf, static_cast<std::size_t>(n)) == cmdline) found = true;
+  }
+  if (proc) closedir(proc);
+  return found;
 }
 
 }  // namespace
@@ -141,4 +163,66 @@ TEST(RunProgram, TheProgramHoldsTheTerminalWhileItRunsAndTheEditorAfter) {
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
+TEST(RunProgram, TheEditorEndsAProgramThatIgnoresTheHangUp) {
+  TempDir dir;
+  static std::chrono::steady_clock::time_point start;
+  start = std::chrono::steady_clock::now();
+  ExecStdio io;
+  io.mustEnd = [] { return millisSince(start) > 300; };
+  dosExecute(script("STUBBORN.SH", "trap '' HUP\nwhile :; do sleep 1; done\n"), "", io);
+  EXPECT_EQ(0x100 | SIGKILL, dosExec.result);  // the hang-up first, then for good
+  EXPECT_GE(millisSince(start), 2000);
+  EXPECT_LT(millisSince(start), 5000);
+}
+
+TEST(RunProgram, AHelperThatLeftTheSessionGoesWithTheHangUp) {
+  TempDir dir;
+  int link[2];
+  // The caller's end stays out of the program, so closing it here is the hang-up.
+  ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, link));
+  std::thread caller([&] {
+    usleep(300000);
+    close(link[1]);
+  });
+  ExecStdio io;
+  io.hangupWatch = link[0];
+  // One helper in a session of its own that ignores the hang-up, one that does not.
+  dosExecute(script("HELPERS.SH", "setsid sleep 3601 &\n(trap '' HUP; exec setsid sleep 3602) &\nsleep 30\n"), "", io);
+  caller.join();
+  close(link[0]);
+  EXPECT_EQ(0x100 | SIGHUP, dosExec.result);
+  EXPECT_FALSE(processRuns(std::string("sleep\0" "3601\0", 11)));
+  EXPECT_FALSE(processRuns(std::string("sleep\0" "3602\0", 11)));
+}
+
+TEST(RunProgram, ATelnetLineWhoseProgramStopsReadingStillEndsOnAHangUp) {
+  TempDir dir;
+  signal(SIGPIPE, SIG_IGN);
+  int link[2];
+  // The caller's end stays out of the program, so closing it here is the hang-up.
+  ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, link));
+  hostFossil.inFd = hostFossil.outFd = link[0];
+  hostFossil.codec.telnet = true;
+  // The caller sends a megabyte while the program reads nothing, then hangs up.
+  std::thread caller([&] {
+    fcntl(link[1], F_SETFL, O_NONBLOCK);
+    std::string block(4096, '\xff');
+    std::size_t sent = 0;
+    struct pollfd p = {link[1], POLLOUT, 0};
+    while (sent < (1u << 20) && poll(&p, 1, 500) > 0) {
+      ssize_t n = write(link[1], block.data(), block.size());
+      if (n > 0) sent += static_cast<std::size_t>(n);
+    }
+    close(link[1]);
+  });
+  auto start = std::chrono::steady_clock::now();
+  runChildProgram(script("DEAF.SH", "exec sleep 30\n"), "", ChildStdio::callerLink);
+  caller.join();
+  EXPECT_EQ(0x100 | SIGHUP, dosExec.result);
+  EXPECT_LT(millisSince(start), 5000);
+  close(link[0]);
+  hostFossil.inFd = hostFossil.outFd = -1;
+  hostFossil.codec.telnet = false;
 }

@@ -17,6 +17,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 import faults_support as fs  # noqa: E402
 import plk  # noqa: E402
 from launch_support import config, pace, receiver_config  # noqa: E402
+from telnet_caller import TelnetWire  # noqa: E402
 from plk import (AUTO_LOCAL_EDITOR, LOCAL_EDITOR_CMDLINE, LOCAL_EDITOR_PATH, PROGRAM_PATHS,  # noqa: E402
                  SWAP_DRIVE, UPLOAD_ALLOWED, ZMODEM_AUTO)
 
@@ -359,6 +360,119 @@ class Uploads(LaunchTest):
         door.settle()
         self.assertEqual("**", door.caller.row(3))
         self.assertFalse(os.path.exists(node.file("PENLARK.DSZ")))
+
+
+def processes_in(directory, besides=()):
+    """The processes working in the directory (a node's programs), but those named."""
+    found = []
+    for pid in os.listdir("/proc"):
+        if pid.isdigit() and int(pid) not in besides:
+            try:
+                if os.readlink("/proc/%s/cwd" % pid) == directory:
+                    found.append(int(pid))
+            except OSError:
+                pass
+    return found
+
+
+# Transfer programs that will not go quietly.
+DEAF = "exec sleep 3600\n"  # never reads what the caller sends
+STUBBORN = "trap '' HUP\nwhile :; do sleep 1; done\n"  # ignores the hang-up, never ends
+# A helper in a session of its own that ignores the hang-up too.
+HELPER = "(trap '' HUP; exec setsid sleep 3601) &\nexec sleep 3600\n"
+
+
+class EndedWithTheCall(LaunchTest):
+    """A transfer program the caller started ends when the call does, with all it
+    started: the caller hangs up, the time runs out, the sysop hangs up, or the BBS ends
+    the door."""
+
+    def transfer(self, body, telnet=False, **kw):
+        node = self.node(config(strings={PROGRAM_PATHS[2]: "./transfer.sh"}, values={UPLOAD_ALLOWED: 0}))
+        node.write("transfer.sh", "#!/bin/sh\n" + body)
+        os.chmod(node.file("transfer.sh"), 0o755)
+        caller = plk.CallerLine()
+        env = {"PLKPORT1": "telnet:" + caller.port} if telnet else {}
+        door = plk.Door(node, caller, env=env, **kw)
+        self.addCleanup(door.close)
+        if telnet:
+            door.wait(lambda: b"\xff\xfd\x18" in caller.raw, "the door's offers")
+            caller.send(TelnetWire().decode(caller.raw)[1])
+        door.caller_sees("Insert")
+        door.type(b"\x0bz")
+        door.caller_sees("<Enter> - start Zmodem Upload")
+        door.type(b"\r", settle=False)
+        self.assertTrue(wait_until(lambda: self.programs(door)), "the transfer program never ran")
+        return door
+
+    def programs(self, door):
+        return processes_in(door.node.path, besides=(door.pid(),))
+
+    def assert_ended(self, door, code, timeout=10):
+        self.assertEqual(code, door.exit_code(timeout=timeout))
+        self.assertTrue(wait_until(lambda: not self.programs(door)),
+                        "still running: %s" % self.programs(door))
+
+    def test_a_program_that_stops_reading_on_a_telnet_line(self):
+        door = self.transfer(DEAF, telnet=True)
+        sent, stalled = 0, None
+        while sent < 1 << 20:
+            try:
+                sent += os.write(door.caller.fd, b"\x55" * 4096)
+                stalled = None
+            except BlockingIOError:
+                stalled = stalled or time.time()
+                if time.time() - stalled > 0.5:
+                    break  # the door takes nothing more: its side is full too
+                time.sleep(0.01)
+        door.caller.hang_up()
+        self.assert_ended(door, 1)
+
+    def test_a_helper_that_left_the_session_goes_with_the_hang_up(self):
+        door = self.transfer(HELPER)
+        self.assertTrue(wait_until(lambda: find_process(b"sleep\x003601\x00")))
+        door.caller.hang_up()
+        self.assert_ended(door, 1)
+        self.assertIsNone(find_process(b"sleep\x003601\x00"))
+
+    def test_the_limit_and_the_sysops_hang_up_end_a_transfer(self):
+        # One minute left, on a clock ten times as fast: the limit comes six seconds on.
+        for name, kw in (("time limit", {"faketime": "+0 x10", "args": ("1", "2400", "1", "60")}),
+                         ("Alt-H", {})):
+            with self.subTest(name):
+                door = self.transfer(STUBBORN, **kw)
+                if name == "Alt-H":
+                    door.sysop.send(b"\x1bh")
+                self.assert_ended(door, 2, timeout=20)
+                if name == "time limit":
+                    self.assertIn("Time limit exceeded", door.caller.text())
+
+    def test_the_door_ended_by_a_signal_takes_the_program_along(self):
+        for sig in (plk.signal.SIGTERM, plk.signal.SIGINT):
+            with self.subTest(sig.name):
+                door = self.transfer(STUBBORN)
+                os.kill(door.pid(), sig)
+                self.assert_ended(door, 128 + sig)
+
+
+class ProgramsNotThere(LaunchTest):
+    def test_the_sysop_learns_which_program_and_why(self):
+        node = self.node(config(values={UPLOAD_ALLOWED: 0}))  # the factory DSZ.EXE and EDIT.EXE
+        door = self.door(node)
+        door.type(b"\x0bz")
+        door.caller_sees("<Enter> - start Zmodem Upload")
+        door.type(b"\r")
+        upload = "Penlark : DSZ.EXE could not be started: not found"
+        self.assertEqual(upload, door.sysop.text().split("\n")[24].strip())
+        door.sysop.send(ALT_E)
+        editor = "Penlark : EDIT.EXE could not be started: not found"
+        door.sysop_sees(editor)
+        door.settle()
+        self.assertEqual(editor, door.sysop.text().split("\n")[24].strip())
+        self.assertNotIn("could not be started", door.caller.text())  # the caller notices nothing
+        self.assertEqual((upload + "\r\n" + editor + "\r\n").encode(), node.read("PENLARK.ERR"))
+        door.type("still editing")
+        door.caller_sees("still editing")
 
 
 class Swapping(LaunchTest):

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/child_program.h"
@@ -12,6 +13,9 @@
 // Each returns its result: 0 when the program ran, else why not.
 using DirectLauncher = int (*)(std::string_view program, std::string_view arguments, ChildStdio stdio);
 using SwappingLauncher = int (*)(std::string_view command, std::string_view swapFile, ChildStdio stdio);
+
+// Why the editor ended the last program itself: the call is then over.
+enum class ProgramEnd : unsigned char { none, timeLimit, sysopHangUp };
 
 struct ProgramRunnerState {
   bool swapping = false;
@@ -22,6 +26,9 @@ struct ProgramRunnerState {
   // The error indicator: 0 when the program ran (its exit code is in dosExec.result),
   // otherwise the launcher's result or the load's DOS error.
   int error = 0;
+  ProgramEnd endedBy = ProgramEnd::none;
+  // The sysop's line on a program that could not be started; empty when it ran.
+  std::string notStarted;
 };
 extern ProgramRunnerState programRunner;
 
@@ -29,5 +36,17 @@ extern ProgramRunnerState programRunner;
 void bindRunProgram(std::uint8_t swapDrive);
 
 // Reports nothing back: callers read programRunner.error and the program's exit code.
+// A program that could not be started is named, with the reason, on the sysop's row 25
+// and in the fault log. A transfer program (on the caller's link) is ended when the
+// call's time runs out or the sysop hangs up (programRunner.endedBy says which).
 void runProgram(std::string_view program, std::string_view arguments,
                 ChildStdio stdio = ChildStdio::sysopTerminal);
+// After a transfer, with the caller's line back: a program the editor ended ends the
+// session too, with exit code 2 ("Time limit exceeded" to the caller at the limit).
+void endCallIfProgramEnded();
+
+// The sysop's line for the program that could not be started, again (after the screen
+// was put back over it); nothing when the last program ran.
+void showProgramNotStarted();
+// "Penlark : DSZ.EXE could not be started: not found".
+std::string notStartedText(std::string_view program, int error);

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "editor/launch/direct_launcher.h"
+#include "editor/launch/swap_launcher.h"
 #include "platform/dos_file.h"
+#include "platform/temp_dir.h"
 
 namespace {
 std::string calls;
@@ -19,6 +24,7 @@ int swapper(std::string_view command, std::string_view swapFile, ChildStdio) {
 }  // namespace
 
 TEST(ProgramRunner, SwapDriveChoosesTheLauncher) {
+  TempDir dir;  // the fakes' refusals go to the fault log
   struct Case {
     std::uint8_t drive;
     const char* want;
@@ -39,9 +45,30 @@ TEST(ProgramRunner, SwapDriveChoosesTheLauncher) {
   }
 }
 
-TEST(ProgramRunner, WithoutALauncherNothingRunsAndSaysSo) {
+TEST(ProgramRunner, AProgramThatDidNotStartIsNamedInTheFaultLog) {
+  TempDir dir;
   programRunner = ProgramRunnerState{};
   bindRunProgram(' ');
-  runProgram("EDIT.EXE", "MSGTMP.");
+  runProgram("EDIT.EXE", "MSGTMP.");  // no launcher in this build
   EXPECT_EQ(DOS_FILE_NOT_FOUND, programRunner.error);
+  const std::string line = "Penlark : EDIT.EXE could not be started: not found";
+  EXPECT_EQ(line, programRunner.notStarted);
+  std::ostringstream log;
+  log << std::ifstream("PENLARK.ERR", std::ios::binary).rdbuf();
+  EXPECT_EQ(line + "\r\n", log.str());
+}
+
+TEST(ProgramRunner, EachReasonIsSaidInWords) {
+  struct Case {
+    int error;
+    const char* why;
+  } cases[] = {{DOS_FILE_NOT_FOUND, "not found"},
+               {DOS_ACCESS_DENIED, "not allowed to run"},
+               {DOS_NO_MEMORY, "not enough memory"},
+               {DIRECT_EXEC_TOO_LITTLE_MEMORY, "too little memory left"},
+               {SWAP_NOT_PREPARED, "no swap space"},
+               {SWAP_COPY_FAILED, "the swap did not succeed"},
+               {-1, "error -1"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(std::string("Penlark : DSZ.EXE could not be started: ") + c.why, notStartedText("DSZ.EXE", c.error));
 }

@@ -49,6 +49,7 @@ void sysopShell() {
   if (interpreter.empty()) interpreter = FALLBACK_INTERPRETER;
   runProgram(interpreter, "");  // whether it ran or not, the editing goes on
   restoreLocalScreen();
+  showProgramNotStarted();  // the screen put back covered it
   setScreenText(1, 2, SHELL_RETURN_TEXT);
   status.messageBusy = true;
 }

@@ -78,6 +78,7 @@ void uploadCommand(EditCommand command, FileImporter importFile) {
   runUpload(letter, importFile);
   drawTextArea();
   invalidateScreen();
+  showProgramNotStarted();
 }
 
 bool confirmUpload(char letter) {
@@ -105,6 +106,7 @@ void runUpload(char letter, FileImporter importFile) {
   runProgram(transferProgram(protocol.program->view()), commandLine.view(), ChildStdio::callerLink);
   consoleResume();
   if (lendPort) openLink(session.params.port, session.params.baudRate);
+  endCallIfProgramEnded();
   // The caller was sending all along: the transfer is no time of inactivity. What the
   // caller's terminal sent after it (or what was left of the start or a cancel) is
   // protocol, not typing.

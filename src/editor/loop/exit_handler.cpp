@@ -11,8 +11,6 @@
 
 namespace {
 
-char errorLogPath[4096] = "PENLARK.ERR";
-
 constexpr char ABNORMAL_END[] = "Penlark: Abnormal program termination.\r\nPlease inform the SysOp.\r\n";
 
 std::size_t put(char* out, std::size_t at, std::size_t room, const void* bytes, std::size_t n) {
@@ -37,7 +35,7 @@ void logFault() {
   std::size_t n = formatFaultLog(lines, sizeof lines, fault.errorNumber, fault.location,
                                  session.callerName.data, session.callerName.len);
   // Lines it cannot write are lost; the end is still exit code 1.
-  appendFaultLog(errorLogPath, lines, n);
+  appendFaultLog(faultLogPath(), lines, n);
 }
 
 }  // namespace
@@ -63,15 +61,8 @@ void errorLogHandler(ExitKind kind) {
   logFault();
 }
 
-void appendErrorLog(std::string_view line) {
-  std::string text(line);
-  text += "\r\n";
-  appendFaultLog(errorLogPath, text.data(), text.size());
-}
-
 void installErrorLogHandler() {
   std::string found = dosFindExisting(ERROR_LOG_NAME);
-  if (!found.empty() && found.size() < sizeof errorLogPath)
-    std::memcpy(errorLogPath, found.c_str(), found.size() + 1);
+  if (!found.empty()) setFaultLogPath(found.c_str());
   installExitHandler(errorLogHandler);
 }

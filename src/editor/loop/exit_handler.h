@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 
 #include "platform/exit_chain.h"
 
@@ -16,9 +15,6 @@ constexpr char ERROR_LOG_NAME[] = "PENLARK.ERR";
 void installErrorLogHandler();
 
 void errorLogHandler(ExitKind kind);
-
-// Appends one line (CR LF added) to the fault log, for a fault the session survives.
-void appendErrorLog(std::string_view line);
 
 // The three lines of the fault log for an error number, location and caller name,
 // built without the library (the fault path uses it). Returns the bytes written.

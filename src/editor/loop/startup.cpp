@@ -23,6 +23,7 @@
 #include "editor/terminal/terminal_type.h"
 #include "platform/console.h"
 #include "platform/fault.h"
+#include "platform/fault_log.h"
 #include "platform/fossil_host.h"
 #include "platform/heap.h"
 #include "platform/host_env.h"
@@ -55,7 +56,7 @@ std::string reportPortFailure() {
   text += why.empty() ? "." : ": " + why;
   sendLocalString(text);
   sendLocalNewLine();
-  appendErrorLog(text);
+  appendFaultLogLine(text);
   return text;
 }
 
@@ -155,7 +156,7 @@ void runPenlark(const std::vector<std::string>& args) {
 
   installFaultHandlers();
   installErrorLogHandler();
-  swapLauncher.logLine = appendErrorLog;  // a failed swap is the sysop's to know
+  swapLauncher.logLine = appendFaultLogLine;  // a failed swap is the sysop's to know
 
   DropFileStart drop = setUpSession(args);
   bindRunProgram(config.swapDrive);

@@ -21,8 +21,7 @@ void startSessionClock() {
   sessionClock.sessionDeadline = static_cast<std::int32_t>(deadline);
 }
 
-void checkTime(PString<21>& timeLeftText, bool& hurry, bool& idleWarning) {
-  std::int32_t now = clockSeconds();
+std::int32_t sessionSecondsLeft(std::int32_t now) {
   // Past midnight the deadline is counted on from the start's day. Correcting only a
   // left over a day would miss a deadline reached after midnight: from then on left
   // would be a day or less, and the limit would never come.
@@ -31,6 +30,12 @@ void checkTime(PString<21>& timeLeftText, bool& hurry, bool& idleWarning) {
   std::int32_t left = sessionClock.sessionDeadline - nowOnStartDay;
   // More than a day away: the clock cannot tell days apart, so it counts as within one.
   if (left > SECONDS_PER_DAY) left -= SECONDS_PER_DAY;
+  return left;
+}
+
+void checkTime(PString<21>& timeLeftText, bool& hurry, bool& idleWarning) {
+  std::int32_t now = clockSeconds();
+  std::int32_t left = sessionSecondsLeft(now);
   std::int32_t minutes = (left + 59) / 60;
 
   std::int32_t idle = 0;
@@ -44,7 +49,7 @@ void checkTime(PString<21>& timeLeftText, bool& hurry, bool& idleWarning) {
   }
   if ((limit != 0 && idle > limit) || left <= 0) callCutOff();
   if (limit != 0 && idle > limit) fatalExit(ExitCode::limitOrSysop, "Idle time limit exceeded\r\n");
-  if (left <= 0) fatalExit(ExitCode::limitOrSysop, "Time limit exceeded\r\n");
+  if (left <= 0) fatalExit(ExitCode::limitOrSysop, TIME_LIMIT_TEXT);
 
   timeLeftText = TIME_LEFT_LABEL;
   timeLeftText.append(rightAligned(minutes, MINUTES_WIDTH));

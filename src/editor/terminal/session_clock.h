@@ -11,6 +11,7 @@ constexpr std::int32_t IDLE_WARNING_SECONDS = 25;
 constexpr std::int32_t HURRY_MINUTES = 2;
 constexpr char TIME_LEFT_LABEL[] = "Time left:";
 constexpr int MINUTES_WIDTH = 5;  // digits of the minutes after TIME_LEFT_LABEL
+constexpr char TIME_LIMIT_TEXT[] = "Time limit exceeded\r\n";  // the farewell at the limit
 
 // The clock counts seconds since midnight. A clock reading more than this below the
 // session's start has gone past midnight since; a smaller step back is the clock being
@@ -29,5 +30,8 @@ extern ClockState sessionClock;
 
 // Fixes the deadline at start-up: minutesLeft from now.
 void startSessionClock();
+// Seconds until the session's deadline at clockSeconds() `now`; 0 or less once it has
+// passed.
+std::int32_t sessionSecondsLeft(std::int32_t now);
 // One check of both limits; may end the program.
 void checkTime(PString<21>& timeLeftText, bool& hurry, bool& idleWarning);

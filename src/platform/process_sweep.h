@@ -1,0 +1,23 @@
+// Everything a program run from the door started, wherever it went. The door adopts the
+// orphans of what it runs (a helper that left its session with setsid, a daemon that
+// forked twice), so each of them stays a descendant of the door, found in /proc and
+// ended with the call.
+#pragma once
+
+#include <sys/types.h>
+
+// Makes the door the reaper of its descendants' orphans; once, before the first program.
+void adoptOrphans();
+
+// Sends sig to every living descendant of the door; how many there were.
+// Async-signal-safe.
+int signalDescendants(int sig);
+
+// Collects the door's children that have ended, except `keep` (the program still waited
+// for; 0 none). Async-signal-safe.
+void reapOrphans(pid_t keep);
+
+// Every descendant gets the hang-up (and SIGCONT, so a stopped one sees it) unless it
+// had it already; what is left after graceMs is killed. Returns once none is left (or
+// after a few rounds of kills). Async-signal-safe.
+void endDescendants(int graceMs, bool hungUpAlready);

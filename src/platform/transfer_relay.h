@@ -1,0 +1,19 @@
+// A transfer program talks binary to the caller's own program, which on a telnet line
+// comes wrapped in telnet. The program then gets one end of a socket pair, and the
+// relay turns the line's bytes into the program's and back while the program runs,
+// without the charset. It never waits: every descriptor it touches is non-blocking and
+// what one side does not take yet stays in a bounded buffer, while the other side is
+// no longer read.
+#pragma once
+
+struct pollfd;
+
+// The program's end, or -1 when the line needs no go-between.
+int beginTransferRelay();
+// The three descriptors and events the relay waits on now (-1 for none).
+void transferRelayWatch(struct pollfd fds[3]);
+// Passes on what it can without waiting.
+void transferRelayMove();
+// The program has ended: what it left goes to the caller for at most a short while
+// (not at all once the caller has gone), and the pair is closed.
+void endTransferRelay();
