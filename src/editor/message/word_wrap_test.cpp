@@ -17,7 +17,7 @@ struct Line {
 };
 
 std::ostream& operator<<(std::ostream& os, const Line& l) {
-  return os << '"' << l.text << '"' << (l.kind == soft ? " soft" : " hard");
+  return os << '"' << l.text << '"' << (l.kind == soft ? " soft" : l.kind == forced ? " forced" : " hard");
 }
 
 class WrapTest : public ::testing::Test {
@@ -121,7 +121,7 @@ TEST_F(WrapTest, AWordLongerThanTheLineIsBrokenAfterColumn76) {
   storeLine(typed, 1, hard);
   std::int32_t column = 78, line = 1;
   reflowFrom(column, line, String255());
-  EXPECT_EQ(message(), (std::vector<Line>{{std::string(76, 'x'), soft}, {"x", hard}}));
+  EXPECT_EQ(message(), (std::vector<Line>{{std::string(76, 'x'), forced}, {"x", hard}}));
   EXPECT_EQ(line, 2);
   EXPECT_EQ(column, 2);
 }
