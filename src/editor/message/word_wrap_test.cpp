@@ -126,6 +126,36 @@ TEST_F(WrapTest, AWordLongerThanTheLineIsBrokenAfterColumn76) {
   EXPECT_EQ(column, 2);
 }
 
+// Where the wrap breaks a line tells the line end: at a blank it is soft, inside a word
+// forced, and what it carries joins the next line with a blank only after a soft end.
+TEST_F(WrapTest, TheLineEndSaysWhetherAWordWasBroken) {
+  const std::string l76(76, 'L');
+  struct Case {
+    const char* name;
+    std::vector<Line> before;
+    std::string typed;  // line 1 as the line editor left it, the cursor after it
+    std::vector<Line> after;
+  } cases[] = {
+      {"a letter typed after a broken word goes on with the word",
+       {{l76, forced}, {"rest", hard}}, l76 + "x", {{l76, forced}, {"xrest", hard}}},
+      {"a blank typed after a broken word makes it a word end",
+       {{l76, forced}, {"rest", hard}}, l76 + " ", {{l76, soft}, {"rest", hard}}},
+      {"a word wrapping out of a soft line keeps its blank before the next line",
+       {{std::string(74, 'a'), soft}, {"next", hard}}, std::string(77, 'a'), {{std::string(76, 'a'), forced}, {"a next", hard}}},
+      {"a line whose only blank is its first breaks inside the word",
+       {{"", hard}}, " " + std::string(100, 'u'), {{" " + std::string(75, 'u'), forced}, {std::string(25, 'u'), hard}}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    load(c.before);
+    storeLine(String255(c.typed), 1, c.before[0].kind);
+    std::int32_t column = static_cast<std::int32_t>(c.typed.size()) + 1, line = 1;
+    reflowFrom(column, line, String255());
+    EXPECT_EQ(message(), c.after) << c.name;
+    EXPECT_EQ(line, 2) << c.name;
+  }
+}
+
 TEST_F(WrapTest, LongCarryIntoFullLinesLosesNoText) {
   // Joining "a b" with a full line gives a carry longer than a line; the full lines
   // below must take it without dropping characters.
