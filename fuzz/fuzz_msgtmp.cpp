@@ -1,5 +1,5 @@
 // MSGTMP, the BBS's replied message, as the quote window loads it and quoted lines go
-// into the new message.
+// into the new message, which is then saved, and exported and read back.
 #include <cstdint>
 
 #include "editor/message/quote_state.h"
@@ -14,5 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::int32_t k = 1; k <= 30; ++k) insertQuotedLine(k);
   }
   checkSavedMessageIsWhole();
+  checkExportReadsBack();
   return 0;
 }

@@ -8,7 +8,6 @@
 #include "editor/loop/saving.h"
 #include "editor/message/editor_state.h"
 #include "editor/message/line_store.h"
-#include "editor/message/text_helpers.h"
 #include "editor/terminal/screen_paint.h"
 #include "editor/terminal/session_end.h"
 #include "editor/terminal/session_state.h"
@@ -23,21 +22,14 @@ bool draftsKept() {
 }
 
 // The caller's name on the first line, as in the exchange file, so that a draft is
-// only ever given back to its writer; then the message with one line per paragraph, so
-// that reading it back wraps it as it was. Empty when there is no text.
+// only ever given back to its writer; then the message as ^K O writes it, one line per
+// paragraph, so that reading it back wraps the same text as it was. Empty when there is
+// no text.
 std::string draftText() {
-  std::string out;
-  String255 text;
-  LineEnd kind = hard;
-  for (std::int32_t i = 1, n = lineCount(messageStore); i <= n; ++i) {
-    fetchLine(i, text, kind);
-    trimRight(text);
-    out.append(text.view());
-    out.append(kind == soft ? " " : "\r\n");
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
-  if (out.empty()) return out;
-  return std::string(session.callerName.view()) + "\r\n" + out + "\r\n";
+  std::string out = exportText();
+  if (out.find_first_not_of(" \r\n") == std::string::npos) return {};
+  if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0) out.append("\r\n");
+  return std::string(session.callerName.view()) + "\r\n" + out;
 }
 
 // The draft into the empty message, when its first line names this caller.

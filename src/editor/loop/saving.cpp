@@ -12,7 +12,9 @@
 
 namespace {
 
-// Line terminators by LineEnd: hard, soft.
+// Line terminators: hard, then wrapped. A line broken inside a word ends as a soft one
+// does: blank 8Dh is all a BBS knows of wrapped lines, and a bare 8Dh would be a letter
+// to one that takes the byte as code page 437.
 constexpr char TERMINATORS[2][2] = {{'\r', '\n'}, {' ', '\x8D'}};
 constexpr char TRAILER[] = " \r\n \r\n";
 
@@ -45,7 +47,7 @@ std::string formatMessage(const UnstoredLine* unstored) {
     }
     trimRight(text);
     out.append(text.view());
-    if (i < count) out.append(TERMINATORS[kind == soft ? 1 : 0], 2);
+    if (i < count) out.append(TERMINATORS[wrapped(kind) ? 1 : 0], 2);
   }
   out.append(TRAILER);
   return out;

@@ -22,8 +22,8 @@ struct UnstoredLine {
 };
 
 // The message in the BBS's format: each line but the last followed by CR LF (hard) or
-// blank 8Dh (soft), then " " CR LF " " CR LF. Empty lines after the last text are left
-// out.
+// blank 8Dh (wrapped, at a blank or inside a word), then " " CR LF " " CR LF. Empty
+// lines after the last text are left out.
 std::string formatMessage(const UnstoredLine* unstored = nullptr);
 
 // Creates or replaces the file with formatMessage(); the first error of create, write or

@@ -48,6 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"EmptyLinesInsideKeptAfterDropped",
                    {{"a", hard}, {"", hard}, {"b  ", hard}, {"", hard}, {"", hard}, {"", hard}},
                    "a\r\n\r\nb \r\n \r\n"},
+        // The BBS knows one kind of wrapped line: a word longer than a line is cut as any.
+        FormatCase{"WordBrokenAtTheWidth", {{std::string(76, 'w'), forced}, {"ww", hard}},
+                   std::string(76, 'w') + " \x8Dww \r\n \r\n"},
         FormatCase{"LastLineSoftHasNoTerminator", {{"x", hard}, {"y", soft}}, "x\r\ny \r\n \r\n"}),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 

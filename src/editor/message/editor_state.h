@@ -11,7 +11,13 @@ constexpr int MAX_LINES = 20000;
 constexpr int NO_MEMORY_RESERVE = 500;
 constexpr int TEXT_TOP_ROW = 3;
 
-enum LineEnd : std::uint8_t { hard = 0, soft = 1 };
+// How a message line ends: hard ends a paragraph; soft is a wrap at a word boundary,
+// the blank dropped there standing between this line and the next; forced is a wrap
+// inside a word longer than the line, whose two pieces join with nothing between them.
+enum LineEnd : std::uint8_t { hard = 0, soft = 1, forced = 2 };
+
+// The paragraph goes on on the next line (the line was wrapped, at a blank or not).
+constexpr bool wrapped(LineEnd kind) { return kind != hard; }
 
 struct EditorState {
   std::int32_t currentLine = 1;    // 1..MAX_LINES

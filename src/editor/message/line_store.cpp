@@ -200,7 +200,8 @@ void fetchLine(std::int32_t n, String255& text, LineEnd& kind) {
     kind = hard;
     return;
   }
-  kind = static_cast<std::uint8_t>(stored.back()) == soft ? soft : hard;
+  const std::uint8_t end = static_cast<std::uint8_t>(stored.back());
+  kind = end == soft || end == forced ? static_cast<LineEnd>(end) : hard;
   text.assign(stored.substr(0, stored.size() - 1));
 }
 

@@ -185,12 +185,14 @@ TEST_F(LineStoreTest, MessageLinesKeepTheirEnds) {
   ASSERT_TRUE(storeLine(String255("wrapped"), 1, soft));
   ASSERT_TRUE(storeLine(String255("para"), 2, hard));
   ASSERT_TRUE(storeLine(String255(""), 3, soft));
+  ASSERT_TRUE(storeLine(String255("brok"), 4, forced));
   EXPECT_EQ(peekText(messageStore, 1), std::string_view("wrapped\x01", 8));
 
   String255 text;
   LineEnd kind;
   struct Case { std::int32_t n; const char* text; LineEnd kind; };
-  for (const Case& c : {Case{1, "wrapped", soft}, Case{2, "para", hard}, Case{3, "", hard}, Case{99, "", hard}}) {
+  for (const Case& c : {Case{1, "wrapped", soft}, Case{2, "para", hard}, Case{3, "", hard}, Case{4, "brok", forced},
+                      Case{99, "", hard}}) {
     kind = c.kind == hard ? soft : hard;
     fetchLine(c.n, text, kind);
     EXPECT_EQ(text.str(), c.text) << c.n;
@@ -201,11 +203,11 @@ TEST_F(LineStoreTest, MessageLinesKeepTheirEnds) {
   setLineEnd(3, soft);  // empty: stays empty
   fetchLine(2, text, kind);
   EXPECT_EQ(kind, soft);
-  EXPECT_EQ(lineCount(messageStore), 2);
+  EXPECT_EQ(lineCount(messageStore), 4);
 
   // A full 255-byte text keeps its end; the text gives up its last byte.
-  ASSERT_TRUE(storeLine(String255(std::string(255, 'q')), 4, soft));
-  fetchLine(4, text, kind);
+  ASSERT_TRUE(storeLine(String255(std::string(255, 'q')), 5, soft));
+  fetchLine(5, text, kind);
   EXPECT_EQ(text.length(), 254u);
   EXPECT_EQ(kind, soft);
 }

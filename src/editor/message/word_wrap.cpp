@@ -48,20 +48,27 @@ void reflow(std::int32_t& column, std::int32_t& line, std::string_view firstCarr
     }
 
     // Break at the last blank within the first 77 characters, dropping the blank; a
-    // word longer than the line is broken after column 76.
+    // word longer than the line is broken after column 76, and so is a line whose only
+    // blank is its first, which would leave nothing in front of the break.
     std::size_t c = std::min<std::size_t>(text.size(), LINE_WIDTH + 1);
     while (c >= 1 && text[c - 1] != ' ') --c;
     WorkLine kept;
     std::int32_t cut;
-    if (c >= 1) {
+    LineEnd end;
+    if (c > 1) {
       carry = text.substr(c);
       kept = text.substr(0, c - 1);
       cut = static_cast<std::int32_t>(c);
+      end = soft;
     } else {
       carry = text.substr(LINE_WIDTH);
       kept = text.substr(0, LINE_WIDTH);
       cut = LINE_WIDTH;
+      end = forced;
     }
+    // What stands between the carried text and the next line's: the blank of a soft
+    // end, nothing after a forced one (the next line holds the rest of a word).
+    const bool joinWithBlank = kind == soft;
 
     if (kind == hard) {
       // The paragraph's last line needs a new line after it for the overflow. Without
@@ -70,10 +77,8 @@ void reflow(std::int32_t& column, std::int32_t& line, std::string_view firstCarr
         if (!storeWorkLine(text, n, kind)) storeWorkLine(kept, n, kind);
         return;
       }
-      if (!storeWorkLine(kept, n, soft)) return;
-    } else {
-      if (!storeWorkLine(kept, n, kind)) return;
     }
+    if (!storeWorkLine(kept, n, end)) return;
 
     if (line == n && column > cut) {
       column -= cut;
@@ -81,7 +86,7 @@ void reflow(std::int32_t& column, std::int32_t& line, std::string_view firstCarr
     }
     p = 1;
     ++n;
-    carry.push_back(' ');
+    if (joinWithBlank) carry.push_back(' ');
   }
 }
 

@@ -17,7 +17,7 @@ struct Line {
 };
 
 std::ostream& operator<<(std::ostream& os, const Line& l) {
-  return os << '"' << l.text << '"' << (l.kind == soft ? " soft" : " hard");
+  return os << '"' << l.text << '"' << (l.kind == soft ? " soft" : l.kind == forced ? " forced" : " hard");
 }
 
 class WrapTest : public ::testing::Test {
@@ -121,9 +121,39 @@ TEST_F(WrapTest, AWordLongerThanTheLineIsBrokenAfterColumn76) {
   storeLine(typed, 1, hard);
   std::int32_t column = 78, line = 1;
   reflowFrom(column, line, String255());
-  EXPECT_EQ(message(), (std::vector<Line>{{std::string(76, 'x'), soft}, {"x", hard}}));
+  EXPECT_EQ(message(), (std::vector<Line>{{std::string(76, 'x'), forced}, {"x", hard}}));
   EXPECT_EQ(line, 2);
   EXPECT_EQ(column, 2);
+}
+
+// Where the wrap breaks a line tells the line end: at a blank it is soft, inside a word
+// forced, and what it carries joins the next line with a blank only after a soft end.
+TEST_F(WrapTest, TheLineEndSaysWhetherAWordWasBroken) {
+  const std::string l76(76, 'L');
+  struct Case {
+    const char* name;
+    std::vector<Line> before;
+    std::string typed;  // line 1 as the line editor left it, the cursor after it
+    std::vector<Line> after;
+  } cases[] = {
+      {"a letter typed after a broken word goes on with the word",
+       {{l76, forced}, {"rest", hard}}, l76 + "x", {{l76, forced}, {"xrest", hard}}},
+      {"a blank typed after a broken word makes it a word end",
+       {{l76, forced}, {"rest", hard}}, l76 + " ", {{l76, soft}, {"rest", hard}}},
+      {"a word wrapping out of a soft line keeps its blank before the next line",
+       {{std::string(74, 'a'), soft}, {"next", hard}}, std::string(77, 'a'), {{std::string(76, 'a'), forced}, {"a next", hard}}},
+      {"a line whose only blank is its first breaks inside the word",
+       {{"", hard}}, " " + std::string(100, 'u'), {{" " + std::string(75, 'u'), forced}, {std::string(25, 'u'), hard}}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    load(c.before);
+    storeLine(String255(c.typed), 1, c.before[0].kind);
+    std::int32_t column = static_cast<std::int32_t>(c.typed.size()) + 1, line = 1;
+    reflowFrom(column, line, String255());
+    EXPECT_EQ(message(), c.after) << c.name;
+    EXPECT_EQ(line, 2) << c.name;
+  }
 }
 
 TEST_F(WrapTest, LongCarryIntoFullLinesLosesNoText) {

@@ -21,18 +21,18 @@ namespace {
 
 constexpr std::uint8_t TAB = 0x09;
 
-bool endsSoft(std::int32_t n) {
+bool endsWrapped(std::int32_t n) {
   String255 text;
   LineEnd kind = hard;
   fetchLine(n, text, kind);
-  return kind == soft;
+  return wrapped(kind);
 }
 
 // The longest file line taken in: more than the whole message could hold.
 constexpr std::size_t IMPORT_LINE_LIMIT = static_cast<std::size_t>(MAX_LINES) * (LINE_WIDTH + 1);
 
 std::int32_t lastOfParagraph(std::int32_t n, std::int32_t maxLines) {
-  while (n < maxLines && endsSoft(n)) ++n;
+  while (n < maxLines && endsWrapped(n)) ++n;
   return n;
 }
 
@@ -70,6 +70,23 @@ bool insertWrapped(std::string_view text, std::int32_t& n, std::int32_t maxLines
     column = static_cast<std::int32_t>(last.length()) + 1;
     if (column > LINE_WIDTH + 1) return false;  // the wrap found no line for its overflow
   }
+}
+
+// The wrap trims the blanks a file line ends in; they go back on its last message line,
+// as far as the line's width leaves room, so that a file is written back as it was read.
+void keepTrailingBlanks(std::string_view fileLine, std::int32_t n) {
+  const std::size_t lastText = fileLine.find_last_not_of(' ');
+  std::size_t blanks = lastText == std::string_view::npos ? fileLine.size() : fileLine.size() - lastText - 1;
+  if (blanks == 0) return;
+  String255 text;
+  LineEnd kind;
+  fetchLine(n, text, kind);
+  if (text.length() >= static_cast<std::size_t>(LINE_WIDTH)) return;
+  blanks = std::min(blanks, static_cast<std::size_t>(LINE_WIDTH) - text.length());
+  String255 padded = text;
+  padRight(padded, static_cast<int>(text.length() + blanks));
+  // Without the room for them the line stays as the wrap left it.
+  if (!storeLine(padded, n, kind)) storeLine(text, n, kind);
 }
 
 }  // namespace
@@ -119,7 +136,11 @@ ImportReport importLines(DosTextReader& reader, std::int32_t& lineNumber, std::i
       break;
     }
     lineNumber = at;
-    if (!insertWrapped(line, lineNumber, maxLines) || line.size() >= IMPORT_LINE_LIMIT) report.tooLong = true;
+    if (!insertWrapped(line, lineNumber, maxLines) || line.size() >= IMPORT_LINE_LIMIT) {
+      report.tooLong = true;
+    } else {
+      keepTrailingBlanks(line, lineNumber);
+    }
   }
   return report;
 }
@@ -154,14 +175,6 @@ void importFile(std::string_view fileName, std::int32_t& lineNumber, std::int32_
   if (report.tabsExpanded) showMessageAndWait(TABS_EXPANDED);
 }
 
-namespace {
-
-bool splitInsideWord(std::string_view softLine) {
-  return softLine.size() == static_cast<std::size_t>(LINE_WIDTH) && softLine.find(' ') == std::string_view::npos;
-}
-
-}  // namespace
-
 std::string exportText() {
   std::string out;
   std::int32_t n = lineCount(messageStore);
@@ -173,7 +186,7 @@ std::string exportText() {
     out.append(text.view());
     if (kind == hard) {
       out.append("\r\n");
-    } else if (!splitInsideWord(text.view())) {
+    } else if (kind == soft) {
       out.append(" ");
     }
   }

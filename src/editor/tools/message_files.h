@@ -50,9 +50,9 @@ ImportReport importLines(DosTextReader& reader, std::int32_t& lineNumber, std::i
 void importFile(std::string_view fileName, std::int32_t& lineNumber, std::int32_t maxLines,
                 bool wholeFile = false);
 
-// The message in the export format: one line per paragraph, soft ends as one blank. A
-// line the wrap had to break inside a word (a soft line of the full width with no blank
-// in it) is joined to the next without one, so a long word is written back whole.
+// The message in the export format: one line per paragraph, soft ends as one blank and
+// forced ones (a word longer than the line) as nothing, so that reading it back wraps
+// the same text again.
 std::string exportText();
 // Writes the message to the file; true when "Message stored." was shown.
 bool exportMessage(std::string_view fileName);

@@ -106,7 +106,7 @@ TEST_F(ImportTest, LinesBeyond255ComeInWhole) {
     got.pop_back();
     for (std::size_t i = 0; i < got.size(); ++i) {
       EXPECT_LE(got[i].first.size(), 76u);
-      EXPECT_EQ(got[i].second, i + 1 < got.size() ? soft : hard) << i;
+      EXPECT_EQ(wrapped(got[i].second), i + 1 < got.size()) << i;
     }
     if (line == kLong300 + " end") {
       std::string joined;
@@ -265,30 +265,64 @@ TEST_F(ImportFileTest, PrivilegedImportShowsTheNoticesInOrder) {
   EXPECT_NE(caller.sent.find("Loading file. Please wait."), std::string::npos);
 }
 
-// A file edited locally is written back as it was read when nothing was changed.
-TEST_F(ImportFileTest, ALocalFileComesBackUnchanged) {
-  session.privileged = true;
-  struct Case {
-    const char* what;
-    std::string bytes;
-    std::string written;
-  } cases[] = {
-      {"a word longer than a line", "see " + std::string(200, 'w') + " here\r\n", ""},
-      {"a word filling whole lines", std::string(76 * 2, 'v') + "\r\n", ""},
-      {"a closing 1Ah", "text\r\n\x1a", "text\r\n"},
-  };
-  for (const Case& c : cases) {
+// Each writer of the export format gives back the text it was handed: a local file
+// read and written again, ^K O to a named file and to PENLARK.TMP, each read back in.
+class RoundTripTest : public FilesTest, public ::testing::WithParamInterface<RoundTripText> {
+ protected:
+  // Reads the file in as the local file, ^K R or the exchange file are read.
+  void readBack(const char* name, bool wholeFile = false) {
     clearStore(messageStore);
-    writeFile("LOCAL.TXT", c.bytes);
     std::int32_t after = 0;
-    importFile("LOCAL.TXT", after, 20000, true);
-    EXPECT_EQ(exportText(), c.written.empty() ? c.bytes : c.written) << c.what;
+    importFile(name, after, 20000, wholeFile);
   }
+};
+
+TEST_P(RoundTripTest, ALocalFileIsWrittenBackAsItWasRead) {
+  session.privileged = true;
+  writeFile("LOCAL.TXT", GetParam().bytes);
+  readBack("LOCAL.TXT", true);
+  EXPECT_EQ(exportText(), GetParam().bytes);
+}
+
+TEST_P(RoundTripTest, AnExportedFileReadsBackAsTheSameMessage) {
+  session.privileged = true;
+  writeFile("IN.TXT", GetParam().bytes);
+  readBack("IN.TXT");
+  const MessageLines written = message();
+  keys("x");  // the key that passes "Message stored."
+  ASSERT_TRUE(exportMessage("OUT.TXT"));
+  EXPECT_EQ(readFile("OUT.TXT"), GetParam().bytes);
+  readBack("OUT.TXT");
+  EXPECT_EQ(message(), written);
+}
+
+TEST_P(RoundTripTest, TheExchangeFileReadsBackAsTheSameMessage) {
+  session.privileged = true;
+  writeFile("IN.TXT", GetParam().bytes);
+  readBack("IN.TXT");
+  const MessageLines written = message();
+  session.privileged = false;
+  keys("x");
+  ASSERT_TRUE(exportMessage(EXCHANGE_FILE));
+  EXPECT_EQ(readFile(EXCHANGE_FILE), "Jane Doe\r\n" + GetParam().bytes);
+  readBack(EXCHANGE_FILE);
+  EXPECT_EQ(message(), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, RoundTripTest, ::testing::ValuesIn(roundTripTexts()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImportFileTest, ALocalFileKeepsItsEndAndA1AhInsideIt) {
+  session.privileged = true;
+  writeFile("LOCAL.TXT", "text\r\n\x1a");
+  std::int32_t after = 0;
+  importFile("LOCAL.TXT", after, 20000, true);
+  EXPECT_EQ(exportText(), "text\r\n");  // a closing 1Ah is the end of the text
   // A 1Ah inside the file is kept as text (a blank, with the notice), never an end.
   clearStore(messageStore);
   writeFile("LOCAL.TXT", "before\x1a after\r\nnext line\r\n");
   keys("x");
-  std::int32_t after = 0;
+  after = 0;
   importFile("LOCAL.TXT", after, 20000, true);
   EXPECT_EQ(exportText(), "before  after\r\nnext line\r\n");
   EXPECT_NE(rowAtLastKey(2).find(CONTROLS_REMOVED), std::string::npos);
