@@ -22,8 +22,8 @@ bool draftsKept() {
   return !session.demoMode && !session.localFileMode && session.callerName.view() != UNKNOWN_CALLER;
 }
 
-// The caller's name on the first line, as in the exchange file, so that a draft is
-// only ever given back to its writer; then the message with one line per paragraph, so
+// The caller's name on the first line, so that a draft is only ever given back to its
+// writer; then the message with one line per paragraph, so
 // that reading it back wraps it as it was. Empty when there is no text.
 std::string draftText() {
   std::string out;
@@ -37,14 +37,13 @@ std::string draftText() {
   }
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
   if (out.empty()) return out;
-  return std::string(session.callerName.view()) + "\r\n" + out + "\r\n";
+  return draftOwnerLine(session.callerName.view()) + "\r\n" + out + "\r\n";
 }
 
-// The draft into the empty message, when its first line names this caller.
-void restoreDraft(const std::string& path) {
+// The caller's draft into the empty message.
+void restoreDraft() {
   DosTextReader reader;
-  String255 name;
-  if (reader.open(path) != DOS_OK || !reader.readLine(name) || !(name == session.callerName.view())) return;
+  if (!openDraft(session.callerName.view(), reader)) return;
   std::int32_t line = 0;
   importLines(reader, line, MAX_LINES);
   reader.close();
@@ -65,8 +64,7 @@ void keepDraftsOfCutOffCalls() { setCallCutOffHandler(keepDraft); }
 
 void offerDraft() {
   if (!draftsKept() || !draftWaiting(session.callerName.view())) return;
-  const std::string path = draftPath(session.callerName.view());
-  if (askQuestion(DRAFT_QUESTION, "YN") == 'Y') restoreDraft(path);
+  if (askQuestion(DRAFT_QUESTION, "YN") == 'Y') restoreDraft();
   deleteDraft(session.callerName.view());
   restoreStatusLine();
 }
