@@ -10,6 +10,7 @@ constexpr char SHELL_RETURN_TEXT[] = "The Sysop has returned from DOS, thanks fo
 void sysopShell();
 
 // Runs the local editor on MSGTMP. and ends the program: 0 when the file changed,
-// 1 when not; what the caller had written is kept as their draft (a file missing before and after is no change: there is no message to
-// take). Returns only when the local editor could not be started.
+// 1 when not (a file missing before and after is no change: there is no message to
+// take); what the caller had typed is kept as their draft. Returns only when the local
+// editor could not be started.
 void runLocalEditor();

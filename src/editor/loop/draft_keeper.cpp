@@ -23,8 +23,8 @@ bool draftsKept() {
 }
 
 // The caller's name on the first line, so that a draft is only ever given back to its
-// writer; then the message with one line per paragraph, so
-// that reading it back wraps it as it was. Empty when there is no text.
+// writer; then the message with one line per paragraph, so that reading it back wraps
+// it as it was. Empty when there is no text.
 std::string draftText() {
   std::string out;
   String255 text;
