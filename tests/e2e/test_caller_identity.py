@@ -101,18 +101,14 @@ class DoorTest(unittest.TestCase):
         self.assertEqual(1, door.exit_code(timeout=15))
 
 
-class PrivilegeFromTheLog(unittest.TestCase):
+class PrivilegeFromTheLog(DoorTest):
     def test_only_a_logon_line_names_the_caller(self):
-        node = plk.Node()
-        self.addCleanup(node.cleanup)
+        node = self.node(log="11:00 Jane Doe logged on\r\n"
+                             "11:01 Evil John Smith logged on\r\n"
+                             "Mallory Q Sysop Name logged on\r\n"
+                             "11:05 Chat reason: hi Sysop Name logged on\r\n")
         node.write("PENLARK.PRV", "John Smith\r\nSysop Name\r\n")
-        node.write("SYSTEM.LOG", "11:00 Jane Doe logged on\r\n"
-                   "11:01 Evil John Smith logged on\r\n"
-                   "Mallory Q Sysop Name logged on\r\n"
-                   "11:05 Chat reason: hi Sysop Name logged on\r\n")
-        door = plk.Door(node)
-        self.addCleanup(door.close)
-        door.caller_sees(HELP)
+        door = self.door(node)
         self.assertNotIn("(Priv)", door.sysop_sees("Jane Doe"))
 
 
