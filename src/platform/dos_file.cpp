@@ -219,6 +219,47 @@ DosError dosReplaceFile(std::string_view dosName, std::string_view bytes) {
   return error;
 }
 
+DosError dosReplacePrivateFile(std::string_view dosName, std::string_view bytes) {
+  const std::string target = dosHostPath(dosName);
+  if (target.empty()) return DOS_PATH_NOT_FOUND;
+  struct stat st;
+  // A link planted under the name is never written through (the rename below would
+  // only replace the link, but refusing says why the draft was not kept).
+  if (lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return DOS_ACCESS_DENIED;
+  std::size_t slash = target.rfind('/');
+  std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".plk-XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return dosErrorFromErrno(errno);
+  DosError error = fchmod(fd, 0600) == 0 ? DOS_OK : dosErrorFromErrno(errno);
+  if (error == DOS_OK) {
+    error = writeAllTo(fd, bytes);
+  } else {
+    ::close(fd);
+  }
+  if (error == DOS_OK && rename(temp.c_str(), target.c_str()) != 0) error = dosErrorFromErrno(errno);
+  if (error != DOS_OK) unlink(temp.c_str());
+  return error;
+}
+
+DosError dosOpenPrivate(std::string_view dosName, DosFile& file) {
+  const std::string path = dosHostPath(dosName);
+  if (path.empty()) return DOS_PATH_NOT_FOUND;
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno == ELOOP ? DOS_ACCESS_DENIED : dosErrorFromErrno(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+    ::close(fd);
+    return DOS_ACCESS_DENIED;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  dosClose(file);
+  file.adopt(fd);
+  return DOS_OK;
+}
+
 DosError dosRead(DosFile& file, void* buffer, std::size_t count, std::size_t& got) {
   got = 0;
   if (!file.isOpen()) return DOS_INVALID_HANDLE;
@@ -311,11 +352,16 @@ constexpr std::uint8_t TEXT_EOF = 0x1A;
 }
 
 DosError DosTextReader::open(std::string_view dosName) {
+  return opened(dosOpen(dosName, DosOpenMode::Read, file_));
+}
+
+DosError DosTextReader::openPrivate(std::string_view dosName) { return opened(dosOpenPrivate(dosName, file_)); }
+
+DosError DosTextReader::opened(DosError e) {
   pos_ = len_ = 0;
   bufStart_ = size_ = 0;
   eof_ = false;
   error_ = DOS_OK;
-  DosError e = dosOpen(dosName, DosOpenMode::Read, file_);
   if (e == DOS_OK) e = dosFileSize(file_, size_);
   if (e != DOS_OK) error_ = e;
   return e;

@@ -72,6 +72,14 @@ DosError dosOpenAppend(std::string_view dosName, DosFile& file);
 // case is the one replaced; a symbolic link is followed and kept. Anything but a regular
 // file (or no file) under the name is DOS_ACCESS_DENIED.
 DosError dosReplaceFile(std::string_view dosName, std::string_view bytes);
+// The same for a file that holds one user's own words (a draft) in a directory others
+// may write to: the name is taken as it is (no other case), the new file is created for
+// this user alone (0600) without following a link, and a symbolic link or anything but
+// a regular file under the name is DOS_ACCESS_DENIED instead of written through.
+DosError dosReplacePrivateFile(std::string_view dosName, std::string_view bytes);
+// Opens such a file for reading: only a regular file of this user under that very name,
+// never through a symbolic link (DOS_ACCESS_DENIED otherwise).
+DosError dosOpenPrivate(std::string_view dosName, DosFile& file);
 DosError dosRead(DosFile& file, void* buffer, std::size_t count, std::size_t& got);
 // A short write (disk full) is reported as DOS_WRITE_FAULT.
 DosError dosWrite(DosFile& file, const void* buffer, std::size_t count);
@@ -95,6 +103,8 @@ DosError dosSetCurrentDirectory(std::string_view dir);
 class DosTextReader {
  public:
   DosError open(std::string_view dosName);
+  // A file written by dosReplacePrivateFile, opened as dosOpenPrivate does.
+  DosError openPrivate(std::string_view dosName);
   DosError close();
   bool isOpen() const { return file_.isOpen(); }
 
@@ -122,6 +132,7 @@ class DosTextReader {
   void endMarkerOnlyLast() { markerOnlyLast_ = true; }
 
  private:
+  DosError opened(DosError openError);
   bool fill();
   template <class Line>
   bool readLineInto(Line& line, std::size_t limit);

@@ -138,6 +138,32 @@ TEST(DosReplaceFile, AFailureLeavesTheOldFileAndNoTemporaryOne) {
   EXPECT_FALSE(TempDir::holdsTempFile()) << "a temporary file was left behind";
 }
 
+// A draft in a directory every local user may write to: another user's link under its
+// name must never carry the caller's words to a file of the link's choosing.
+TEST(DosPrivateFile, IsThisUsersAloneAndNeverThroughALink) {
+  TempDir dir;
+  umask(022);
+  EXPECT_EQ(DOS_OK, dosReplacePrivateFile("DRAFT.TXT", "words"));
+  EXPECT_EQ(DOS_OK, dosReplacePrivateFile("DRAFT.TXT", "more words"));
+  struct stat st {};
+  ASSERT_EQ(0, stat("DRAFT.TXT", &st));
+  EXPECT_EQ(0600u, st.st_mode & 07777);
+  DosFile f;
+  EXPECT_EQ(DOS_OK, dosOpenPrivate("DRAFT.TXT", f));
+  dosClose(f);
+
+  TempDir::write("victim", "theirs");
+  ASSERT_EQ(0, symlink("victim", "PLANTED.TXT"));
+  EXPECT_EQ(DOS_ACCESS_DENIED, dosReplacePrivateFile("PLANTED.TXT", "the caller's text"));
+  EXPECT_EQ("theirs", TempDir::read("victim"));
+  EXPECT_EQ(DOS_ACCESS_DENIED, dosOpenPrivate("PLANTED.TXT", f));
+  ASSERT_EQ(0, symlink("nowhere", "DANGLING.TXT"));
+  EXPECT_EQ(DOS_ACCESS_DENIED, dosReplacePrivateFile("DANGLING.TXT", "x"));
+  EXPECT_FALSE(std::filesystem::exists("nowhere"));
+  EXPECT_EQ(DOS_FILE_NOT_FOUND, dosOpenPrivate("draft.txt", f)) << "only the very name";
+  EXPECT_FALSE(TempDir::holdsTempFile());
+}
+
 TEST(DosFiles, AppendSeekSizeAndTime) {
   TempDir dir;
   TempDir::write("LOG", "one\r\n");

@@ -31,6 +31,12 @@ int millisToNextClockSecond() {
   return left < 1 ? 1 : left;
 }
 
+std::int64_t wallClockNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 std::string environmentValue(std::string_view name) {
   const char* v = std::getenv(std::string(name).c_str());
   return v ? std::string(v) : std::string();

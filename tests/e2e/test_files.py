@@ -26,8 +26,8 @@ class FilesTest(unittest.TestCase):
     def call(self, node, name):
         """A new call: the BBS logs the caller on, then starts the editor."""
         with open(node.file("SYSTEM.LOG"), "ab") as log:
-            log.write(b"11:59:58 Node 1: Carrier detected at 2400 baud\r\n")
-            log.write(b"12:00:00 Node 1: %s logged on\r\n" % name.encode("cp437"))
+            log.write(b"11:59:58 Carrier detected at 2400 baud\r\n")
+            log.write(b"12:00:00 %s logged on\r\n" % name.encode("cp437"))
         c = plk.Door(node)
         self.addCleanup(c.close)
         c.caller_sees("for Help")

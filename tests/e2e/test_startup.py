@@ -31,6 +31,16 @@ class ConfigurationFile(NodeTest):
                 self.assertIn(NOT_FOUND, s.text())
                 self.assertEqual(1, code)
 
+    def test_a_missing_or_bad_file_is_logged_as_well(self):
+        # The caller is only disconnected; PENLARK.ERR tells the sysop why.
+        for config, message in ((None, NOT_FOUND), (b"PLKINST103 short", BAD)):
+            with self.subTest(message):
+                node = self.node(config=config)
+                s, code = plk.run(["1", "2400", "30", "60"], cwd=node.path,
+                                  env={"PLKPORT1": node.file("no-such-port")})
+                self.assertEqual(1, code)
+                self.assertIn(message, node.read("PENLARK.ERR").decode("cp437"))
+
     def test_bad_files_are_refused(self):
         good = plk.default_config()
         bad = {
@@ -128,6 +138,19 @@ class Modes(NodeTest):
         s.pump(0.5)
         self.assertTrue(s.child.isalive())
         self.assertEqual([], [f for f in os.listdir(node.path) if f != "PENLARK.CFG"])
+
+    def test_short_options_ask_for_the_usage_and_the_version(self):
+        node = self.node()
+        for args, text in ((["-h"], "Usage: penlark"), (["-V"], "penlark 1.20")):
+            with self.subTest(args=args):
+                s, code = plk.run(args, cwd=node.path)
+                self.assertIn(text, s.text())
+                self.assertEqual(0, code)
+                self.assertNotIn("Configuration file not found", s.text())
+        s = plk.Session(["./-h"], cwd=node.path)  # a file of that name is edited
+        self.addCleanup(s.child.terminate, True)
+        s.wait_for("for Help")
+        self.assertNotIn("Usage", s.text())
 
     def test_file_name_longer_than_32_is_refused(self):
         node = self.node()

@@ -76,7 +76,7 @@ void runProgram(std::string_view program, std::string_view arguments, ChildStdio
   }
   setChildProgramWatch(nullptr);
   // The caller notices nothing; the sysop learns which program and why. A swap that
-  // failed has already said why in its own words.
+  // failed has already said why in its own words (and left them in notStarted).
   const bool swapSaidWhy = programRunner.error == SWAP_COPY_FAILED || programRunner.error == SWAP_NOT_PREPARED;
   if (programRunner.error != 0 && !swapSaidWhy) {
     programRunner.notStarted = notStartedText(program, programRunner.error);

@@ -75,9 +75,11 @@ bool prepareSwapFile(std::string_view name) {
   return true;
 }
 
-// Row 25 until the next key, and the sysop's log.
+// Row 25 until the next key, and the sysop's log. The runner shows it again over a
+// screen put back after the program.
 void report(const std::string& problem, std::string_view program) {
   std::string text = "Penlark : " + problem + "; " + std::string(program) + " not run.";
+  programRunner.notStarted = text;
   showSysopNotice(text);
   if (sl.logLine) sl.logLine(text);
 }

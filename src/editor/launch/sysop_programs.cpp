@@ -6,6 +6,7 @@
 #include "editor/terminal/farewell.h"
 #include "editor/terminal/screen.h"
 #include "editor/terminal/screen_paint.h"
+#include "editor/terminal/session_end.h"
 #include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"
 #include "platform/console.h"
@@ -60,6 +61,7 @@ void runLocalEditor() {
   runProgram(config.localEditorPath.view(), hostFileWords(config.localEditorCmdLine.view()));
   consoleResume();
   if (programRunner.error != 0) return;
+  callCutOff();  // the caller's own text is kept as a draft, as when the sysop hangs up
   // Full-resolution stamps, -1 for no file: a save within the same second counts.
   const std::int64_t after = dosFileTime(MESSAGE_FILE);
   fatalExit(before != after ? ExitCode::saved : ExitCode::notSaved, "");

@@ -11,5 +11,6 @@ void sysopShell();
 
 // Runs the local editor on MSGTMP. and ends the program: 0 when the file changed,
 // 1 when not (a file missing before and after is no change: there is no message to
-// take). Returns only when the local editor could not be started.
+// take); what the caller had typed is kept as their draft. Returns only when the local
+// editor could not be started.
 void runLocalEditor();

@@ -14,27 +14,101 @@
 
 namespace {
 
-// Words of the logon line are separated by blanks; a line end separates them as well,
-// so a name at the start of a line never takes in the end of the line before.
-bool separates(std::uint8_t b) { return b == ' ' || b == '\r' || b == '\n'; }
+bool blank(char c) { return c == ' ' || c == '\t'; }
+bool digit(char c) { return c >= '0' && c <= '9'; }
 
-int lastSeparatorBefore(const std::uint8_t* buf, int offset) {
-  for (int i = offset - 1; i >= 0; --i)
-    if (separates(buf[i])) return i;
-  return -1;
+// The length of the time a logon line begins with, 0 when it begins otherwise.
+std::size_t timeLength(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && i < 2 && digit(s[i])) ++i;
+  if (i == 0) return 0;
+  for (int field = 0; field < 2; ++field) {
+    if (i + 2 >= s.size() || s[i] != ':' || !digit(s[i + 1]) || !digit(s[i + 2])) return field == 0 ? 0 : i;
+    i += 3;
+  }
+  return i;
 }
 
-// The name before the marker at offset m, when it fits within NAME_SPAN_LIMIT bytes.
-bool nameBefore(const std::uint8_t* buf, int m, String255& name) {
-  int b1 = lastSeparatorBefore(buf, m);
-  int b2 = b1 < 0 ? -1 : lastSeparatorBefore(buf, b1);
-  if (m - b2 >= NAME_SPAN_LIMIT) return false;
-  name.assign(buf + b2 + 1, static_cast<std::size_t>(m - b2));
-  trimBoth(name);
-  return true;
+std::size_t findIgnoringCase(std::string_view text, std::string_view pattern) {
+  if (pattern.empty()) return std::string_view::npos;
+  int at = searchForward(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<int>(text.size()),
+                         reinterpret_cast<const std::uint8_t*>(pattern.data()), static_cast<int>(pattern.size()));
+  return at < 0 ? std::string_view::npos : static_cast<std::size_t>(at);
 }
+
+// Whether text, trimmed, is two blank-separated words.
+bool twoWords(std::string_view text) {
+  int words = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!blank(text[i]) && (i == 0 || blank(text[i - 1]))) ++words;
+  return words == 2;
+}
+
+// The log's lines from the newest back, read in blocks from the end; a line longer
+// than a logon line can be comes back cut, still too long to be one.
+class LogLinesBackward {
+ public:
+  explicit LogLinesBackward(DosFile& log) : log_(log) {
+    if (dosFileSize(log_, position_) != DOS_OK) position_ = 0;
+  }
+
+  bool previous(std::string& line) {
+    for (;;) {
+      // A break at the front of what is held ends the line that follows it.
+      std::size_t cut = held_.find_last_of("\r\n");
+      if (cut != std::string::npos) {
+        line.assign(held_, cut + 1, std::string::npos);
+        held_.resize(cut);
+        return true;
+      }
+      if (position_ == 0) {
+        if (done_) return false;
+        done_ = true;  // the file's first line
+        line = held_;
+        held_.clear();
+        return true;
+      }
+      if (!readBlockBefore()) return false;
+    }
+  }
+
+ private:
+  bool readBlockBefore() {
+    std::int64_t start = position_ > LOG_BLOCK_SIZE ? position_ - LOG_BLOCK_SIZE : 0;
+    std::uint8_t buf[LOG_BLOCK_SIZE];
+    std::size_t want = static_cast<std::size_t>(position_ - start), got = 0;
+    if (dosSeek(log_, start) != DOS_OK || dosRead(log_, buf, want, got) != DOS_OK || got != want) return false;
+    position_ = start;
+    held_.insert(0, reinterpret_cast<const char*>(buf), got);
+    // Of a line with no start yet only enough is kept to tell that it is too long for
+    // a logon line.
+    if (held_.size() > LOGON_LINE_MAX && held_.find_first_of("\r\n") == std::string::npos)
+      held_.resize(LOGON_LINE_MAX + 1);
+    return true;
+  }
+
+  DosFile& log_;
+  std::int64_t position_ = 0;
+  std::string held_;
+  bool done_ = false;
+};
 
 }  // namespace
+
+bool logonLineName(std::string_view line, std::string_view marker, String255& name) {
+  if (line.size() > LOGON_LINE_MAX) return false;
+  const std::size_t time = timeLength(line);
+  if (time == 0 || time >= line.size() || !blank(line[time])) return false;
+  const std::string_view rest = line.substr(time);
+  const std::size_t m = findIgnoringCase(rest, marker);
+  if (m == std::string_view::npos) return false;
+  std::string_view span = rest.substr(0, m);
+  while (!span.empty() && blank(span.front())) span.remove_prefix(1);
+  while (!span.empty() && blank(span.back())) span.remove_suffix(1);
+  if (span.size() >= NAME_SPAN_LIMIT || !twoWords(span)) return false;
+  name = span;
+  return true;
+}
 
 std::string logMarker() {
   std::string marker = environmentValue("PLKLOGMARKER");
@@ -54,49 +128,14 @@ void readCallerName() {
   if (config.logFilePath.empty()) return;
   DosFile log;
   if (dosOpen(config.logFilePath.view(), DosOpenMode::Read, log) != DOS_OK) return;
-  std::int64_t size = 0;
-  if (dosFileSize(log, size) != DOS_OK) size = 0;
-
   const std::string marker = logMarker();
-  const auto* pattern = reinterpret_cast<const std::uint8_t*>(marker.data());
-  const int markerLength = static_cast<int>(marker.size());
-  std::uint8_t buf[LOG_BLOCK_SIZE];
-
-  // Markers are looked for among those that start before `end`, newest first. A
-  // block that reaches the start of the file is read from its first byte: nothing can
-  // lie before it, so a logon line there is judged like any other (a new BBS's log is
-  // short, and its first caller is still named).
-  std::int64_t end = size;
-  for (;;) {
-    std::int64_t p = end - LOG_BLOCK_SIZE;
-    if (p < 0) p = 0;
-    std::size_t got = 0;
-    if (dosSeek(log, p) != DOS_OK || dosRead(log, buf, LOG_BLOCK_SIZE, got) != DOS_OK) break;
-    int length = static_cast<int>(got);
-    if (end - p < length) length = static_cast<int>(end - p);
-
-    bool nextBlock = false;
-    int m = searchBackward(buf, length, pattern, markerLength);
-    while (m >= 0) {
-      if (m < NAME_SPAN_LIMIT && p > 0) {
-        // The name may begin before this block: read again with the block ending
-        // at this marker, so the marker itself is found whole.
-        end = p + m + markerLength;
-        nextBlock = true;
-        break;
-      }
-      String255 name;
-      if (nameBefore(buf, m, name)) {
-        session.callerName = name;
-        dosClose(log);
-        return;
-      }
-      // No usable name before the newest marker: an older logon line may have one.
-      m = searchBackward(buf, m + markerLength - 1, pattern, markerLength);
-    }
-    if (!nextBlock) {
-      if (p <= 0) break;
-      end = p + markerLength - 1;  // only markers that start before this block
+  LogLinesBackward lines(log);
+  std::string line;
+  String255 name;
+  while (lines.previous(line)) {
+    if (logonLineName(line, marker, name)) {
+      session.callerName = name;
+      break;
     }
   }
   dosClose(log);

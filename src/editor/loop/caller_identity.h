@@ -6,8 +6,12 @@
 #include <string>
 #include <string_view>
 
-constexpr int LOG_BLOCK_SIZE = 1000;
+#include "platform/pstring.h"
+
+constexpr int LOG_BLOCK_SIZE = 4096;
 constexpr int NAME_SPAN_LIMIT = 40;
+// A longer line of the log is never a logon line.
+constexpr std::size_t LOGON_LINE_MAX = 255;
 constexpr int LOG_MARKER_MAX = 11;
 constexpr char DEFAULT_LOG_MARKER[] = " logged on";
 // The name of a caller nobody named: no log, or no logon line in it.
@@ -18,10 +22,14 @@ constexpr char UNKNOWN_CALLER[] = "Unknown";
 // blank that follows the name.
 std::string logMarker();
 
-// Sets session.callerName. The newest logon line of the log (config.logFilePath) wins:
-// the two words before its marker. A marker whose name does not fit in 40 bytes is
-// passed over and the scan goes on further back; blocks are placed so that no marker
-// is ever cut by a block edge.
+// The name on a logon line as the BBS writes it: at the start of the line the time
+// (h:mm or hh:mm, seconds optional), one or more blanks, the caller's first and last
+// name (two words, fewer than 40 bytes), then the marker (any case). Any other line,
+// such as one where a caller's own text carries the marker, is no logon line.
+bool logonLineName(std::string_view line, std::string_view marker, String255& name);
+
+// Sets session.callerName from the newest logon line of the log (config.logFilePath),
+// read backwards from its end; "Unknown" when there is none.
 void readCallerName();
 
 // A line of PENLARK.PRV names the caller when, trimmed of blanks, it is the whole name

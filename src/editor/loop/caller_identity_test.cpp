@@ -58,23 +58,20 @@ TEST_F(CallerIdentityTest, NewestLogonLineGivesTheName) {
   EXPECT_EQ(nameFromLog(log), "Jane Doe");
 }
 
-TEST_F(CallerIdentityTest, MarkerNearTheStartOfTheNewestBlock) {
-  // The marker lies within the first 40 bytes of the last 1000, once wholly and once
-  // cut by the block's start edge; both times the earlier block finds it.
-  for (std::size_t into : {10u, 35u}) {
-    std::string log = filler(2000) + "11:00 John Smith logged on\r\n" + filler(700) +
-                      "12:00 Jane Doe logged on";
-    std::size_t markerAt = log.size() - 10;
-    log += "\r\n" + filler(2000);
-    log.resize(markerAt + 1000 - into);  // the newest block starts `into` bytes before it
-    EXPECT_EQ(nameFromLog(log), "Jane Doe") << into;
+TEST_F(CallerIdentityTest, LogonLinesAcrossBlockEdges) {
+  // The logon line cut by the edge of a block, at every offset around it.
+  const std::string line = "12:00 Jane Doe logged on\r\n";
+  for (std::size_t tail = LOG_BLOCK_SIZE - 30; tail <= LOG_BLOCK_SIZE + 2; ++tail) {
+    std::string log = filler(2000) + "11:00 John Smith logged on\r\n" + filler(700) + line + filler(3000);
+    log.resize(log.size() - 3000 + (tail > line.size() ? tail - line.size() : 0));
+    EXPECT_EQ(nameFromLog(log), "Jane Doe") << tail;
   }
 }
 
 TEST_F(CallerIdentityTest, ShortLogIsReadWhole) {
   // A new board's log: the logon line near (or at) the start of the file still counts.
   EXPECT_EQ(nameFromLog("Boot\r\n09:00 Jane Doe logged on\r\n"), "Jane Doe");
-  EXPECT_EQ(nameFromLog("Jane Doe logged on\r\n"), "Jane Doe");
+  EXPECT_EQ(nameFromLog("09:00 Jane Doe logged on"), "Jane Doe");
   EXPECT_EQ(nameFromLog(filler(100) + "09:00 Jane Doe logged on\r\n"), "Jane Doe");
 }
 
@@ -85,14 +82,58 @@ TEST_F(CallerIdentityTest, MarkerCaseAndSetting) {
   EXPECT_EQ(nameFromLog(filler(200) + "12:00 Ann Lee has entered the board\r\n"), "Ann Lee");
 }
 
-TEST_F(CallerIdentityTest, UnusableNewestNameFallsBackToAnOlderLogon) {
+struct LogonLineCase {
+  const char* line;
+  const char* name;  // nullptr: no logon line
+};
+
+TEST(LogonLine, OnlyTheTimeTheNameAndTheMarkerAtTheLineStart) {
+  const LogonLineCase cases[] = {
+      {"12:00 John Smith logged on", "John Smith"},
+      {"9:05 John Smith logged on", "John Smith"},
+      {"12:00:59   John Smith logged on (node 2)", "John Smith"},
+      {"12:00\tJohn Smith logged on", "John Smith"},
+      // Words before the name, or caller text that carries the marker.
+      {"12:00 Evil John Smith logged on", nullptr},
+      {"Mallory Q Sysop Name logged on", nullptr},
+      {"12:05 Chat reason: hi Sysop Name logged on", nullptr},
+      {"12:05 Chat: Sysop Name logged on", nullptr},
+      {"John Smith logged on", nullptr},
+      {" 12:00 John Smith logged on", nullptr},
+      {"12:0 John Smith logged on", nullptr},
+      {"123:00 John Smith logged on", nullptr},
+      {"12:00John Smith logged on", nullptr},
+      {"12:00 Zaphod logged on", nullptr},
+      {"12:00 John Smith", nullptr},
+      {"12:00 Johnathan-Alexander Montgomery-Smithersons logged on", nullptr},
+  };
+  for (const auto& c : cases) {
+    String255 name;
+    bool found = logonLineName(c.line, DEFAULT_LOG_MARKER, name);
+    EXPECT_EQ(found, c.name != nullptr) << c.line;
+    if (found && c.name) {
+      EXPECT_EQ(name, c.name) << c.line;
+    }
+  }
+}
+
+TEST_F(CallerIdentityTest, TheNewestLogonLineNamesTheCallerWhateverFollowsIt) {
+  // Later lines that carry the marker in other words never name anyone.
   std::string log = filler(200) + "11:00 John Smith logged on\r\n" + filler(200) +
-                    std::string(50, '=') + "Zaphod logged on\r\n";
+                    std::string(50, '=') + "Zaphod logged on\r\n" +
+                    "12:05 Chat reason: hi Sysop Name logged on\r\n12:06 Evil Sysop Name logged on\r\n" +
+                    std::string(9000, 'x') + " Sysop Name logged on\r\n" + filler(100);
   EXPECT_EQ(nameFromLog(log), "John Smith");
 }
 
-TEST_F(CallerIdentityTest, NameAtTheStartOfALineTakesNothingOfTheLineBefore) {
-  EXPECT_EQ(nameFromLog(filler(200) + "Jane Doe logged on\r\n"), "Jane Doe");
+TEST_F(CallerIdentityTest, AnOverlongLineIsNoLogonLine) {
+  // Its start lies blocks back; the end read first must not pass for a line of its own.
+  EXPECT_EQ(nameFromLog("11:00 John Smith logged on\r\n12:00 " + std::string(3 * LOG_BLOCK_SIZE, 'x') +
+                        "\r12:01 Jane Doe logged on"),
+            "Jane Doe");
+  EXPECT_EQ(nameFromLog("11:00 John Smith logged on\r\n" + std::string(3 * LOG_BLOCK_SIZE, 'x') +
+                        "12:01 Jane Doe logged on\r\n"),
+            "John Smith");
 }
 
 TEST_F(CallerIdentityTest, NoLogNoMarkerOrLocalFile) {

@@ -27,8 +27,8 @@ constexpr char USAGE[] =
     "Exit codes: 0 message saved, 1 not saved or an error, 2 time or inactivity limit\n"
     "exceeded or hung up by the sysop.\n"
     "\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
+    "  -h, --help     show this text\n"
+    "  -V, --version  show the version\n"
     "\n"
     "See penlark(1) for the files and settings.\n";
 
@@ -36,8 +36,8 @@ constexpr char USAGE[] =
 
 InfoRequest infoRequest(const std::vector<std::string>& args) {
   if (args.size() != 1) return InfoRequest::none;
-  if (args[0] == "--help") return InfoRequest::help;
-  if (args[0] == "--version") return InfoRequest::version;
+  if (args[0] == "--help" || args[0] == "-h") return InfoRequest::help;
+  if (args[0] == "--version" || args[0] == "-V") return InfoRequest::version;
   return InfoRequest::none;
 }
 

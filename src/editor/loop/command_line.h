@@ -38,8 +38,8 @@ std::uint16_t refreshBudgetFor(std::int32_t baudRate);
 // (set once its notice has been answered).
 ModeChoice chooseMode(const std::vector<std::string>& args);
 
-// `penlark --help` or `penlark --version` alone asks for a text on standard output
-// instead of a session; a file of either name is still edited as ./--help.
+// `penlark --help` (-h) or `penlark --version` (-V) alone asks for a text on standard
+// output instead of a session; a file of such a name is still edited as ./-h.
 enum class InfoRequest { none, help, version };
 InfoRequest infoRequest(const std::vector<std::string>& args);
 // The text the request prints; empty for none.

@@ -135,7 +135,11 @@ TEST(InfoRequest, OnlyTheOptionAloneAsksForText) {
   const Case cases[] = {
       {{"--help"}, InfoRequest::help},
       {{"--version"}, InfoRequest::version},
+      {{"-h"}, InfoRequest::help},
+      {{"-V"}, InfoRequest::version},
       {{"./--help"}, InfoRequest::none},  // the way to edit a file of that name
+      {{"./-h"}, InfoRequest::none},
+      {{"-v"}, InfoRequest::none},
       {{"--HELP"}, InfoRequest::none},
       {{"--help", "2400"}, InfoRequest::none},
       {{}, InfoRequest::none},

@@ -21,22 +21,20 @@ bool draftsKept() {
   return !session.demoMode && !session.localFileMode && session.callerName.view() != UNKNOWN_CALLER;
 }
 
-// The caller's name on the first line, as in the exchange file, so that a draft is
-// only ever given back to its writer; then the message as ^K O writes it, one line per
-// paragraph, so that reading it back wraps the same text as it was. Empty when there is
-// no text.
+// The caller's name on the first line, so that a draft is only ever given back to its
+// writer; then the message as ^K O writes it, one line per paragraph, so that reading
+// it back wraps the same text as it was. Empty when there is no text.
 std::string draftText() {
   std::string out = exportText();
   if (out.find_first_not_of(" \r\n") == std::string::npos) return {};
   if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0) out.append("\r\n");
-  return std::string(session.callerName.view()) + "\r\n" + out;
+  return draftOwnerLine(session.callerName.view()) + "\r\n" + out;
 }
 
-// The draft into the empty message, when its first line names this caller.
-void restoreDraft(const std::string& path) {
+// The caller's draft into the empty message.
+void restoreDraft() {
   DosTextReader reader;
-  String255 name;
-  if (reader.open(path) != DOS_OK || !reader.readLine(name) || !(name == session.callerName.view())) return;
+  if (!openDraft(session.callerName.view(), reader)) return;
   std::int32_t line = 0;
   importLines(reader, line, MAX_LINES);
   reader.close();
@@ -57,8 +55,7 @@ void keepDraftsOfCutOffCalls() { setCallCutOffHandler(keepDraft); }
 
 void offerDraft() {
   if (!draftsKept() || !draftWaiting(session.callerName.view())) return;
-  const std::string path = draftPath(session.callerName.view());
-  if (askQuestion(DRAFT_QUESTION, "YN") == 'Y') restoreDraft(path);
+  if (askQuestion(DRAFT_QUESTION, "YN") == 'Y') restoreDraft();
   deleteDraft(session.callerName.view());
   restoreStatusLine();
 }

@@ -3,12 +3,17 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/host_env.h"
 #include "platform/dos_file.h"
+#include "platform/host_env.h"
+#include "platform/sha256.h"
 
 namespace {
 
 constexpr std::size_t NAME_PART_MAX = 20;
+// Of the SHA-256's 64 digits: 128 bits, far past matching on purpose.
+constexpr std::size_t HASH_DIGITS = 32;
+// Longer than any owner line of a caller's name (60 bytes, each as %XX at worst).
+constexpr std::size_t OWNER_LINE_MAX = 255;
 
 char folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -18,42 +23,100 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-// FNV-1a over the name as the BBS compares names: blanks around it and case do not count.
-std::uint32_t nameHash(std::string_view name) {
-  std::uint32_t h = 2166136261u;
-  for (char c : name) {
-    h ^= static_cast<std::uint8_t>(folded(c));
-    h *= 16777619u;
-  }
-  return h;
+// The name as the BBS compares names: blanks around it and case do not count.
+std::string comparable(std::string_view name) {
+  std::string out;
+  for (char c : trimmed(name)) out += folded(c);
+  return out;
 }
 
-}  // namespace
-
-std::string draftFileName(std::string_view callerName) {
-  std::string_view name = trimmed(callerName);
+std::string readablePart(std::string_view name) {
   std::string part;
   for (char c : name.substr(0, NAME_PART_MAX)) {
     char f = folded(c);
     part += (f >= 'A' && f <= 'Z') || (f >= '0' && f <= '9') ? f : '_';
   }
-  char hash[9];
-  std::snprintf(hash, sizeof hash, "%08X", static_cast<unsigned>(nameHash(name)));
-  return "PLKDRAFT-" + part + "-" + hash + ".TXT";
+  return part;
 }
 
-std::string draftPath(std::string_view callerName) {
+// The file name the door used before: a 32-bit FNV-1a of the comparable name. Drafts
+// under it are still found, and their owner line checked as any other.
+std::string earlierDraftFileName(std::string_view callerName) {
+  std::uint32_t h = 2166136261u;
+  for (char c : comparable(callerName)) {
+    h ^= static_cast<std::uint8_t>(c);
+    h *= 16777619u;
+  }
+  char hash[9];
+  std::snprintf(hash, sizeof hash, "%08X", static_cast<unsigned>(h));
+  return "PLKDRAFT-" + readablePart(trimmed(callerName)) + "-" + hash + ".TXT";
+}
+
+std::string inDraftDirectory(const std::string& name) {
   std::string dir = environmentValue("PLKDRAFTS");
-  std::string name = draftFileName(callerName);
   if (dir.empty()) return name;
   if (dir.back() != '/' && dir.back() != '\\') dir += '/';
   return dir + name;
 }
 
-DosError saveDraft(std::string_view callerName, std::string_view text) {
-  return dosReplaceFile(draftPath(callerName), text);
+bool openOwnedBy(const std::string& path, std::string_view callerName, DosTextReader& reader) {
+  if (reader.openPrivate(path) != DOS_OK) return false;
+  std::string owner;
+  if (reader.readLine(owner, OWNER_LINE_MAX) && draftBelongsTo(owner, callerName)) return true;
+  reader.close();
+  return false;
 }
 
-bool draftWaiting(std::string_view callerName) { return dosFileExists(draftPath(callerName)); }
+}  // namespace
 
-void deleteDraft(std::string_view callerName) { dosDelete(draftPath(callerName)); }
+std::string draftFileName(std::string_view callerName) {
+  const std::string name = comparable(callerName);
+  return "PLKDRAFT-" + readablePart(name) + "-" + sha256Hex(name).substr(0, HASH_DIGITS) + ".TXT";
+}
+
+std::string draftPath(std::string_view callerName) { return inDraftDirectory(draftFileName(callerName)); }
+
+std::string draftOwnerLine(std::string_view callerName) {
+  std::string line;
+  for (char c : trimmed(callerName)) {
+    auto b = static_cast<std::uint8_t>(c);
+    if (b < 0x20 || b == 0x7F || c == '%') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned>(b));
+      line += escaped;
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
+bool draftBelongsTo(std::string_view ownerLine, std::string_view callerName) {
+  return !trimmed(callerName).empty() && comparable(ownerLine) == comparable(draftOwnerLine(callerName));
+}
+
+DosError saveDraft(std::string_view callerName, std::string_view text) {
+  return dosReplacePrivateFile(draftPath(callerName), text);
+}
+
+bool openDraft(std::string_view callerName, DosTextReader& reader) {
+  return openOwnedBy(draftPath(callerName), callerName, reader) ||
+         openOwnedBy(inDraftDirectory(earlierDraftFileName(callerName)), callerName, reader);
+}
+
+bool draftWaiting(std::string_view callerName) {
+  DosTextReader reader;
+  if (!openDraft(callerName, reader)) return false;
+  reader.close();
+  return true;
+}
+
+void deleteDraft(std::string_view callerName) {
+  // Only this caller's: a file under the name that is someone else's stays.
+  for (const std::string& path : {draftPath(callerName), inDraftDirectory(earlierDraftFileName(callerName))}) {
+    DosTextReader reader;
+    if (!openOwnedBy(path, callerName, reader)) continue;
+    reader.close();
+    dosDelete(path);
+  }
+}

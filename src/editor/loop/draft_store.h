@@ -1,6 +1,7 @@
 // Drafts: the text of a caller whose call ended before the message was saved (the line
-// dropped, a limit ran out, the sysop hung up), kept for that caller's next message.
-// One file per caller, in the node directory or the one PLKDRAFTS names; never a saved
+// dropped, a limit ran out, the sysop hung up or took the message to the local editor,
+// the save failed), kept for that caller's next message. One file per caller, in the
+// node directory or the one PLKDRAFTS names, for the door's user alone; never a saved
 // message, never MSGTMP.
 #pragma once
 
@@ -12,13 +13,23 @@
 constexpr char DRAFT_QUESTION[] = "Restore the message you were writing? (Y/N) ";
 
 // The file name of a caller's draft, safe for any name: the name's letters and digits
-// (others as "_"), then a hash of the whole name in any case, so that no two names
-// share a draft and "JANE DOE" is Jane Doe.
+// (others as "_"), then a SHA-256 of the whole name as the BBS compares names (blanks
+// around it and case do not count), so that "JANE DOE" is Jane Doe and no name can be
+// chosen to share another caller's draft.
 std::string draftFileName(std::string_view callerName);
 // Where that file is: in PLKDRAFTS, else in the current directory.
 std::string draftPath(std::string_view callerName);
 
-// Written whole or not at all.
+// The first line of a draft: whose it is. The whole name, with "%" and control bytes
+// (a CR in a drop file's name) written as %XX so that it stays one line.
+std::string draftOwnerLine(std::string_view callerName);
+// Whether a draft's first line names this caller, compared as the file name is.
+bool draftBelongsTo(std::string_view ownerLine, std::string_view callerName);
+
+// Written whole or not at all, for the door's user alone, never through a link.
 DosError saveDraft(std::string_view callerName, std::string_view text);
+// Opens this caller's draft past its first line; false (nothing open) when there is
+// none, or the file there is not the door's own or names someone else.
+bool openDraft(std::string_view callerName, DosTextReader& reader);
 bool draftWaiting(std::string_view callerName);
 void deleteDraft(std::string_view callerName);

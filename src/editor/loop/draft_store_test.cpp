@@ -23,7 +23,7 @@ class DraftNames : public ::testing::TestWithParam<NameCase> {};
 TEST_P(DraftNames, AreSafeFileNamesForAnyCallerName) {
   std::string file = draftFileName(GetParam().caller);
   EXPECT_EQ(file.substr(0, GetParam().prefix.size() + 1), GetParam().prefix + "-") << file;
-  EXPECT_EQ(file.size(), GetParam().prefix.size() + 1 + 8 + 4) << file;
+  EXPECT_EQ(file.size(), GetParam().prefix.size() + 1 + 32 + 4) << file;
   for (char c : file)
     EXPECT_TRUE((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.') << file;
 }
@@ -42,19 +42,95 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DraftNames, OneDraftPerCallerWhateverTheCaseAndNoTwoCallersShare) {
   EXPECT_EQ(draftFileName("Jane Doe"), draftFileName("JANE DOE "));
   std::set<std::string> names;
+  // The last two shared a 32-bit hash and the readable part: one draft for both.
   const std::string callers[] = {"Jane Doe", "Jane_Doe", "Jane-Doe", "Jane Dow", std::string(25, 'x'),
-                                 std::string(20, 'x') + "yz"};
+                                 std::string(20, 'x') + "yz", "Alexander Montgomery JD1HAW9",
+                                 "Alexander Montgomery-Smith"};
   for (const std::string& caller : callers) names.insert(draftFileName(caller));
-  EXPECT_EQ(names.size(), 6u);
+  EXPECT_EQ(names.size(), 8u);
+}
+
+struct OwnerCase {
+  std::string owner;   // the caller who wrote the draft
+  std::string caller;  // the caller who asks for it
+  bool theirs;
+};
+
+TEST(DraftOwner, NamesTheCallerTheWayTheFileNameDoes) {
+  const OwnerCase cases[] = {
+      {"Jane Doe", "JANE DOE", true},
+      {"Jane Doe", " jane doe ", true},
+      {"Jane\rDoe", "JANE\rDOE", true},
+      {"100% Jane", "100% jane", true},
+      {"Jane Doe", "Jane Dow", false},
+      {"Jane\rDoe", "Jane", false},
+      {"Jane\rDoe", "Jane%0DDoe", false},
+      {"Alexander Montgomery JD1HAW9", "Alexander Montgomery-Smith", false},
+      {"", "", false},
+  };
+  for (const OwnerCase& c : cases) {
+    const std::string line = draftOwnerLine(c.owner);
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+    EXPECT_EQ(draftBelongsTo(line, c.caller), c.theirs) << c.owner << " / " << c.caller;
+    EXPECT_EQ(draftFileName(c.owner) == draftFileName(c.caller), c.theirs || c.owner == c.caller)
+        << c.owner << " / " << c.caller;
+  }
+}
+
+std::string draftOf(const std::string& caller, const std::string& text) {
+  return draftOwnerLine(caller) + "\r\n" + text;
+}
+
+std::string restAfterOwnerLine(const std::string& caller) {
+  DosTextReader reader;
+  if (!openDraft(caller, reader)) return "(none)";
+  std::string line, all;
+  while (reader.readLine(line, 255)) all += line + "|";
+  reader.close();
+  return all;
+}
+
+TEST(DraftStore, OnlyTheCallerNamedInsideGetsADraft) {
+  TempDir dir;
+  ASSERT_EQ(saveDraft("Jane\rDoe", draftOf("Jane\rDoe", "words\r\n")), DOS_OK);
+  EXPECT_EQ(restAfterOwnerLine("JANE\rDOE"), "words|");
+  // A file under a caller's name that names someone else is neither offered nor deleted.
+  TempDir::write(draftFileName("Bob"), draftOf("Mallory", "planted\r\n"));
+  EXPECT_FALSE(draftWaiting("Bob"));
+  deleteDraft("Bob");
+  EXPECT_TRUE(std::filesystem::exists(draftFileName("Bob")));
+}
+
+TEST(DraftStore, ADraftUnderTheEarlierFileNameIsStillFound) {
+  TempDir dir;
+  TempDir::write("PLKDRAFT-JANE_DOE-5927F8E1.TXT", "Jane Doe\r\nold words\r\n");
+  EXPECT_EQ(restAfterOwnerLine("jane doe"), "old words|");
+  deleteDraft("Jane Doe");
+  EXPECT_FALSE(std::filesystem::exists("PLKDRAFT-JANE_DOE-5927F8E1.TXT"));
+}
+
+// In a PLKDRAFTS that every local user may write to, another user's link under the
+// caller's draft name never carries the caller's words elsewhere.
+TEST(DraftStore, ADraftIsTheDoorsUsersAloneAndNeverWrittenThroughALink) {
+  TempDir dir;
+  umask(022);
+  ASSERT_EQ(saveDraft("Jane Doe", draftOf("Jane Doe", "words\r\n")), DOS_OK);
+  struct stat st {};
+  ASSERT_EQ(0, stat(draftFileName("Jane Doe").c_str(), &st));
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  TempDir::write("victim", "theirs");
+  ASSERT_EQ(0, symlink("victim", draftFileName("Bob").c_str()));
+  EXPECT_NE(saveDraft("Bob", draftOf("Bob", "words\r\n")), DOS_OK);
+  EXPECT_EQ(TempDir::read("victim"), "theirs");
 }
 
 TEST(DraftStore, KeepsOneDraftWholeInTheNodeOrInPlkDrafts) {
   TempDir dir;
   EXPECT_FALSE(draftWaiting("Jane Doe"));
-  ASSERT_EQ(saveDraft("Jane Doe", "first\r\n"), DOS_OK);
-  ASSERT_EQ(saveDraft("Jane Doe", "second\r\n"), DOS_OK);
+  ASSERT_EQ(saveDraft("Jane Doe", draftOf("Jane Doe", "first\r\n")), DOS_OK);
+  ASSERT_EQ(saveDraft("Jane Doe", draftOf("Jane Doe", "second\r\n")), DOS_OK);
   EXPECT_TRUE(draftWaiting("jane doe"));
-  EXPECT_EQ(TempDir::read(draftFileName("Jane Doe")), "second\r\n");
+  EXPECT_EQ(TempDir::read(draftFileName("Jane Doe")), "Jane Doe\r\nsecond\r\n");
   deleteDraft("Jane Doe");
   EXPECT_FALSE(draftWaiting("Jane Doe"));
 

@@ -163,7 +163,22 @@ DropFileResult tryFile(const std::string& dosName, bool door32, DropFileInfo& in
   return DropFileResult::Bad;
 }
 
+constexpr std::int64_t NANOSECONDS = 1000000000;
+
 }  // namespace
+
+std::string staleDropFile(std::string_view dosName) {
+  const std::int64_t written = dosFileTime(dosName);
+  if (written < 0) return {};
+  const std::int64_t age = (wallClockNanoseconds() - written) / NANOSECONDS;
+  if (age > DROP_FILE_MAX_AGE_SECONDS) return std::to_string(age / 60) + " minutes old";
+  for (const char* editorFile : BBS_EDITOR_FILES) {
+    const std::int64_t t = dosFileTime(editorFile);
+    if (t >= 0 && (t - written) / NANOSECONDS > DROP_FILE_EDITOR_FILE_SLACK_SECONDS)
+      return std::string("older than ") + editorFile;
+  }
+  return {};
+}
 
 DropFileResult loadDropFile(DropFileInfo& info, std::string& problem) {
   std::string named = environmentValue("PLKDROPFILE");
@@ -172,9 +187,18 @@ DropFileResult loadDropFile(DropFileInfo& info, std::string& problem) {
     if (r == DropFileResult::None) problem = named + " ignored: not found";
     return r == DropFileResult::None ? DropFileResult::Bad : r;
   }
-  DropFileResult r = tryFile("DOOR32.SYS", true, info, problem);
-  if (r != DropFileResult::None) return r;
-  return tryFile("DOOR.SYS", false, info, problem);
+  DropFileResult result = DropFileResult::None;
+  for (const char* name : {"DOOR32.SYS", "DOOR.SYS"}) {
+    const std::string stale = staleDropFile(name);
+    if (!stale.empty()) {
+      problem = std::string(name) + " ignored: " + stale;
+      result = DropFileResult::Bad;
+      continue;
+    }
+    DropFileResult r = tryFile(name, std::string_view(name) == "DOOR32.SYS", info, problem);
+    if (r != DropFileResult::None) return r;
+  }
+  return result;
 }
 
 DropFileLine applyDropFile(const DropFileInfo& info, std::size_t argCount, ModeChoice& choice) {

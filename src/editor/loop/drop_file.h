@@ -39,9 +39,22 @@ bool parseDoorSys(std::string_view text, DropFileInfo& info, std::string& proble
 
 enum class DropFileResult { None, Read, Bad };
 
-// The drop file of this call: the file named by PLKDROPFILE (either kind, by its name),
-// else DOOR32.SYS, else DOOR.SYS in the current directory. Bad: `problem` says what,
-// beginning with the file's name.
+// A drop file in the node directory may be one the BBS wrote for a door of an earlier
+// call. It is this call's only when it is at most this old...
+constexpr std::int64_t DROP_FILE_MAX_AGE_SECONDS = 5 * 60;
+// ...and none of the files the BBS writes just before it starts an editor is newer than
+// it by more than this.
+constexpr std::int64_t DROP_FILE_EDITOR_FILE_SLACK_SECONDS = 60;
+constexpr const char* BBS_EDITOR_FILES[] = {"MSGINF", "EDITOR.INF", "MSGTMP", "INPUT.MSG"};
+
+// Why the drop file of that name in the current directory belongs to an earlier call
+// ("5 minutes old"); empty when it may be this call's.
+std::string staleDropFile(std::string_view dosName);
+
+// The drop file of this call: the file named by PLKDROPFILE (either kind, by its name,
+// whatever its age), else DOOR32.SYS, else DOOR.SYS in the current directory when it
+// is not stale. Bad: `problem` says what, beginning with the file's name; a stale
+// file is named there too, and the other kind is still looked for.
 DropFileResult loadDropFile(DropFileInfo& info, std::string& problem);
 
 // The line a drop file names for the caller's port, as a port setting would (empty:

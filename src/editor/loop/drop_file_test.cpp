@@ -1,6 +1,11 @@
 #include "editor/loop/drop_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <utility>
 
 #include <string>
 #include <vector>
@@ -166,6 +171,71 @@ TEST(DropFileLoad, FindsDoor32FirstThenDoorSysAndNamesABadFile) {
   TempDir::write("DOOR32.SYS", std::string(DROP_FILE_MAX_BYTES + 1, '1'));
   EXPECT_EQ(loadDropFile(info, problem), DropFileResult::Bad);
   EXPECT_EQ(problem, "DOOR32.SYS ignored: too large");
+}
+
+// Sets a file's time to `secondsAgo` before now.
+void age(const std::string& name, int secondsAgo) {
+  struct timespec times[2];
+  clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= secondsAgo;
+  times[1] = times[0];
+  ASSERT_EQ(0, utimensat(AT_FDCWD, name.c_str(), times, 0)) << name;
+}
+
+struct StaleCase {
+  const char* name;
+  int dropAge;                      // seconds
+  std::vector<std::pair<const char*, int>> editorFiles;  // name, age in seconds
+  const char* stale;                // "": this call's
+};
+
+class DropFileAge : public ::testing::TestWithParam<StaleCase> {};
+
+// A drop file left by an earlier call names the previous caller: it is passed over, and
+// the sysop's row says why.
+TEST_P(DropFileAge, OnlyThisCallsDropFileCounts) {
+  TempDir dir;
+  TempDir::write("DOOR32.SYS", DOOR32);
+  age("DOOR32.SYS", GetParam().dropAge);
+  for (const auto& [name, seconds] : GetParam().editorFiles) {
+    TempDir::write(name, "x");
+    age(name, seconds);
+  }
+  EXPECT_EQ(staleDropFile("DOOR32.SYS"), GetParam().stale);
+  DropFileInfo info;
+  std::string problem;
+  const bool stale = *GetParam().stale != 0;
+  EXPECT_EQ(loadDropFile(info, problem), stale ? DropFileResult::Bad : DropFileResult::Read);
+  EXPECT_EQ(problem, stale ? std::string("DOOR32.SYS ignored: ") + GetParam().stale : "");
+
+  // Named by the BBS for this call, it counts whatever its age.
+  setenv("PLKDROPFILE", "DOOR32.SYS", 1);
+  EXPECT_EQ(loadDropFile(info, problem), DropFileResult::Read);
+  unsetenv("PLKDROPFILE");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, DropFileAge,
+    ::testing::Values(
+        StaleCase{"just written", 2, {}, ""},
+        StaleCase{"written with the editor files", 10, {{"MSGINF", 5}, {"msgtmp", 12}}, ""},
+        StaleCase{"editor files a minute apart", 60, {{"EDITOR.INF", 0}}, ""},
+        StaleCase{"an hour old", 3600, {}, "60 minutes old"},
+        StaleCase{"older than MSGINF", 200, {{"MSGINF", 2}}, "older than MSGINF"},
+        StaleCase{"older than INPUT.MSG", 120, {{"input.msg", 1}}, "older than INPUT.MSG"},
+        StaleCase{"an old MSGTMP", 30, {{"MSGTMP", 4000}}, ""}),
+    CaseName{});
+
+TEST(DropFileLoad, AStaleDoor32LeavesDoorSysToSpeak) {
+  TempDir dir;
+  TempDir::write("DOOR32.SYS", DOOR32);
+  age("DOOR32.SYS", 86400);
+  TempDir::write("DOOR.SYS", doorSys("COM1:", "Old Style", "20"));
+  DropFileInfo info;
+  std::string problem;
+  ASSERT_EQ(loadDropFile(info, problem), DropFileResult::Read);
+  EXPECT_EQ(info.callerName, "Old Style");
+  EXPECT_EQ(problem, "DOOR32.SYS ignored: 1440 minutes old");
 }
 
 TEST(DropFileLoad, PlkDropFileNamesTheFileAndItsKind) {

@@ -6,6 +6,7 @@
 #include "editor/terminal/key_input.h"
 #include "editor/terminal/link.h"
 #include "editor/terminal/screen.h"
+#include "editor/terminal/session_end.h"
 #include "editor/terminal/status_line.h"
 #include "editor/terminal/status_questions.h"
 #include "platform/idle.h"
@@ -64,7 +65,11 @@ void saveAndExit(const UnstoredLine* unstored) {
   sendAttributesOff();
   clearScreen();
   sendString(THANK_YOU_TEXT);
-  if (writeMessageFile(MESSAGE_FILE, unstored) != DOS_OK) fatalExit(ExitCode::notSaved, DISK_ERROR_TEXT);
+  if (writeMessageFile(MESSAGE_FILE, unstored) != DOS_OK) {
+    // The message is not lost with the file: the caller gets it back as a draft.
+    callCutOff();
+    fatalExit(ExitCode::notSaved, DISK_ERROR_TEXT);
+  }
   waitOutputDrained();
   endSession(ExitCode::saved);
 }

@@ -31,7 +31,8 @@ std::string formatMessage(const UnstoredLine* unstored = nullptr);
 DosError writeMessageFile(std::string_view dosName, const UnstoredLine* unstored = nullptr);
 
 // Writes MSGTMP. and ends with exit code 0; an empty message ends with 1 and writes
-// nothing; a file that cannot be written ends with 1 and the disk error text.
+// nothing; a file that cannot be written ends with 1 and the disk error text, the text
+// kept as the caller's draft.
 [[noreturn]] void saveAndExit(const UnstoredLine* unstored = nullptr);
 
 // Asks before leaving without saving; returns only when the answer is N.

@@ -49,7 +49,8 @@ void startDemo() {
 }
 
 // A miswired BBS is noticed: the sysop's terminal and PENLARK.ERR say which device
-// would not open and why, and the session goes on without the caller's line.
+// would not open and why, and the session goes on without the caller's line (the
+// notice is shown again on the sysop's row once the screen is painted).
 std::string reportPortFailure() {
   const std::string& why = hostFossilOpenFailure();
   std::string text = "Penlark : The caller's port could not be opened";
@@ -60,15 +61,16 @@ std::string reportPortFailure() {
   return text;
 }
 
-// What the BBS's drop file told start-up, for the steps after the link.
-struct DropFileStart {
-  std::string callerName;  // empty: the system log names the caller
-  std::string problem;     // a drop file was there but is ignored, and why
+// What the BBS's drop file and the link told start-up, for the steps after the link.
+struct SessionStart {
+  std::string callerName;   // empty: the system log names the caller
+  std::string problem;      // a drop file was there but is ignored, and why
+  std::string portFailure;  // the caller's port would not open, and why
 };
 
 // A drop file fills in what the command line leaves out, and names the line.
-DropFileStart readDropFile(std::size_t argCount, ModeChoice& choice) {
-  DropFileStart start;
+SessionStart readDropFile(std::size_t argCount, ModeChoice& choice) {
+  SessionStart start;
   if (choice.mode == SessionMode::LocalFile) return start;
   DropFileInfo info;
   if (loadDropFile(info, start.problem) != DropFileResult::Read) return start;
@@ -79,8 +81,7 @@ DropFileStart readDropFile(std::size_t argCount, ModeChoice& choice) {
 }
 
 // Configuration, command line, drop file, mode, console flags and the link.
-DropFileStart setUpSession(const std::vector<std::string>& args) {
-  std::string portFailure;
+SessionStart setUpSession(const std::vector<std::string>& args) {
   screen.sentCells = 0;
   session.demoMode = false;
   session.localFileMode = false;
@@ -90,7 +91,7 @@ DropFileStart setUpSession(const std::vector<std::string>& args) {
   ModeChoice choice = chooseMode(args);
   if (choice.fileNameTooLong)
     localFatalExit(ExitCode::notSaved, "File name too long: at most 32 characters.");
-  DropFileStart drop = readDropFile(args.size(), choice);
+  SessionStart start = readDropFile(args.size(), choice);
   applyModeChoice(choice, session);
   const std::string backspace = environmentValue("PLKBACKSPACE");
   keyInput.callerDelIsBackspace = backspace == "7f" || backspace == "7F";
@@ -104,7 +105,7 @@ DropFileStart setUpSession(const std::vector<std::string>& args) {
     session.linkOpen = openLink(session.params.port, session.params.baudRate);
     session.remoteInput = session.linkOpen;
     session.remoteOutput = session.linkOpen;
-    if (!session.linkOpen) portFailure = reportPortFailure();
+    if (!session.linkOpen) start.portFailure = reportPortFailure();
   }
   chooseTerminalType(environmentValue("PLKTERM"));
   // Nobody could type: no caller's link and no local keyboard. End rather than wait
@@ -112,11 +113,11 @@ DropFileStart setUpSession(const std::vector<std::string>& args) {
   if (!session.linkOpen && !session.localKeyboard)
     localFatalExit(ExitCode::notSaved, session.params.baudRate == 0
                           ? "Penlark : No caller (speed 0) and the local display is off: nobody could type."
-                          : portFailure);
+                          : start.portFailure);
 
   screen.helpPromptShown = false;
   status.messageBusy = false;
-  return drop;
+  return start;
 }
 
 }  // namespace
@@ -131,13 +132,27 @@ PString<80> buildTitleText(const ConfigRecord& record) {
   return title;
 }
 
+namespace {
+
+// The caller is only disconnected; the sysop finds why in PENLARK.ERR as well as on the
+// terminal the door was started from.
+[[noreturn]] void configurationFault(const char* message, const std::string& detail) {
+  appendFaultLogLine(std::string("Penlark : ") + message + detail);
+  localFatalExit(ExitCode::notSaved, message);
+}
+
+}  // namespace
+
 void loadConfiguration() {
   String255 path;
-  if (!findProgramFile(CONFIG_FILE_NAME, path))
-    localFatalExit(ExitCode::notSaved, "Configuration file not found. Run PLKINST.");
+  if (!findProgramFile(CONFIG_FILE_NAME, path)) configurationFault("Configuration file not found. Run PLKINST.", "");
   ConfigRecord record = makeDefaultConfig();
   ConfigReadResult read = readConfigFile(path.view(), record);
-  if (!editorAcceptsConfig(read, record)) localFatalExit(ExitCode::notSaved, "Bad configuration file. Run PLKINST.");
+  if (!editorAcceptsConfig(read, record)) {
+    std::string detail = " (" + std::string(path.view());
+    detail += read.error != DOS_OK ? ": error " + std::to_string(read.error) + ")" : ")";
+    configurationFault("Bad configuration file. Run PLKINST.", detail);
+  }
   config = record;
 }
 
@@ -158,14 +173,14 @@ void runPenlark(const std::vector<std::string>& args) {
   installErrorLogHandler();
   swapLauncher.logLine = appendFaultLogLine;  // a failed swap is the sysop's to know
 
-  DropFileStart drop = setUpSession(args);
+  SessionStart start = setUpSession(args);
   bindRunProgram(config.swapDrive);
   session.titleText = buildTitleText(config);
 
-  if (drop.callerName.empty()) {
+  if (start.callerName.empty()) {
     readCallerName();
   } else {
-    session.callerName = drop.callerName;
+    session.callerName = start.callerName;
   }
   readPrivileged();
   startSessionClock();
@@ -173,7 +188,11 @@ void runPenlark(const std::vector<std::string>& args) {
 
   keepDraftsOfCutOffCalls();
   newMessage();
-  if (!drop.problem.empty()) showSysopNotice(drop.problem);
+  if (!start.portFailure.empty()) {
+    showSysopNotice(start.portFailure);
+  } else if (!start.problem.empty()) {
+    showSysopNotice(start.problem);
+  }
   offerDraft();
   // Nobody calling: the sysop may have the local editor take the message at once.
   if (session.params.baudRate == 0 && config.autoLoadLocalEditor && !session.demoMode) runLocalEditor();

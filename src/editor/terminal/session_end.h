@@ -14,8 +14,9 @@ enum class ExitCode : int {
 [[noreturn]] void endSession(ExitCode code);
 
 // A call cut off before the caller could save (the line dropped or stopped taking
-// output, a limit ran out, the sysop hung up) gives this handler its chance first: the
-// editor keeps the caller's draft there. Set once at start-up; none by default.
+// output, a limit ran out, the sysop hung up or took the message to the local editor,
+// the save failed) gives this handler its chance first: the editor keeps the caller's
+// draft there. Set once at start-up; none by default.
 void setCallCutOffHandler(void (*handler)());
 // The call is being cut off: runs the handler, once.
 void callCutOff();

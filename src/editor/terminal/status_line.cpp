@@ -79,7 +79,9 @@ void drawLocalStatus() {
   writeLocalStatus(1, session.callerName.view(), 0);
   if (session.privileged) writeLocalStatus(36, "(Priv)", 6);
   if (session.linkOpen && !session.remoteInput) writeLocalStatus(43, "(Disabled)", 10);
-  if (session.params.baudRate != 0) {
+  if (session.params.baudRate != 0 && !session.linkOpen) {
+    writeLocalStatus(55, NO_LINE_TEXT, 0);  // a call that never reached the door
+  } else if (session.params.baudRate != 0) {
     writeLocalStatus(55, rightAligned(session.params.baudRate, 4), 4);
     writeLocalStatus(60, "baud", 0);
   }

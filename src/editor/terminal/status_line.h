@@ -11,6 +11,8 @@ constexpr int MESSAGE_COLUMN = 4;
 constexpr char HELP_PROMPT[] = "Press <Ctrl><K> <?> or <F1> for Help";
 // What the caller is told of any file the editor could not read or write.
 constexpr char DISK_ERROR_TEXT[] = "Disk Error, please inform the SysOp";
+// The sysop's row in place of the speed when the caller's port would not open.
+constexpr char NO_LINE_TEXT[] = "(No line)";
 
 struct StatusState {
   bool messageBusy = false;       // row 2 keeps its message until the next key
