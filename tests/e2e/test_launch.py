@@ -25,6 +25,23 @@ BANNER = ("Penlark:  Sysop Jump to DOS Function", 'Type "EXIT" to Return to Penl
 UPLOAD = "".join("Offline line %d of the upload.\r\n" % i for i in range(1, 6))
 
 
+class WithoutPreamble:
+    """The line of a caller's program that starts Zmodem with its start frame alone:
+    the "rz" and CR lrzsz's sz sends first do not reach the door."""
+
+    def __init__(self):
+        self.first = True
+
+    def encode(self, data):
+        if self.first and data.startswith(b"rz\r"):
+            data = data[3:]
+        self.first = False
+        return data
+
+    def decode(self, data):
+        return data, b""
+
+
 class LaunchTest(unittest.TestCase):
     def node(self, cfg=True, data_files=False):
         node = plk.Node(config=cfg, data_files=data_files)
@@ -180,25 +197,28 @@ class LocalEditor(LaunchTest):
 
 
 class Uploads(LaunchTest):
-    def upload_door(self, kind="socket", swap=False, settings=None):
+    def upload_door(self, kind="socket", swap=False, settings=None, env=None):
         fields = dict(settings or {})
         if swap:
             fields[SWAP_DRIVE] = ord("D")
         node = self.node(receiver_config(fields), data_files=True)
         node.write("offline.txt", UPLOAD)
-        env = {"PLKDRIVE_D": node.path} if swap else {}
+        env = dict(env or {})
+        if swap:
+            env["PLKDRIVE_D"] = node.path
         door = self.door(node, caller=plk.CallerLine(kind), env=env)
         return node, door
 
-    def sender(self, door, program, *args):
+    def sender(self, door, program, *args, **pacing):
         """The caller's transfer program, talking to the door through the caller's end
         of the line with a modem's delay: lrzsz flushes its input at a few points of a
-        transfer and loses what a pty without any delay delivered meanwhile."""
+        transfer and loses what a pty without any delay delivered meanwhile. pacing goes
+        to the relay (a faster pace, a wire that changes what is sent)."""
         ours, theirs = socket.socketpair()
         proc = subprocess.Popen([program, "-b"] + list(args), cwd=door.node.path, stdin=theirs,
                                 stdout=theirs, stderr=subprocess.DEVNULL)
         theirs.close()
-        relay = threading.Thread(target=pace, args=(ours, door.caller.fd), daemon=True)
+        relay = threading.Thread(target=pace, args=(ours, door.caller.fd), kwargs=pacing, daemon=True)
         relay.start()
         self.addCleanup(lambda: proc.poll() is None and proc.kill())
         proc.relay = relay
@@ -254,6 +274,82 @@ class Uploads(LaunchTest):
         self.assertIn(b"Swapping out...", door.sysop.raw)
         self.assertIn(b"Swapping in...", door.sysop.raw)
         self.assertFalse(os.path.exists(node.file("PENLARK.SWP")))
+
+    def test_a_zmodem_start_takes_back_only_what_it_typed(self):
+        # As lrzsz's sz starts (with "rz" and CR before its start frame), as a sender
+        # that sends the frame alone starts, and over text in overwrite mode.
+        for name, overwrite, wire in (("sz", False, None), ("frame alone", False, WithoutPreamble()),
+                                      ("overwrite", True, None)):
+            with self.subTest(start=name):
+                node, door = self.upload_door("socket")
+                if overwrite:
+                    door.type(b"\x16")
+                    door.wait(lambda: "Insert" not in door.caller.row(2), "overwrite mode")
+                door.type("x ")
+                proc = self.sender(door, "sz", "offline.txt", wire=wire)
+                self.assertEqual(0, proc.wait(timeout=60))
+                proc.relay.join()
+                door.caller_sees("Offline line 5 of the upload.", timeout=20)
+                text = self.saved_message(door)
+                lines = [line.rstrip() for line in text.split("\r\n")]
+                self.assertEqual(["Offline line %d of the upload." % i for i in range(1, 6)] + ["x"], lines[:6])
+                self.assertEqual("", "".join(lines[6:]))
+                self.assertFalse(os.path.exists(node.file("PENLARK.DSZ")))
+
+    def test_a_utf8_callers_text_goes_in_in_the_code_page(self):
+        node = self.node(receiver_config(), data_files=True)
+        node.write("offline.txt", "Caf\u00e9 \u2500\u2550 \u00ff\r\nplain line\r\n".encode("utf-8"))
+        door = self.door(node, env={"PLKCHARSET": "utf-8"})
+        door.type(b"\x0bz")
+        door.caller_sees("<Enter> - start Zmodem Upload")
+        self.start_receiver(door)
+        proc = self.sender(door, "sz", "offline.txt")
+        self.assertEqual(0, proc.wait(timeout=60))
+        proc.relay.join()
+        door.caller_sees("plain line", timeout=20)
+        door.type(b"\x0bs", settle=False)
+        self.assertEqual(0, door.exit_code())
+        self.assertTrue(node.read("MSGTMP").startswith(b"Caf\x82 \xc4\xcd \x98\r\nplain line"),
+                        node.read("MSGTMP"))
+
+    def test_an_upload_larger_than_the_message_can_hold(self):
+        # A receiver without a limit of its own (lrzsz's rx itself): the door refuses
+        # the file whole before anything goes in, and does not keep it.
+        xmodem_line = PROGRAM_PATHS[0] + plk.STRING_CAPACITY + 1
+        node = self.node(config(strings={PROGRAM_PATHS[0]: "/usr/bin/rx", xmodem_line: "-b *F"}))
+        node.write("offline.txt", "".join("Line %05d of a text larger than the heap.\r\n" % i
+                                          for i in range(1200)))
+        door = self.door(node, env={"PLKHEAP": "32768"})
+        door.type("typed first")
+        door.type(b"\x0bx")
+        door.caller_sees("<Enter> - start Xmodem Upload")
+        self.start_receiver(door)
+        proc = self.sender(door, "sx", "offline.txt", chunk=1024, gap=0.01)
+        self.assertEqual(0, proc.wait(timeout=60))
+        proc.relay.join()
+        door.caller_sees("File too long: lines discarded", timeout=20)
+        self.assertFalse(os.path.exists(node.file("PENLARK.DSZ")))
+        door.type(b" ")
+        self.assertEqual("typed first", door.caller.row(3))
+        self.assertNotIn("Line 00000", door.caller.text())
+
+        # The shipped receiver stops a file that outgrows the heap, and the caller's
+        # program with it: none of what it still sent is taken for typing.
+        node, door = self.upload_door("socket", env={"PLKHEAP": "65536"})
+        node.write("large.txt", "".join("Line %05d of a text larger than the heap.\r\n" % i
+                                        for i in range(4000)))
+        door.type("typed first")
+        door.type(b"\x0bz")
+        door.caller_sees("<Enter> - start Zmodem Upload")
+        self.start_receiver(door)
+        proc = self.sender(door, "sz", "large.txt", chunk=1024, gap=0.01)
+        self.assertNotEqual(0, proc.wait(timeout=60))
+        proc.relay.join()
+        door.caller_sees("Press <Ctrl><K> <?> or <F1> for Help", timeout=20)
+        door.settle()
+        self.assertEqual("typed first", door.caller.row(3))
+        self.assertEqual("", door.caller.row(4))
+        self.assertFalse(os.path.exists(node.file("PENLARK.DSZ")))
 
     def test_a_cancelled_transfer_inserts_nothing(self):
         node, door = self.upload_door("socket")

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "editor/message/editor_state.h"
+#include "platform/utf8_link.h"
+
 bool uploadPermitted(std::uint8_t permission, bool privileged) {
   return permission == 0 || (permission == 1 && privileged);
 }
@@ -24,4 +27,52 @@ String255 expandPlaceholders(std::string_view commandLine, std::string_view file
     line.insert(i, value);
   }
   return line;
+}
+
+bool uploadFits(std::int64_t fileSize, std::size_t heapFree) {
+  constexpr std::int64_t MESSAGE_BYTES = static_cast<std::int64_t>(MAX_LINES) * (LINE_WIDTH + 2);
+  return fileSize <= MESSAGE_BYTES && static_cast<std::uint64_t>(fileSize) <= heapFree;
+}
+
+bool isUtf8Text(std::string_view bytes) {
+  bool beyondAscii = false;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto lead = static_cast<std::uint8_t>(bytes[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    int more;
+    char32_t cp;
+    char32_t lowest;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      more = 1, cp = lead & 0x1F, lowest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      more = 2, cp = lead & 0x0F, lowest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      more = 3, cp = lead & 0x07, lowest = 0x10000;
+    } else {
+      return false;
+    }
+    if (bytes.size() - i <= static_cast<std::size_t>(more)) return false;
+    for (int k = 1; k <= more; ++k) {
+      const auto next = static_cast<std::uint8_t>(bytes[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    if (cp < lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    beyondAscii = true;
+    i += more + 1;
+  }
+  return beyondAscii;
+}
+
+std::string uploadTextToCodePage(std::string_view utf8) {
+  constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+  if (utf8.starts_with(BYTE_ORDER_MARK)) utf8.remove_prefix(BYTE_ORDER_MARK.size());
+  Utf8Decoder decoder;
+  std::string text;
+  text.reserve(utf8.size());
+  for (char c : utf8) utf8LinkDecode(decoder, static_cast<std::uint8_t>(c), text);
+  return text;
 }
