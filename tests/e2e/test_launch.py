@@ -25,6 +25,10 @@ BANNER = ("Penlark:  Sysop Jump to DOS Function", 'Type "EXIT" to Return to Penl
 UPLOAD = "".join("Offline line %d of the upload.\r\n" % i for i in range(1, 6))
 
 
+def large_text(lines):
+    return "".join("Line %05d of a text larger than the heap.\r\n" % i for i in range(lines))
+
+
 class WithoutPreamble:
     """The line of a caller's program that starts Zmodem with its start frame alone:
     the "rz" and CR lrzsz's sz sends first do not reach the door."""
@@ -232,6 +236,17 @@ class Uploads(LaunchTest):
         plk.child_pid(door.penlark_pid())
         door.settle(0.2)
 
+    def upload_after_question(self, door, letter, program, name, **pacing):
+        """^K and the protocol's letter, Enter at the question, then the caller's
+        program sends the file; the sender, ended."""
+        door.type(b"\x0b" + letter.encode())
+        door.caller_sees("<Enter> - start %smodem Upload" % letter)
+        self.start_receiver(door)
+        proc = self.sender(door, program, name, **pacing)
+        proc.wait(timeout=60)
+        proc.relay.join()
+        return proc
+
     def saved_message(self, door):
         door.type(b"\x0bs", settle=False)
         self.assertEqual(0, door.exit_code())
@@ -300,12 +315,7 @@ class Uploads(LaunchTest):
         node = self.node(receiver_config(), data_files=True)
         node.write("offline.txt", "Caf\u00e9 \u2500\u2550 \u00ff\r\nplain line\r\n".encode("utf-8"))
         door = self.door(node, env={"PLKCHARSET": "utf-8"})
-        door.type(b"\x0bz")
-        door.caller_sees("<Enter> - start Zmodem Upload")
-        self.start_receiver(door)
-        proc = self.sender(door, "sz", "offline.txt")
-        self.assertEqual(0, proc.wait(timeout=60))
-        proc.relay.join()
+        self.assertEqual(0, self.upload_after_question(door, "Z", "sz", "offline.txt").returncode)
         door.caller_sees("plain line", timeout=20)
         door.type(b"\x0bs", settle=False)
         self.assertEqual(0, door.exit_code())
@@ -317,16 +327,11 @@ class Uploads(LaunchTest):
         # the file whole before anything goes in, and does not keep it.
         xmodem_line = PROGRAM_PATHS[0] + plk.STRING_CAPACITY + 1
         node = self.node(config(strings={PROGRAM_PATHS[0]: "/usr/bin/rx", xmodem_line: "-b *F"}))
-        node.write("offline.txt", "".join("Line %05d of a text larger than the heap.\r\n" % i
-                                          for i in range(1200)))
+        node.write("offline.txt", large_text(1200))
         door = self.door(node, env={"PLKHEAP": "32768"})
         door.type("typed first")
-        door.type(b"\x0bx")
-        door.caller_sees("<Enter> - start Xmodem Upload")
-        self.start_receiver(door)
-        proc = self.sender(door, "sx", "offline.txt", chunk=1024, gap=0.01)
-        self.assertEqual(0, proc.wait(timeout=60))
-        proc.relay.join()
+        proc = self.upload_after_question(door, "X", "sx", "offline.txt", chunk=1024, gap=0.01)
+        self.assertEqual(0, proc.returncode)
         door.caller_sees("File too long: lines discarded", timeout=20)
         self.assertFalse(os.path.exists(node.file("PENLARK.DSZ")))
         door.type(b" ")
@@ -336,15 +341,10 @@ class Uploads(LaunchTest):
         # The shipped receiver stops a file that outgrows the heap, and the caller's
         # program with it: none of what it still sent is taken for typing.
         node, door = self.upload_door("socket", env={"PLKHEAP": "65536"})
-        node.write("large.txt", "".join("Line %05d of a text larger than the heap.\r\n" % i
-                                        for i in range(4000)))
+        node.write("large.txt", large_text(4000))
         door.type("typed first")
-        door.type(b"\x0bz")
-        door.caller_sees("<Enter> - start Zmodem Upload")
-        self.start_receiver(door)
-        proc = self.sender(door, "sz", "large.txt", chunk=1024, gap=0.01)
-        self.assertNotEqual(0, proc.wait(timeout=60))
-        proc.relay.join()
+        proc = self.upload_after_question(door, "Z", "sz", "large.txt", chunk=1024, gap=0.01)
+        self.assertNotEqual(0, proc.returncode)
         door.caller_sees("Press <Ctrl><K> <?> or <F1> for Help", timeout=20)
         door.settle()
         self.assertEqual("typed first", door.caller.row(3))

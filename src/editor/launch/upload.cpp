@@ -113,9 +113,12 @@ void recodeCallersUtf8() {
   std::string bytes;
   char buffer[16384];
   std::size_t got = 0;
-  while (dosRead(file, buffer, sizeof buffer, got) == DOS_OK && got > 0) bytes.append(buffer, got);
+  DosError error;
+  while ((error = dosRead(file, buffer, sizeof buffer, got)) == DOS_OK && got > 0) bytes.append(buffer, got);
   dosClose(file);
-  if (isUtf8Text(bytes)) dosReplaceFile(UPLOAD_FILE, uploadTextToCodePage(bytes));
+  // Only the whole file is recoded; one that could not be read goes to the import as
+  // it is, which reports the error.
+  if (error == DOS_OK && isUtf8Text(bytes)) dosReplaceFile(UPLOAD_FILE, uploadTextToCodePage(bytes));
 }
 
 }  // namespace

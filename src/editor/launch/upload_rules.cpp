@@ -35,34 +35,33 @@ bool uploadFits(std::int64_t fileSize, std::size_t heapFree) {
 }
 
 bool isUtf8Text(std::string_view bytes) {
+  struct Lead {
+    int continuations;
+    std::uint8_t bits;   // of the lead byte that belong to the character
+    char32_t lowest;     // below it the form is overlong
+  };
   bool beyondAscii = false;
   for (std::size_t i = 0; i < bytes.size();) {
-    const auto lead = static_cast<std::uint8_t>(bytes[i]);
-    if (lead < 0x80) {
+    const auto b = static_cast<std::uint8_t>(bytes[i]);
+    if (b < 0x80) {
       ++i;
       continue;
     }
-    int more;
-    char32_t cp;
-    char32_t lowest;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      more = 1, cp = lead & 0x1F, lowest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      more = 2, cp = lead & 0x0F, lowest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      more = 3, cp = lead & 0x07, lowest = 0x10000;
-    } else {
-      return false;
-    }
-    if (bytes.size() - i <= static_cast<std::size_t>(more)) return false;
-    for (int k = 1; k <= more; ++k) {
+    const Lead lead = b >= 0xC2 && b <= 0xDF   ? Lead{1, 0x1F, 0x80}
+                      : b >= 0xE0 && b <= 0xEF ? Lead{2, 0x0F, 0x800}
+                      : b >= 0xF0 && b <= 0xF4 ? Lead{3, 0x07, 0x10000}
+                                               : Lead{0, 0, 0};
+    const auto length = static_cast<std::size_t>(lead.continuations) + 1;
+    if (lead.continuations == 0 || bytes.size() - i < length) return false;
+    char32_t cp = b & lead.bits;
+    for (std::size_t k = 1; k < length; ++k) {
       const auto next = static_cast<std::uint8_t>(bytes[i + k]);
       if ((next & 0xC0) != 0x80) return false;
       cp = (cp << 6) | (next & 0x3F);
     }
-    if (cp < lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    if (cp < lead.lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
     beyondAscii = true;
-    i += more + 1;
+    i += length;
   }
   return beyondAscii;
 }
