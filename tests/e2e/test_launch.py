@@ -30,6 +30,27 @@ UPLOAD = "".join("Offline line %d of the upload.\r\n" % i for i in range(1, 6))
 CALLER_LOG = "11:00 Jane Doe logged on\r\n"
 
 
+def large_text(lines):
+    return "".join("Line %05d of a text larger than the heap.\r\n" % i for i in range(lines))
+
+
+class WithoutPreamble:
+    """The line of a caller's program that starts Zmodem with its start frame alone:
+    the "rz" and CR lrzsz's sz sends first do not reach the door."""
+
+    def __init__(self):
+        self.first = True
+
+    def encode(self, data):
+        if self.first and data.startswith(b"rz\r"):
+            data = data[3:]
+        self.first = False
+        return data
+
+    def decode(self, data):
+        return data, b""
+
+
 class LaunchTest(unittest.TestCase):
     def node(self, cfg=True, data_files=False):
         node = plk.Node(config=cfg, data_files=data_files)
@@ -204,13 +225,15 @@ class LocalEditor(LaunchTest):
 
 
 class Uploads(LaunchTest):
-    def upload_door(self, kind="socket", swap=False, settings=None, drive=None, run_as=None):
+    def upload_door(self, kind="socket", swap=False, settings=None, drive=None, run_as=None, env=None):
         fields = dict(settings or {})
         if swap:
             fields[SWAP_DRIVE] = ord("D")
         node = self.node(receiver_config(fields), data_files=True)
         node.write("offline.txt", UPLOAD)
-        env = {"PLKDRIVE_D": drive or node.path} if swap else {}
+        env = dict(env or {})
+        if swap:
+            env["PLKDRIVE_D"] = drive or node.path
         if run_as:
             door = fs.start_door(node, *run_as, caller=plk.CallerLine(kind), env=env)
             self.addCleanup(door.close)
@@ -219,15 +242,16 @@ class Uploads(LaunchTest):
             door = self.door(node, caller=plk.CallerLine(kind), env=env)
         return node, door
 
-    def sender(self, door, program, *args):
+    def sender(self, door, program, *args, **pacing):
         """The caller's transfer program, talking to the door through the caller's end
         of the line with a modem's delay: lrzsz flushes its input at a few points of a
-        transfer and loses what a pty without any delay delivered meanwhile."""
+        transfer and loses what a pty without any delay delivered meanwhile. pacing goes
+        to the relay (a faster pace, a wire that changes what is sent)."""
         ours, theirs = socket.socketpair()
         proc = subprocess.Popen([program, "-b"] + list(args), cwd=door.node.path, stdin=theirs,
                                 stdout=theirs, stderr=subprocess.DEVNULL)
         theirs.close()
-        relay = threading.Thread(target=pace, args=(ours, door.caller.fd), daemon=True)
+        relay = threading.Thread(target=pace, args=(ours, door.caller.fd), kwargs=pacing, daemon=True)
         relay.start()
         self.addCleanup(lambda: proc.poll() is None and proc.kill())
         proc.relay = relay
@@ -240,6 +264,17 @@ class Uploads(LaunchTest):
         door.type(b"\r", settle=False)
         plk.child_pid(door.penlark_pid())
         door.settle(0.2)
+
+    def upload_after_question(self, door, letter, program, name, **pacing):
+        """^K and the protocol's letter, Enter at the question, then the caller's
+        program sends the file; the sender, ended."""
+        door.type(b"\x0b" + letter.encode())
+        door.caller_sees("<Enter> - start %smodem Upload" % letter)
+        self.start_receiver(door)
+        proc = self.sender(door, program, name, **pacing)
+        proc.wait(timeout=60)
+        proc.relay.join()
+        return proc
 
     def saved_message(self, door):
         door.type(b"\x0bs", settle=False)
@@ -336,6 +371,68 @@ class Uploads(LaunchTest):
                 self.assertIn(says, log)
                 self.assertIn("./plkrecv not run", log)
                 self.assertEqual(1, door.abandon())
+
+    def test_a_zmodem_start_takes_back_only_what_it_typed(self):
+        # As lrzsz's sz starts (with "rz" and CR before its start frame), as a sender
+        # that sends the frame alone starts, and over text in overwrite mode.
+        for name, overwrite, wire in (("sz", False, None), ("frame alone", False, WithoutPreamble()),
+                                      ("overwrite", True, None)):
+            with self.subTest(start=name):
+                node, door = self.upload_door("socket")
+                if overwrite:
+                    door.type(b"\x16")
+                    door.wait(lambda: "Insert" not in door.caller.row(2), "overwrite mode")
+                door.type("x ")
+                proc = self.sender(door, "sz", "offline.txt", wire=wire)
+                self.assertEqual(0, proc.wait(timeout=60))
+                proc.relay.join()
+                door.caller_sees("Offline line 5 of the upload.", timeout=20)
+                text = self.saved_message(door)
+                lines = [line.rstrip() for line in text.split("\r\n")]
+                self.assertEqual(["Offline line %d of the upload." % i for i in range(1, 6)] + ["x"], lines[:6])
+                self.assertEqual("", "".join(lines[6:]))
+                self.assertFalse(os.path.exists(node.file("PENLARK.DSZ")))
+
+    def test_a_utf8_callers_text_goes_in_in_the_code_page(self):
+        # On a board that allows high characters; without them it is the nearest ASCII.
+        node = self.node(receiver_config({plk.HIGH_CHARS: 1}), data_files=True)
+        node.write("offline.txt", "Caf\u00e9 \u2500\u2550 \u00ff\r\nplain line\r\n".encode("utf-8"))
+        door = self.door(node, env={"PLKCHARSET": "utf-8"})
+        self.assertEqual(0, self.upload_after_question(door, "Z", "sz", "offline.txt").returncode)
+        door.caller_sees("plain line", timeout=20)
+        door.type(b"\x0bs", settle=False)
+        self.assertEqual(0, door.exit_code())
+        self.assertTrue(node.read("MSGTMP").startswith(b"Caf\x82 \xc4\xcd \x98\r\nplain line"),
+                        node.read("MSGTMP"))
+
+    def test_an_upload_larger_than_the_message_can_hold(self):
+        # A receiver without a limit of its own (lrzsz's rx itself): the door refuses
+        # the file whole before anything goes in, and does not keep it.
+        xmodem_line = PROGRAM_PATHS[0] + plk.STRING_CAPACITY + 1
+        node = self.node(config(strings={PROGRAM_PATHS[0]: "/usr/bin/rx", xmodem_line: "-b *F"}))
+        node.write("offline.txt", large_text(1200))
+        door = self.door(node, env={"PLKHEAP": "32768"})
+        door.type("typed first")
+        proc = self.upload_after_question(door, "X", "sx", "offline.txt", chunk=1024, gap=0.01)
+        self.assertEqual(0, proc.returncode)
+        door.caller_sees("File too long: lines discarded", timeout=20)
+        self.assertFalse(os.path.exists(node.file("PENLARK.DSZ")))
+        door.type(b" ")
+        self.assertEqual("typed first", door.caller.row(3))
+        self.assertNotIn("Line 00000", door.caller.text())
+
+        # The shipped receiver stops a file that outgrows the heap, and the caller's
+        # program with it: none of what it still sent is taken for typing.
+        node, door = self.upload_door("socket", env={"PLKHEAP": "65536"})
+        node.write("large.txt", large_text(4000))
+        door.type("typed first")
+        proc = self.upload_after_question(door, "Z", "sz", "large.txt", chunk=1024, gap=0.01)
+        self.assertNotEqual(0, proc.returncode)
+        door.caller_sees("Press <Ctrl><K> <?> or <F1> for Help", timeout=20)
+        door.settle()
+        self.assertEqual("typed first", door.caller.row(3))
+        self.assertEqual("", door.caller.row(4))
+        self.assertFalse(os.path.exists(node.file("PENLARK.DSZ")))
 
     def test_a_cancelled_transfer_inserts_nothing(self):
         node, door = self.upload_door("socket")

@@ -65,12 +65,18 @@ class ReceiveHelper(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.dir, name)
 
-    def transfer(self, protocol, kind, files, stop_sender_after=None):
-        """Runs the helper and the sender on the two ends; the helper's exit status."""
+    def transfer(self, protocol, kind, files, stop_sender_after=None, options=(), env=None, report=None):
+        """Runs the helper and the sender (with options) on the two ends; the helper's
+        exit status. The helper's environment gets env, its standard error goes to the
+        file report."""
         ours, theirs = slow_link() if kind == "slow" else link(kind)
+        errors = open(report, "wb") if report else subprocess.DEVNULL
         helper = subprocess.Popen([HELPER, "port", "1", "speed", "2400", protocol, "PENLARK.DSZ"],
-                                  cwd=self.dir, stdin=ours, stdout=ours, stderr=subprocess.DEVNULL)
-        sender = subprocess.Popen([SENDER[protocol], "-b"] + files, cwd=self.dir,
+                                  cwd=self.dir, stdin=ours, stdout=ours, stderr=errors,
+                                  env=dict(os.environ, **(env or {})))
+        if report:
+            errors.close()
+        sender = subprocess.Popen([SENDER[protocol], "-b"] + list(options) + files, cwd=self.dir,
                                   stdin=theirs, stdout=theirs, stderr=subprocess.DEVNULL)
         os.close(ours)
         os.close(theirs)
@@ -120,6 +126,41 @@ class ReceiveHelper(unittest.TestCase):
         self.assertNotEqual(0, self.transfer("rz", "slow", ["big.bin"], stop_sender_after=1))
         self.assertFalse(os.path.exists(self.path("PENLARK.DSZ")))
         self.assertEqual([], self.leftovers())
+
+    def test_a_name_outside_the_directory_is_refused_without_a_crash(self):
+        # lrzsz's -f sends the file's full name; an existing file under the name a
+        # sender gives made Debian's rb free memory twice and abort.
+        with open(self.path("offline.txt"), "wb") as f:
+            f.write(TEXT)
+        report = os.path.join(tempfile.mkdtemp(prefix="plk-recv-err-"), "stderr")
+        self.addCleanup(subprocess.run, ["rm", "-rf", os.path.dirname(report)])
+        for protocol in ("ry", "rz"):
+            with self.subTest(protocol=protocol):
+                status = self.transfer(protocol, "socket", [self.path("offline.txt")], options=["-f"],
+                                       report=report)
+                with open(report, "rb") as f:
+                    errors = f.read()
+                self.assertNotIn(b"double free", errors)
+                self.assertNotIn(status, (0, 128 + 6))
+                self.assertFalse(os.path.exists(self.path("PENLARK.DSZ")))
+                self.assertEqual([], self.leftovers())
+        # A plain name from the same sender still arrives.
+        self.assertEqual(0, self.transfer("ry", "socket", ["offline.txt"], options=["-f"]))
+        with open(self.path("PENLARK.DSZ"), "rb") as f:
+            self.assertEqual(TEXT, f.read())
+
+    def test_a_file_larger_than_the_heap_is_stopped(self):
+        with open(self.path("large.bin"), "wb") as f:
+            f.write(os.urandom(300000))
+        for protocol in ("rx", "ry", "rz"):
+            with self.subTest(protocol=protocol):
+                status = self.transfer(protocol, "socket", ["large.bin"], env={"PLKHEAP": "65536"})
+                self.assertNotEqual(0, status)
+                self.assertFalse(os.path.exists(self.path("PENLARK.DSZ")))
+                self.assertEqual([], self.leftovers())
+        # Within the heap it arrives whole.
+        self.assertEqual(0, self.transfer("rz", "socket", ["large.bin"], env={"PLKHEAP": "400000"}))
+        self.assertEqual(300000, os.path.getsize(self.path("PENLARK.DSZ")))
 
     def test_only_the_factory_shape_is_accepted(self):
         for args in (["port", "1", "speed", "2400", "rk", "F"], ["port", "x", "speed", "2400", "rz", "F"],

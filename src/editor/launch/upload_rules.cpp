@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "editor/message/editor_state.h"
+#include "platform/utf8_link.h"
+
 bool uploadPermitted(std::uint8_t permission, bool privileged) {
   return permission == 0 || (permission == 1 && privileged);
 }
@@ -24,4 +27,47 @@ String255 expandPlaceholders(std::string_view commandLine, std::string_view file
     line.insert(i, value);
   }
   return line;
+}
+
+bool uploadFits(std::int64_t fileSize, std::size_t heapFree) {
+  constexpr std::int64_t MESSAGE_BYTES = static_cast<std::int64_t>(MAX_LINES) * (LINE_WIDTH + 2);
+  return fileSize <= MESSAGE_BYTES && static_cast<std::uint64_t>(fileSize) <= heapFree;
+}
+
+bool isUtf8Text(std::string_view bytes) {
+  struct Lead {
+    int continuations;
+    std::uint8_t bits;   // of the lead byte that belong to the character
+    char32_t lowest;     // below it the form is overlong
+  };
+  bool beyondAscii = false;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<std::uint8_t>(bytes[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    const Lead lead = b >= 0xC2 && b <= 0xDF   ? Lead{1, 0x1F, 0x80}
+                      : b >= 0xE0 && b <= 0xEF ? Lead{2, 0x0F, 0x800}
+                      : b >= 0xF0 && b <= 0xF4 ? Lead{3, 0x07, 0x10000}
+                                               : Lead{0, 0, 0};
+    const auto length = static_cast<std::size_t>(lead.continuations) + 1;
+    if (lead.continuations == 0 || bytes.size() - i < length) return false;
+    char32_t cp = b & lead.bits;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<std::uint8_t>(bytes[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    if (cp < lead.lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    beyondAscii = true;
+    i += length;
+  }
+  return beyondAscii;
+}
+
+std::string uploadTextToCodePage(std::string_view utf8, bool highCharacters) {
+  constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+  if (utf8.starts_with(BYTE_ORDER_MARK)) utf8.remove_prefix(BYTE_ORDER_MARK.size());
+  return highCharacters ? utf8TextToCp437(utf8) : utf8TextToNearestAscii(utf8);
 }

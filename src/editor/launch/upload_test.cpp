@@ -146,16 +146,71 @@ TEST_F(UploadTest, WhoMayUpload) {
   EXPECT_FALSE(ran());
 }
 
-TEST_F(UploadTest, AZmodemStartTakesBackItsAsterisks) {
-  // In insert mode the line the start sequence began is deleted, then the text goes
-  // in above where it was.
-  setMessage({{"Hello", hard}, {"**", hard}});
-  editor.currentLine = 2;
-  editor.insertMode = true;
+// The message as a Zmodem start leaves it (the cursor after its asterisks), and what is
+// left of it once the start is taken back and the upload has gone in before the line
+// the caller was on.
+TEST_F(UploadTest, AZmodemStartTakesBackOnlyWhatItTyped) {
+  struct Case {
+    const char* name;
+    MessageLines before;
+    std::int32_t line, column;
+    bool insert, afterPreamble;
+    const char* savedLine;  // the line as the cursor entered it
+    MessageLines want;
+  } cases[] = {
+      {"the stars after the caller's text", {{"x **", hard}}, 1, 5, true, false, "", {{"uploaded", hard}, {"x ", hard}}},
+      {"sz's rz and CR at the end of the line", {{"x rz", hard}, {"**", hard}}, 2, 3, true, true, "",
+       {{"uploaded", hard}, {"x ", hard}}},
+      {"sz's rz and CR inside the line", {{"abrz", hard}, {"**cd", hard}}, 2, 3, true, true, "",
+       {{"uploaded", hard}, {"abcd", hard}}},
+      {"on an empty line below text", {{"Hello", hard}, {"rz", hard}, {"**", hard}}, 3, 3, true, true, "",
+       {{"Hello", hard}, {"uploaded", hard}}},
+      {"rz typed by the caller long before", {{"rz", hard}, {"**", hard}}, 2, 3, true, false, "",
+       {{"rz", hard}, {"uploaded", hard}}},
+      {"overtyping puts back what was under the stars", {{"ab**ef", hard}}, 1, 5, false, false, "abcdef",
+       {{"uploaded", hard}, {"abcdef", hard}}},
+      {"overtyping at the end of the text", {{"x rz", hard}, {"**", hard}}, 2, 3, false, true, "",
+       {{"uploaded", hard}, {"x ", hard}}},
+      {"no stars before the cursor", {{"hello", hard}}, 1, 6, true, false, "", {{"uploaded", hard}, {"hello", hard}}},
+  };
   TempDir::write("RECEIVE", "uploaded\r\n");
-  upload(CMD_ZMODEM_AUTOSTART);
-  EXPECT_EQ((MessageLines{{"uploaded", hard}, {"Hello", hard}}), message());
-  EXPECT_TRUE(allKeysRead());  // no question
+  for (const Case& c : cases) {
+    setMessage(c.before);
+    editor.currentLine = c.line;
+    editor.currentColumn = c.column;
+    editor.insertMode = c.insert;
+    editor.savedLineText = c.savedLine;
+    editor.savedLineNumber = c.line;
+    keyInput.uploadAfterPreamble = c.afterPreamble;
+    upload(CMD_ZMODEM_AUTOSTART);
+    EXPECT_EQ(c.want, message()) << c.name;
+    EXPECT_TRUE(allKeysRead()) << c.name;  // no question
+  }
+}
+
+// The received file is the caller's text, taken in and then gone from the node; one
+// larger than the message can hold is refused whole, before anything goes in.
+TEST_F(UploadTest, TheFileGoesOnceTakenAndATooLargeOneIsRefused) {
+  setMessage({{"kept", hard}});
+  editor.currentLine = 1;
+  TempDir::write("RECEIVE", "arrived\r\n");
+  keys("\r");
+  upload(CMD_UPLOAD_ZMODEM);
+  EXPECT_EQ((MessageLines{{"arrived", hard}, {"kept", hard}}), message());
+  EXPECT_NE(0, access(UPLOAD_FILE, F_OK));
+
+  std::string huge;
+  while (huge.size() <= 20000u * 78) huge += std::string(70, 'w') + "\r\n";
+  TempDir::write("RECEIVE", huge);
+  setMessage({{"kept", hard}});
+  editor.currentLine = 1;
+  keys("\r");
+  keys("x");  // the key that dismisses the notice
+  upload(CMD_UPLOAD_ZMODEM);
+  EXPECT_NE(std::string::npos, link.take().find("File too long: lines discarded"));
+  EXPECT_EQ((MessageLines{{"kept", hard}}), message());
+  EXPECT_NE(0, access(UPLOAD_FILE, F_OK));
+  EXPECT_TRUE(allKeysRead());
 }
 
 TEST_F(UploadTest, NothingRunsInTheDemonstration) {

@@ -21,8 +21,20 @@ constexpr std::uint8_t LF = 0x0A;
 constexpr std::uint8_t CARET = 0x5E;
 constexpr std::uint8_t CTRL_X = 0x18;
 
+void advancePreambleDetector(std::uint8_t b) {
+  int& state = keyInput.preambleDetector;
+  if (b == 'r')
+    state = 1;
+  else if ((state == 1 && b == 'z') || (state == 2 && b == CR))
+    ++state;
+  else
+    state = 0;
+}
+
 void advanceUploadDetector(std::uint8_t b) {
   int& state = keyInput.uploadDetector;
+  if (state == 0 && b == '*') keyInput.uploadAfterPreamble = keyInput.preambleDetector == 3;
+  advancePreambleDetector(b);
   if (state == 0 || state == 1)
     state = b == '*' ? state + 1 : 0;
   else if (state == 2)
@@ -73,7 +85,10 @@ bool macroLineEnded(bool rawCR) {
 
 std::uint8_t readRawKey() {
   for (;;) {
-    if (session.localKeyboard && consoleKeyWaiting()) return consoleReadKey();
+    if (session.localKeyboard && consoleKeyWaiting()) {
+      keyInput.preambleDetector = 0;
+      return consoleReadKey();
+    }
     if (session.remoteInput) {
       std::uint8_t b;
       if (readCallerChar(b)) {

@@ -15,6 +15,10 @@ struct KeyInputState {
   EditCommand pendingCommand = NO_PENDING_COMMAND;
   std::uint8_t pendingKey = 0;
   int uploadDetector = 0;  // 0..3 on "*", "*", ^X arriving without a wait
+  // lrzsz's sz types "rz" and CR before its start: 0..3 on those caller bytes, and
+  // whether the start's first "*" came right after them (no other key between).
+  int preambleDetector = 0;
+  bool uploadAfterPreamble = false;
   // The caller's terminal sends 7Fh for Backspace (PLKBACKSPACE=7f), as PuTTY and xterm
   // do by default; otherwise 7Fh is Delete.
   bool callerDelIsBackspace = false;

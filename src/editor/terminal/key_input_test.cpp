@@ -210,6 +210,29 @@ TEST_F(KeyInputTest, UploadStartTypedWithPausesIsNotOne) {
   EXPECT_EQ(next(), Got(CMD_DOWN, 0x18));
 }
 
+// Whether the "rz" and CR that lrzsz's sz types first came right before the start,
+// even in a burst of its own.
+TEST_F(KeyInputTest, UploadStartKnowsTheSendersPreamble) {
+  const struct {
+    std::vector<std::string> bursts;
+    bool afterPreamble;
+  } cases[] = {
+      {{"rz\r**\x18"}, true},
+      {{"rz\r", "**\x18"}, true},
+      {{"**\x18"}, false},
+      {{"rz\rx**\x18"}, false},
+      {{"rz**\x18"}, false},
+  };
+  for (const auto& c : cases) {
+    keyInput = KeyInputState();
+    for (const std::string& burst : c.bursts) link.type(burst);
+    EditCommand command = CMD_NONE;
+    std::uint8_t key = 0;
+    while (command != CMD_ZMODEM_AUTOSTART) command = readCommand(key);
+    EXPECT_EQ(keyInput.uploadAfterPreamble, c.afterPreamble) << c.bursts.size() << " " << c.bursts[0];
+  }
+}
+
 TEST_F(KeyInputTest, PendingCommandComesBackWithoutReadingAKey) {
   link.input = "a";
   pushBackCommand(CMD_DOWN, 0x18);

@@ -9,6 +9,8 @@
 
 // Where an upload by an external protocol arrives, in the node directory.
 constexpr char UPLOAD_FILE[] = "PENLARK.DSZ";
+// A file import stopped short of its end, and an upload too large for the message.
+constexpr char FILE_TOO_LONG[] = "File too long: lines discarded";
 
 struct SessionParams {
   std::int32_t port = 1;          // serial port, 1 = first; the driver is given port - 1

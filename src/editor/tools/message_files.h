@@ -17,7 +17,6 @@ constexpr int IMPORT_NOTICE_AFTER = 20;  // lines read before the loading notice
 constexpr std::size_t IMPORT_MEMORY_RESERVE = 500;
 
 constexpr char LOADING_NOTICE[] = "   Loading file. Please wait.                ";
-constexpr char FILE_TOO_LONG[] = "File too long: lines discarded";
 constexpr char CONTROLS_REMOVED[] = "Control chars removed";
 constexpr char TABS_EXPANDED[] = "Tabs expanded to spaces";
 constexpr char OVERWRITE_QUESTION[] = "File exists. overwrite? (Y/N) ";
