@@ -11,7 +11,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 import plk  # noqa: E402
-from plkinst_screen import DOWN, ENTER, ESC, F10, MENU_HEADER, RIGHT, Installer  # noqa: E402
+from plkinst_screen import DOWN, ENTER, ESC, F10, MENU_HEADER, PLKINST, RIGHT, Installer, TmuxTerminal  # noqa: E402
 
 HELP = "Press <Ctrl><K> <?> or <F1> for Help"
 SAVE_QUESTION = "Do you want to save the changes (Y/N)"
@@ -137,6 +137,57 @@ class FirstRun(InstallerTest):
         inst.press(b"Y")
         self.assertEqual(0, inst.exit_code())
         self.assertEqual("rz -b *F", pstring(node.read("PENLARK.CFG"), 398))
+
+
+class TheSysopsTerminal(InstallerTest):
+    def test_sub_windows_keep_their_frames_after_a_change(self):
+        # The Editor options box spans columns 21 to 49 over the Setup items; the BBS
+        # name's "é" stands in column 50, just right of it.
+        node = self.node(config=plk.set_string(plk.default_config(), BBS_NAME, 50, "abcdefghijklmnopqrs\u00e9tu"))
+        inst = self.installer(node)
+        inst.sees(MENU_HEADER)
+        inst.press(b"S", then="Restore defaults")
+        inst.press(b"E", then="High characters     : No")
+        inst.press(b"H", then="High characters     : Yes")
+        self.assertEqual("\u250c" + "\u2500" * 27 + "\u2510", inst.row(15)[20:49], "the box's top edge")
+        self.assertEqual("\u2502 High characters     : Yes \u2502\u00e9tu", inst.row(17)[20:52])
+        inst.press(ESC, gone="High characters")
+        self.assertIn("BBS name        : abcdefghijklmnopqrs\u00e9tu", inst.row(17))
+
+        inst.press(b"U", then="Allow Zmodem autoupload")
+        inst.press(ENTER, then="Allow upload options    : Privileged users only")
+        self.assertRegex(inst.row(12), "^\u250c\u2500+Message Upload options\u2500+\u2510",
+                         "the Upload window's title, not the Setup item behind it")
+        self.assertEqual("\u2502", inst.row(13)[0])
+
+    def test_quit_gives_the_terminal_back_as_it_was(self):
+        node = self.node(config=plk.default_config())
+        term = TmuxTerminal(node.path)
+        self.addCleanup(term.close)
+        term.run("echo", "before plkinst")
+        term.sees("before plkinst\n$")
+        term.run(PLKINST)
+        term.sees(MENU_HEADER)
+        term.send("q")
+        term.sees(PLKINST + "\n$")
+        self.assertNotIn(MENU_HEADER, term.text())
+        self.assertEqual(["$ echo 'before plkinst'", "before plkinst", "$ " + PLKINST, "$"],
+                         term.text().rstrip("\n").split("\n"), "the prompt right below, not on the last row")
+
+    def test_a_shrink_shows_why_and_a_grow_paints_it_all_again(self):
+        node, inst = self.in_setup()
+        inst.press(ESC, gone="Restore defaults")
+        inst.resize(20, 80)
+        inst.sees("plkinst needs a terminal of at least 80 x 25; this one is 80 x 20.")
+        inst.press(b"S")  # not seen, so not done
+        inst.settle()
+        inst.resize(25, 80)
+        inst.wait_until(lambda: "Set up the Penlark colors" in inst.row(25), "the help line again")
+        self.assertIn("User Name", inst.row(24))
+        self.assertIn("Penlark 1.20 -", inst.row(1))
+        self.assertNotIn("Restore defaults", inst.text())
+        inst.press(b"Q")
+        self.assertEqual(0, inst.exit_code())
 
 
 class Upgrades(InstallerTest):
