@@ -245,6 +245,16 @@ class Refusals(InstallerTest):
                 self.assertTrue(inst.terminal_restored())
                 self.assertEqual(data, node.read("PENLARK.CFG"))
 
+    def test_short_options_are_help_and_version(self):
+        node = self.node(config=None)
+        for option, text in (("-h", "Usage: plkinst"), ("-V", "plkinst 1.20\n")):
+            with self.subTest(option=option):
+                done = subprocess.run([PLKINST, option], cwd=node.path, capture_output=True, text=True,
+                                      timeout=10, stdin=subprocess.DEVNULL, start_new_session=True)
+                self.assertEqual((0, ""), (done.returncode, done.stderr))
+                self.assertIn(text, done.stdout)
+        self.assertEqual([], os.listdir(node.path))
+
     def test_terminal_smaller_than_80_by_25(self):
         node = self.node()
         inst = self.installer(node, rows=24)
