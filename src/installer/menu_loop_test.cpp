@@ -116,6 +116,18 @@ TEST_F(MenuLoop, QuoteAndFrameChoicesRepaintThePreview) {
   EXPECT_EQ('|', tuiCharAt(80, 12));
 }
 
+TEST_F(MenuLoop, VerticalDoubleFrameEndsInItsOwnCorner) {
+  const std::uint8_t stored[6] = {0xD6, 0xD3, 0xB7, 0xD0, 0xC4, 0xBA};  // as an earlier plkinst wrote it
+  std::memcpy(settings.liveConfig.frameChars, stored, 6);
+  settings.savedConfig = settings.liveConfig;
+  EXPECT_FALSE(run({'S', 'Q', KEY_ESC, KEY_ESC, 'Q'})) << "kept as it is: nothing to save";
+  EXPECT_EQ(0, std::memcmp(settings.liveConfig.frameChars, stored, 6));
+  run({'S', 'F', 'V', KEY_F10});
+  const std::uint8_t chosen[6] = {0xD6, 0xD3, 0xB7, 0xBD, 0xC4, 0xBA};  // the lower-right corner as the rest
+  EXPECT_EQ(0, std::memcmp(settings.liveConfig.frameChars, chosen, 6));
+  EXPECT_EQ(" Vetical double : \xD6\xD3\xB7\xBD\xC4\xBA", trimRight(shown(ITEM_FRAME_VERT_DOUBLE)));
+}
+
 TEST_F(MenuLoop, RestoreDefaultsKeepsTheBoardsIdentity) {
   settings.liveConfig.bbsName = "Night Owl";
   settings.liveConfig.netAddress = "2:250/1";

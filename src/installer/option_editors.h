@@ -14,7 +14,7 @@
 constexpr std::uint8_t FIELD_ATTR = 0x75;
 
 constexpr TuiFrame FRAME_DOUBLE{{0xC9, 0xC8, 0xBB, 0xBC, 0xCD, 0xBA}};
-constexpr TuiFrame FRAME_VERT_DOUBLE{{0xD6, 0xD3, 0xB7, 0xD0, 0xC4, 0xBA}};
+constexpr TuiFrame FRAME_VERT_DOUBLE{{0xD6, 0xD3, 0xB7, 0xBD, 0xC4, 0xBA}};  // ╓ ╙ ╖ ╜ ─ ║
 constexpr TuiFrame FRAME_ASCII{{'+', '+', '+', '+', '-', '|'}};
 
 // What "Other" was last set to; lives only while the program runs.
