@@ -227,6 +227,41 @@ class Upgrades(InstallerTest):
         self.assertEqual("Old Board", pstring(node.read("PENLARK.CFG"), BBS_NAME))
 
 
+    def test_penlark_old_that_gives_nothing_is_told_and_kept(self):
+        for what, data in (("empty", b""), ("a renamed PENLARK.CFG", self.old_record(b"101"))):
+            with self.subTest(what=what):
+                node = self.node(config=None)
+                node.write("PENLARK.OLD", data)
+                inst = self.installer(node)
+                inst.sees("PENLARK.OLD holds no settings of the previous version; it is left as it is.")
+                inst.sees("Press any key.")
+                inst.press(b" ", then=MENU_HEADER)
+                inst.press(b"Q")
+                self.assertEqual(0, inst.exit_code())
+                self.assertEqual(data, node.read("PENLARK.OLD"))
+                self.assertEqual(plk.default_config(), node.read("PENLARK.CFG"))
+
+    def test_a_cut_file_is_told_and_written_as_penlark_accepts_it(self):
+        mine = plk.set_string(plk.default_config(), BBS_NAME, 50, "Night Owl")
+        cases = (("empty", b"", "PENLARK.CFG is empty, and penlark cannot use it.", b" ", ""),
+                 ("300 bytes", mine[:300], "PENLARK.CFG holds only 300 of the 532 bytes", b"y", "Night Owl"),
+                 ("531 bytes", mine[:531], "PENLARK.CFG holds only 531 of the 532 bytes", b"n", ""))
+        for what, data, message, answer, name in cases:
+            with self.subTest(what=what):
+                node = self.node(config=data)
+                inst = self.installer(node)
+                inst.sees(message)
+                inst.press(answer, then=MENU_HEADER)
+                self.assertIn("Penlark 1.20 - " + name, inst.row(1))
+                inst.press(b"Q")
+                self.assertEqual(0, inst.exit_code())
+                self.assertEqual(532, len(node.read("PENLARK.CFG")))
+                door = plk.Door(node)
+                self.addCleanup(door.close)
+                door.caller_sees(HELP)
+                self.assertEqual(1, door.abandon())
+
+
 class Refusals(InstallerTest):
     def test_newer_bad_and_foreign_files(self):
         good = plk.default_config()
