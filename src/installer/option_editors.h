@@ -33,12 +33,10 @@ bool namesFileSlot(std::string_view commandLine);
 // Edits until the command line holds *F (or *f), telling the user why each time.
 void editCommandLine(int col, int row, PString<32>& field);
 
-// The network address, typed one character at a time: the model of the editor.
-struct NetAddressEdit {
-  std::string text;
-};
-// Applies one character; true when it ends the editor (Enter accepted, or Esc).
-bool netAddressKey(NetAddressEdit& e, std::uint8_t ch);
+// The network address: empty, or Zone:Net/Node with one to five digits in each part.
+// Only digits, ":" and "/" are typed; the refusal says why Enter cannot take a text.
+bool netAddressChar(std::uint8_t ch);
+std::string netAddressRefusal(std::string_view text);
 void editNetAddress(int col, int row);
 
 bool chooseFrame(const TuiFrame& frame);

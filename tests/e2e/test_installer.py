@@ -190,6 +190,42 @@ class TheSysopsTerminal(InstallerTest):
         self.assertEqual(0, inst.exit_code())
 
 
+class Fields(InstallerTest):
+    def test_network_address_is_edited_as_any_field_and_says_why_it_is_refused(self):
+        node, inst = self.in_setup()
+        inst.press(b"N")
+        inst.type("2:250/1234")
+        inst.press(ENTER, then="Penlark 1.20 -  2:250/1234")
+        inst.press(b"N")
+        inst.type("1:2")  # replaces the old address
+        inst.press(ENTER, then="Not a network address: Zone:Net/Node")
+        self.assertIn("Not a network address", inst.row(25))
+        inst.press(b"/3")
+        inst.press(b"\x1b[H")  # Home
+        inst.press(b"\x1b[3~", gone="Network address : 1:2/3")  # Del
+        inst.type("4")
+        inst.press(ENTER, then="Penlark 1.20 -  4:2/3")
+        inst.press(ESC, gone="Restore defaults")
+        inst.press(b"Q", then=SAVE_QUESTION)
+        inst.press(b"y")
+        self.assertEqual(0, inst.exit_code())
+        self.assertEqual("4:2/3", pstring(node.read("PENLARK.CFG"), NET_ADDRESS))
+
+    def test_a_path_longer_than_its_field_is_told_not_cut_silently(self):
+        node, inst = self.in_setup()
+        inst.press(b"L", then="Log file : SYSTEM.LOG")
+        path = "/var/lib/mybbs/logs/system-node1.log"
+        inst.type(path[:32])
+        inst.press(path[32:].encode(), then="This field holds at most 32 characters. Press <Esc>")
+        inst.press(ESC, gone="at most 32 characters")
+        inst.press(ENTER, then="Log file : /var/lib/mybbs/")
+        inst.press(ESC, gone="Restore defaults")
+        inst.press(b"Q", then=SAVE_QUESTION)
+        inst.press(b"y")
+        self.assertEqual(0, inst.exit_code())
+        self.assertEqual(path[:32], pstring(node.read("PENLARK.CFG"), 435))
+
+
 class Upgrades(InstallerTest):
     def old_record(self, version, size=532):
         data = bytearray(plk.default_config())
