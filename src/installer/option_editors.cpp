@@ -1,10 +1,13 @@
 #include "installer/option_editors.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "installer/config_load.h"
 #include "installer/dialogs.h"
 #include "installer/menu_tree.h"
+#include "platform/run_program.h"
 #include "platform/tui/tui_field.h"
 #include "platform/tui/tui_screen.h"
 
@@ -41,6 +44,26 @@ bool editFieldText(int col, int row, std::string& text, int width, std::size_t m
   FieldRules rules;
   rules.atLimit = fieldFull;
   return tuiEditField(col, row, text, maxLen, width, FIELD_ATTR, rules);
+}
+
+std::string programWarning(std::string_view program) {
+  if (program.empty() || !resolveProgram(program).empty()) return "";
+  auto is = [&](const PString<32>& factory) {
+    return program.size() == factory.length() &&
+           std::equal(program.begin(), program.end(), factory.view().begin(),
+                      [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+  };
+  if (is(defaultConfig.xmodemPath) || is(defaultConfig.localEditorPath))
+    return std::string(program) + ", the DOS default, is not found on this system. Press <Esc>";
+  return "Not found here or on the PATH: " + std::string(program) + ". <Esc>";
+}
+
+void editProgramPath(int col, int row, PString<32>& field) {
+  std::string text = field.str();
+  if (!editFieldText(col, row, text, 33, 32)) return;
+  field = text;
+  std::string warning = programWarning(text);
+  if (!warning.empty()) messageBox(40, row + 1, warning, onlyEscape);
 }
 
 bool namesFileSlot(std::string_view commandLine) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "installer/config_load.h"
+#include "platform/temp_dir.h"
 #include "platform/tui/tui_field.h"
 #include "platform/tui/tui_screen.h"
 
@@ -55,6 +56,19 @@ TEST(NetAddress, EditedAsAnyFieldAndCheckedOnEnter) {
     EXPECT_EQ(c.step, step);
     EXPECT_EQ(c.refused, f.refused.find("Zone:Net/Node") != std::string::npos) << f.refused;
   }
+}
+
+TEST(ProgramPaths, WarnWhenPenlarkWouldNotFindThem) {
+  TempDir dir;
+  TempDir::write("myrecv", "#!/bin/sh\n");
+  EXPECT_EQ("", programWarning("myrecv")) << "in the current directory";
+  EXPECT_EQ("", programWarning("sh")) << "on the PATH";
+  EXPECT_EQ("", programWarning("/bin/sh"));
+  EXPECT_EQ("", programWarning("")) << "nothing named, nothing to find";
+  EXPECT_EQ("Not found here or on the PATH: /usr/bin/no-such-rz. <Esc>", programWarning("/usr/bin/no-such-rz"));
+  EXPECT_EQ("Not found here or on the PATH: no-such-rz. <Esc>", programWarning("no-such-rz"));
+  EXPECT_EQ("DSZ.EXE, the DOS default, is not found on this system. Press <Esc>", programWarning("DSZ.EXE"));
+  EXPECT_EQ("edit.exe, the DOS default, is not found on this system. Press <Esc>", programWarning("edit.exe"));
 }
 
 TEST(CommandLine, MustNameTheFile) {

@@ -226,6 +226,31 @@ class Fields(InstallerTest):
         self.assertEqual(path[:32], pstring(node.read("PENLARK.CFG"), 435))
 
 
+    def test_programs_penlark_would_not_find_are_warned_of_and_kept(self):
+        node, inst = self.in_setup()
+        inst.press(b"U", then="Allow Zmodem autoupload")
+        inst.press(DOWN * 2, then="Full pathname of external Zmodem program")
+        inst.press(ENTER)
+        inst.press(b"\x1b[F")  # End: DSZ.EXE as it is
+        inst.press(ENTER, then="DSZ.EXE, the DOS default, is not found on this system. Press <Esc>")
+        inst.press(ESC, gone="the DOS default")
+        inst.press(ENTER)
+        inst.type("/opt/lrzsz/rz")
+        inst.press(ENTER, then="Not found here or on the PATH: /opt/lrzsz/rz. <Esc>")
+        inst.press(ESC, gone="Not found here")
+        inst.press(DOWN * 2, then="Full pathname of external Ymodem program")
+        inst.press(ENTER)
+        inst.type("sh")
+        inst.press(ENTER, then="Ymodem pathname         : sh ")
+        self.assertNotIn("Not found", inst.text(), "a program on the PATH is found")
+        inst.press(ESC, gone="Ymodem pathname")
+        inst.press(ESC, gone="Restore defaults")
+        inst.press(b"Q", then=SAVE_QUESTION)
+        inst.press(b"y")
+        self.assertEqual(0, inst.exit_code())
+        self.assertEqual("/opt/lrzsz/rz", pstring(node.read("PENLARK.CFG"), 365))
+
+
 class Upgrades(InstallerTest):
     def old_record(self, version, size=532):
         data = bytearray(plk.default_config())
