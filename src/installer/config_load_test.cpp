@@ -126,7 +126,8 @@ TEST_P(CutFiles, AreToldAndWrittenWholeAsPenlarkAcceptsThem) {
   mine.bbsName = "Night Owl";
   mine.spare[63] = 7;  // the last byte, which every cut file lacks
   TempDir::write("PENLARK.CFG", recordText(mine).substr(0, c.size));
-  LoadReport r = loadConfigFiles(c.size > 14 ? (c.keep ? keepIt : dropIt) : neverAsked);
+  bool asked = c.size > offsetof(ConfigRecord, bbsName);  // something past the signature to keep
+  LoadReport r = loadConfigFiles(asked ? (c.keep ? keepIt : dropIt) : neverAsked);
   EXPECT_EQ(-1, r.exitCode);
   EXPECT_NE(std::string::npos, (askedAfter + r.text).find(c.message)) << askedAfter << r.text;
   std::string disk = TempDir::read("PENLARK.CFG");

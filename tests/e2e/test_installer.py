@@ -41,6 +41,14 @@ class InstallerTest(unittest.TestCase):
         inst.press(b"S", then="Restore defaults")
         return node, inst
 
+    def save_from_setup(self, node, inst):
+        """From the Setup sub-menu: Quit, Yes to the save; what PENLARK.CFG then holds."""
+        inst.press(ESC, gone="Restore defaults")
+        inst.press(b"Q", then=SAVE_QUESTION)
+        inst.press(b"y")
+        self.assertEqual(0, inst.exit_code())
+        return node.read("PENLARK.CFG")
+
 
 class FirstRun(InstallerTest):
     def test_create_change_save_and_reload_then_penlark_starts_with_it(self):
@@ -132,11 +140,7 @@ class FirstRun(InstallerTest):
         inst.type(" *F")
         inst.press(ENTER, then="Zmodem command line     : rz -b *F")
         inst.press(ESC, gone="Zmodem command line")
-        inst.press(ESC, gone="Restore defaults")
-        inst.press(b"Q", then=SAVE_QUESTION)
-        inst.press(b"Y")
-        self.assertEqual(0, inst.exit_code())
-        self.assertEqual("rz -b *F", pstring(node.read("PENLARK.CFG"), 398))
+        self.assertEqual("rz -b *F", pstring(self.save_from_setup(node, inst), 398))
 
 
 class TheSysopsTerminal(InstallerTest):
@@ -205,11 +209,7 @@ class Fields(InstallerTest):
         inst.press(b"\x1b[3~", gone="Network address : 1:2/3")  # Del
         inst.type("4")
         inst.press(ENTER, then="Penlark 1.20 -  4:2/3")
-        inst.press(ESC, gone="Restore defaults")
-        inst.press(b"Q", then=SAVE_QUESTION)
-        inst.press(b"y")
-        self.assertEqual(0, inst.exit_code())
-        self.assertEqual("4:2/3", pstring(node.read("PENLARK.CFG"), NET_ADDRESS))
+        self.assertEqual("4:2/3", pstring(self.save_from_setup(node, inst), NET_ADDRESS))
 
     def test_a_path_longer_than_its_field_is_told_not_cut_silently(self):
         node, inst = self.in_setup()
@@ -219,11 +219,7 @@ class Fields(InstallerTest):
         inst.press(path[32:].encode(), then="This field holds at most 32 characters. Press <Esc>")
         inst.press(ESC, gone="at most 32 characters")
         inst.press(ENTER, then="Log file : /var/lib/mybbs/")
-        inst.press(ESC, gone="Restore defaults")
-        inst.press(b"Q", then=SAVE_QUESTION)
-        inst.press(b"y")
-        self.assertEqual(0, inst.exit_code())
-        self.assertEqual(path[:32], pstring(node.read("PENLARK.CFG"), 435))
+        self.assertEqual(path[:32], pstring(self.save_from_setup(node, inst), 435))
 
 
     def test_programs_penlark_would_not_find_are_warned_of_and_kept(self):
@@ -244,11 +240,7 @@ class Fields(InstallerTest):
         inst.press(ENTER, then="Ymodem pathname         : sh ")
         self.assertNotIn("Not found", inst.text(), "a program on the PATH is found")
         inst.press(ESC, gone="Ymodem pathname")
-        inst.press(ESC, gone="Restore defaults")
-        inst.press(b"Q", then=SAVE_QUESTION)
-        inst.press(b"y")
-        self.assertEqual(0, inst.exit_code())
-        self.assertEqual("/opt/lrzsz/rz", pstring(node.read("PENLARK.CFG"), 365))
+        self.assertEqual("/opt/lrzsz/rz", pstring(self.save_from_setup(node, inst), 365))
 
 
 class Upgrades(InstallerTest):
