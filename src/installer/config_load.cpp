@@ -1,6 +1,8 @@
 #include "installer/config_load.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -28,6 +30,39 @@ void saveDuringLoad(LoadReport& report) {
   if (e != DOS_OK) {
     report.text += "\r\n" + cannotWriteText(e) + "\r\n";
     settings.fileBehind = true;
+  }
+}
+
+// The factory defaults, written at once so that penlark finds a file it accepts.
+void startFromDefaults(LoadReport& report) {
+  report.text += std::string(CONFIG_FILE) + " not found. Using default values...";
+  settings.liveConfig = defaultConfig;
+  saveDuringLoad(report);
+  report.text += "\r\nPress any key.";
+  report.waitForKey = true;
+}
+
+// A current record cut short: the door refuses it, so it is written whole before the
+// menu, from what it holds or from the defaults, as the sysop chooses.
+void completeCutRecord(LoadReport& report, std::size_t count, KeepPartQuestion keepPart) {
+  if (count <= offsetof(ConfigRecord, bbsName)) {
+    // Nothing past the signature: no setting to keep.
+    report.text += std::string(CONFIG_FILE) + (count == 0 ? " is empty" : " holds no settings") +
+                   ", and penlark cannot use it. Using default values...";
+    settings.liveConfig = defaultConfig;
+    saveDuringLoad(report);
+    report.text += "\r\nPress any key.";
+    report.waitForKey = true;
+    return;
+  }
+  report.text += std::string(CONFIG_FILE) + " holds only " + std::to_string(count) + " of the " +
+                 std::to_string(CONFIG_SIZE) + " bytes of a configuration, and penlark cannot use it.\r\n";
+  if (!keepPart(report.text)) settings.liveConfig = defaultConfig;
+  report.text.clear();  // shown with the question
+  saveDuringLoad(report);
+  if (settings.fileBehind) {
+    report.text += "\r\nPress any key.";
+    report.waitForKey = true;
   }
 }
 
@@ -118,17 +153,18 @@ std::int64_t findOldRecord(DosFile& file) {
   return found;
 }
 
-void findOldConfig() {
+bool findOldConfig() {
   settings.liveConfig = defaultConfig;
   DosFile f;
-  if (dosOpen(OLD_CONFIG_FILE, DosOpenMode::Read, f) != DOS_OK) return;
+  if (dosOpen(OLD_CONFIG_FILE, DosOpenMode::Read, f) != DOS_OK) return false;
   std::int64_t at = findOldRecord(f);
-  if (at <= 0 || dosSeek(f, at) != DOS_OK) return;
   // What the file holds of the record; the bytes it lacks keep their defaults.
   ConfigRecord copy = defaultConfig;
   std::size_t n = 0;
-  if (dosRead(f, recordBytes(copy), CONFIG_SIZE, n) != DOS_OK) return;
-  std::memcpy(recordBytes(settings.liveConfig), recordBytes(copy), n);
+  bool found = at > 0 && dosSeek(f, at) == DOS_OK && dosRead(f, recordBytes(copy), CONFIG_SIZE, n) == DOS_OK;
+  dosClose(f);
+  if (found) std::memcpy(recordBytes(settings.liveConfig), recordBytes(copy), n);
+  return found;
 }
 
 void colorsToAttrs() {
@@ -157,7 +193,7 @@ DosError saveConfig() {
   return e;
 }
 
-LoadReport loadConfigFiles() {
+LoadReport loadConfigFiles(KeepPartQuestion keepPart) {
   LoadReport report;
   settings = InstallerSettings{};
   settings.liveConfig = defaultConfig;
@@ -177,15 +213,16 @@ LoadReport loadConfigFiles() {
       report.exitCode = 1;
       return report;
     }
+    bool current = checkVersion(settings.liveConfig) == VersionVerdict::current;
     if (!versionCheck(report)) return report;
+    if (current && !editorAcceptsConfig(read, settings.liveConfig)) completeCutRecord(report, read.count, keepPart);
   } else if (!dosFileExists(OLD_CONFIG_FILE)) {
-    report.text += std::string(CONFIG_FILE) + " not found. Using default values...";
-    settings.liveConfig = defaultConfig;
-    saveDuringLoad(report);
-    report.text += "\r\nPress any key.";
-    report.waitForKey = true;
+    startFromDefaults(report);
+  } else if (!findOldConfig()) {
+    // Left as it is: whatever it holds (a renamed PENLARK.CFG, say) is not lost.
+    report.text += std::string(OLD_CONFIG_FILE) + " holds no settings of the previous version; it is left as it is.\r\n";
+    startFromDefaults(report);
   } else {
-    findOldConfig();
     if (!versionCheck(report)) return report;
     // The old settings are gone only once the new file holds them.
     if (!settings.fileBehind) dosDelete(OLD_CONFIG_FILE);
@@ -196,8 +233,23 @@ LoadReport loadConfigFiles() {
   return report;
 }
 
+namespace {
+
+bool askKeepPart(const std::string& textSoFar) {
+  consoleWriteText(textSoFar + "Keep the settings it holds, the rest from the defaults? (Y/N) ");
+  for (;;) {
+    std::uint8_t ch = static_cast<std::uint8_t>(std::toupper(tuiReadChar()));
+    if (ch == 'Y' || ch == 'N') {
+      consoleWriteText(std::string(1, static_cast<char>(ch)) + "\r\n");
+      return ch == 'Y';
+    }
+  }
+}
+
+}  // namespace
+
 void loadConfig() {
-  LoadReport report = loadConfigFiles();
+  LoadReport report = loadConfigFiles(askKeepPart);
   consoleWriteText(report.text);
   if (report.exitCode >= 0) std::exit(report.exitCode);
   if (report.waitForKey) tuiReadKeyWord();

@@ -33,8 +33,9 @@ void upgradeRecord(ConfigRecord& record);
 // Offset of the old-record marker in the file, searched from the end in 4096-byte
 // pieces; 0 when there is none (or it starts the file, or a read failed).
 std::int64_t findOldRecord(DosFile& file);
-// liveConfig from PENLARK.OLD: the defaults, overlaid with the old record when found.
-void findOldConfig();
+// liveConfig from PENLARK.OLD: the defaults, overlaid with the old record when found;
+// false when the file holds none.
+bool findOldConfig();
 
 void colorsToAttrs();
 void attrsToColors();
@@ -50,7 +51,11 @@ struct LoadReport {
   bool waitForKey = false;
   int exitCode = -1;
 };
+// Asked when PENLARK.CFG holds only part of a record, which penlark refuses: true keeps
+// the settings it holds (the rest from the defaults), false takes the defaults. It is
+// given the text loading has to say so far, to show before the question.
+using KeepPartQuestion = bool (*)(const std::string& textSoFar);
 // Loading without the console, for the program and for tests.
-LoadReport loadConfigFiles();
+LoadReport loadConfigFiles(KeepPartQuestion keepPart);
 // Loading as the program does it: the text shown, the key waited for, or the end.
 void loadConfig();

@@ -12,6 +12,11 @@
 
 namespace {
 
+bool neverAsked(const std::string& text) {
+  ADD_FAILURE() << "asked to keep part of a file after: " << text;
+  return false;
+}
+
 std::string recordText(const ConfigRecord& r) {
   return std::string(reinterpret_cast<const char*>(recordBytes(r)), CONFIG_SIZE);
 }
@@ -90,7 +95,7 @@ class Loading : public ::testing::Test {
 };
 
 TEST_F(Loading, MissingFilesGiveTheDefaultsWrittenAtOnce) {
-  LoadReport r = loadConfigFiles();
+  LoadReport r = loadConfigFiles(neverAsked);
   EXPECT_EQ(-1, r.exitCode);
   EXPECT_NE(std::string::npos, r.text.find("PENLARK.CFG not found. Using default values..."));
   EXPECT_TRUE(r.waitForKey);
@@ -98,22 +103,59 @@ TEST_F(Loading, MissingFilesGiveTheDefaultsWrittenAtOnce) {
   EXPECT_FALSE(TempDir::holdsTempFile());
 }
 
-TEST_F(Loading, EmptyFileIsTheDefaultRecordAndNothingIsWritten) {
-  TempDir::write("PENLARK.CFG", "");
-  LoadReport r = loadConfigFiles();
+// A current file cut short, which penlark refuses: told, and written whole at once.
+struct CutCase {
+  const char* name;
+  std::size_t size;
+  bool keep;  // the answer to the question; none is asked when nothing is there to keep
+  const char* message;
+};
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+class CutFiles : public ::testing::TestWithParam<CutCase> {};
+
+std::string askedAfter;
+bool keepIt(const std::string& text) { return askedAfter = text, true; }
+bool dropIt(const std::string& text) { return askedAfter = text, false; }
+
+TEST_P(CutFiles, AreToldAndWrittenWholeAsPenlarkAcceptsThem) {
+  TempDir dir;
+  settings = InstallerSettings{};
+  askedAfter.clear();
+  const CutCase& c = GetParam();
+  ConfigRecord mine = defaultConfig;
+  mine.bbsName = "Night Owl";
+  mine.spare[63] = 7;  // the last byte, which every cut file lacks
+  TempDir::write("PENLARK.CFG", recordText(mine).substr(0, c.size));
+  bool asked = c.size > offsetof(ConfigRecord, bbsName);  // something past the signature to keep
+  LoadReport r = loadConfigFiles(asked ? (c.keep ? keepIt : dropIt) : neverAsked);
   EXPECT_EQ(-1, r.exitCode);
-  EXPECT_EQ("", r.text);
-  EXPECT_FALSE(r.waitForKey);
-  EXPECT_EQ("", TempDir::read("PENLARK.CFG"));
-  EXPECT_EQ(0, std::memcmp(recordBytes(settings.liveConfig), recordBytes(defaultConfig), CONFIG_SIZE));
+  EXPECT_NE(std::string::npos, (askedAfter + r.text).find(c.message)) << askedAfter << r.text;
+  std::string disk = TempDir::read("PENLARK.CFG");
+  ConfigReadResult read{DOS_OK, disk.size()};
+  ConfigRecord back{};
+  std::memcpy(recordBytes(back), disk.data(), std::min(disk.size(), CONFIG_SIZE));
+  EXPECT_TRUE(editorAcceptsConfig(read, back));
+  EXPECT_EQ(c.keep ? "Night Owl" : "", back.bbsName.str());
+  EXPECT_EQ(0, back.spare[63]) << "what the file lacked: the default";
+  EXPECT_EQ(0, std::memcmp(recordBytes(back), recordBytes(settings.savedConfig), CONFIG_SIZE))
+      << "the file is what the menu starts from";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CutFiles,
+    ::testing::Values(CutCase{"empty", 0, false, "PENLARK.CFG is empty, and penlark cannot use it. Using default values..."},
+                      CutCase{"only the signature", 10, false, "PENLARK.CFG holds no settings, and penlark cannot use it."},
+                      CutCase{"300 bytes kept", 300, true, "PENLARK.CFG holds only 300 of the 532 bytes of a configuration, and penlark cannot use it."},
+                      CutCase{"531 bytes kept", 531, true, "holds only 531 of the 532 bytes"},
+                      CutCase{"300 bytes for the defaults", 300, false, "holds only 300 of the 532 bytes"}),
+    CaseName{});
 
 TEST_F(Loading, ShortOldVersionIsUpgradedAndWrittenWhole) {
   ConfigRecord old = withVersion("101");
   old.bbsName = "Night Owl";
   old.xmodemCmdLine = "rx -vv";
   TempDir::write("PENLARK.CFG", recordText(old).substr(0, 400));
-  LoadReport r = loadConfigFiles();
+  LoadReport r = loadConfigFiles(neverAsked);
   EXPECT_EQ(-1, r.exitCode);
   EXPECT_NE(std::string::npos, r.text.find("Automatic connfiguration upgrade to version  1.20 - \r\n"));
   EXPECT_NE(std::string::npos, r.text.find("Press any key"));
@@ -140,7 +182,7 @@ TEST_P(Refusals, EndWithCodeOneAndTouchNothing) {
   TempDir dir;
   settings = InstallerSettings{};
   TempDir::write("PENLARK.CFG", GetParam().bytes);
-  LoadReport r = loadConfigFiles();
+  LoadReport r = loadConfigFiles(neverAsked);
   EXPECT_EQ(1, r.exitCode);
   EXPECT_NE(std::string::npos, r.text.find(GetParam().message)) << r.text;
   EXPECT_EQ(GetParam().bytes, TempDir::read("PENLARK.CFG"));
@@ -160,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Loading, ADirectoryInTheWayIsRefusedNotReplaced) {
   std::filesystem::create_directory("PENLARK.CFG");
-  LoadReport r = loadConfigFiles();
+  LoadReport r = loadConfigFiles(neverAsked);
   EXPECT_EQ(1, r.exitCode);
   EXPECT_NE(std::string::npos, r.text.find("PENLARK.CFG cannot be read (DOS error 5)"));
   EXPECT_TRUE(std::filesystem::is_directory("PENLARK.CFG"));
@@ -225,7 +267,7 @@ TEST(OldSearchSeam, BytesAlreadySearchedNeverJoinAtTheSeam) {
 TEST_F(Loading, OldFileIsTakenOverUpgradedAndDeleted) {
   ConfigRecord old = oldRecord();
   TempDir::write("PENLARK.OLD", oldFile(7000, 0, old, 300));  // the record cut after 300 bytes
-  LoadReport r = loadConfigFiles();
+  LoadReport r = loadConfigFiles(neverAsked);
   EXPECT_EQ(-1, r.exitCode);
   EXPECT_NE(std::string::npos, r.text.find("Automatic connfiguration upgrade"));
   EXPECT_FALSE(exists("PENLARK.OLD"));
@@ -238,13 +280,34 @@ TEST_F(Loading, OldFileIsTakenOverUpgradedAndDeleted) {
   EXPECT_EQ(defaultConfig.logFilePath.str(), back.logFilePath.str()) << "past the old file: the default";
 }
 
-TEST_F(Loading, OldFileWithoutRecordGivesDefaultsAndIsDeleted) {
-  TempDir::write("PENLARK.OLD", std::string(9000, 'z'));
-  LoadReport r = loadConfigFiles();
+// PENLARK.OLD that gives nothing: the defaults are written and it is left as it is.
+struct EmptyOldCase {
+  const char* name;
+  std::string bytes;
+};
+void PrintTo(const EmptyOldCase& c, std::ostream* os) { *os << c.name; }
+class OldFilesGivingNothing : public ::testing::TestWithParam<EmptyOldCase> {};
+
+TEST_P(OldFilesGivingNothing, AreToldKeptAndTheDefaultsWritten) {
+  TempDir dir;
+  settings = InstallerSettings{};
+  TempDir::write("PENLARK.OLD", GetParam().bytes);
+  LoadReport r = loadConfigFiles(neverAsked);
   EXPECT_EQ(-1, r.exitCode);
-  EXPECT_FALSE(exists("PENLARK.OLD"));
-  EXPECT_EQ(0, std::memcmp(recordBytes(settings.liveConfig), recordBytes(defaultConfig), CONFIG_SIZE));
+  EXPECT_NE(std::string::npos, r.text.find("PENLARK.OLD holds no settings of the previous version; it is left as it is."));
+  EXPECT_TRUE(r.waitForKey);
+  EXPECT_EQ(GetParam().bytes, TempDir::read("PENLARK.OLD"));
+  EXPECT_EQ(recordText(defaultConfig), TempDir::read("PENLARK.CFG"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OldFilesGivingNothing,
+    ::testing::Values(EmptyOldCase{"no marker", std::string(9000, 'z')},
+                      EmptyOldCase{"a renamed current file", signedAs("103")},
+                      EmptyOldCase{"a renamed version 101 file", signedAs("101")},
+                      EmptyOldCase{"empty", ""},
+                      EmptyOldCase{"cut inside the marker", std::string(40, 'o') + "PLKINST1"}),
+    CaseName{});
 
 TEST(Saving, ReplacesTheFileWholeAndLeavesNoTemporaryFile) {
   TempDir dir;
@@ -261,7 +324,7 @@ TEST(Saving, AFailedWriteIsReportedAndTheStartUpRemembersIt) {
   TempDir dir;
   FileSizeLimit limit(100);  // the new file cannot be written
   settings = InstallerSettings{};
-  LoadReport r = loadConfigFiles();
+  LoadReport r = loadConfigFiles(neverAsked);
   EXPECT_EQ(-1, r.exitCode);
   EXPECT_NE(std::string::npos, r.text.find("Cannot write PENLARK.CFG (DOS error 101)"));
   EXPECT_TRUE(settings.fileBehind);
@@ -273,7 +336,7 @@ TEST(Saving, OldFileStaysWhenTheNewOneCannotBeWritten) {
   TempDir::write("PENLARK.OLD", oldFile(50, 50, oldRecord()));
   FileSizeLimit limit(100);
   settings = InstallerSettings{};
-  LoadReport r = loadConfigFiles();
+  LoadReport r = loadConfigFiles(neverAsked);
   EXPECT_EQ(-1, r.exitCode);
   EXPECT_TRUE(std::filesystem::exists("PENLARK.OLD"));
   EXPECT_EQ("Old Board", settings.liveConfig.bbsName.str());

@@ -25,8 +25,8 @@ constexpr char USAGE[] =
     "\n"
     "Exit codes: 0 after Quit, 1 when PENLARK.CFG cannot be used or there is no terminal.\n"
     "\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
+    "  -h, --help     show this text\n"
+    "  -V, --version  show the version\n"
     "\n"
     "See plkinst(1).\n";
 
@@ -35,13 +35,18 @@ constexpr char USAGE[] =
 int answerOption(int argc, char** argv) {
   if (argc != 2) return -1;
   std::string_view option = argv[1];
-  if (option == "--help")
+  if (option == "--help" || option == "-h")
     std::fputs(USAGE, stdout);
-  else if (option == "--version")
+  else if (option == "--version" || option == "-V")
     std::printf("plkinst %s\n", PROGRAM_VERSION);
   else
     return -1;
   return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+std::string tooSmallText(int cols, int rows) {
+  return "plkinst needs a terminal of at least 80 x 25; this one is " + std::to_string(cols) + " x " +
+         std::to_string(rows) + ".\r\n";
 }
 
 }  // namespace
@@ -56,10 +61,10 @@ int main(int argc, char** argv) {
   }
   int cols = 0, rows = 0;
   if (consoleTerminalSize(cols, rows) && (cols < TUI_COLS || rows < TUI_ROWS)) {
-    consoleWriteText("plkinst needs a terminal of at least 80 x 25; this one is " + std::to_string(cols) +
-                     " x " + std::to_string(rows) + ".\r\n");
+    consoleWriteText(tooSmallText(cols, rows));
     return 1;
   }
+  consoleOwnTerminal(tooSmallText);
   tuiInit();
   menuTree.mono = tuiMonochrome();
   loadConfig();

@@ -38,6 +38,7 @@ class MenuLoop : public ::testing::Test {
  protected:
   TempDir dir;
   std::uint8_t cells[TUI_COLS * TUI_ROWS * 2] = {};
+  const std::string factory{reinterpret_cast<const char*>(recordBytes(defaultConfig)), CONFIG_SIZE};
   void SetUp() override {
     tuiScreen = TuiScreenState{};
     tuiScreen.cells = cells;
@@ -45,8 +46,8 @@ class MenuLoop : public ::testing::Test {
     tuiWindows = TuiWindowState{};
     otherChoices = OtherChoices{};
     menuTree = MenuTreeState{};
-    TempDir::write("PENLARK.CFG", "");  // the defaults, nothing written at start-up
-    ASSERT_EQ(-1, loadConfigFiles().exitCode);
+    TempDir::write("PENLARK.CFG", factory);  // nothing written at start-up
+    ASSERT_EQ(-1, loadConfigFiles(nullptr).exitCode);
     buildMenu();
     paintPreview();
   }
@@ -88,13 +89,13 @@ TEST_F(MenuLoop, ToggledTwiceQuitsWithoutTheQuestion) {
   // After Quit with no change the loop ends at once: the keys after it are never read.
   EXPECT_FALSE(run({'S', 'E', 'D', KEY_ENTER, KEY_ESC, KEY_ESC, 'Q', 'y'}));
   EXPECT_EQ(7u, scriptAt);
-  EXPECT_EQ("", onDisk());
+  EXPECT_EQ(factory, onDisk());
 }
 
 TEST_F(MenuLoop, EscInTheSaveQuestionStaysAndTheNextQuitAsksAgain) {
   EXPECT_FALSE(run({'S', 'E', 'M', KEY_ESC, KEY_ESC, 'Q', KEY_ESC, 'Q', 'n'}));
   EXPECT_EQ(9u, scriptAt);
-  EXPECT_EQ("", onDisk()) << "No: nothing written";
+  EXPECT_EQ(factory, onDisk()) << "No: nothing written";
 }
 
 TEST_F(MenuLoop, CyclesShowTheirValues) {
@@ -114,6 +115,18 @@ TEST_F(MenuLoop, QuoteAndFrameChoicesRepaintThePreview) {
   EXPECT_EQ(std::string(23, '\xCD') + " Quote window \xCD", row(19).substr(0, 38));
   EXPECT_EQ('+', tuiCharAt(39, 5)) << "the help-window sample in the new frame";
   EXPECT_EQ('|', tuiCharAt(80, 12));
+}
+
+TEST_F(MenuLoop, VerticalDoubleFrameEndsInItsOwnCorner) {
+  const std::uint8_t stored[6] = {0xD6, 0xD3, 0xB7, 0xD0, 0xC4, 0xBA};  // as an earlier plkinst wrote it
+  std::memcpy(settings.liveConfig.frameChars, stored, 6);
+  settings.savedConfig = settings.liveConfig;
+  EXPECT_FALSE(run({'S', 'Q', KEY_ESC, KEY_ESC, 'Q'})) << "kept as it is: nothing to save";
+  EXPECT_EQ(0, std::memcmp(settings.liveConfig.frameChars, stored, 6));
+  run({'S', 'F', 'V', KEY_F10});
+  const std::uint8_t chosen[6] = {0xD6, 0xD3, 0xB7, 0xBD, 0xC4, 0xBA};  // the lower-right corner as the rest
+  EXPECT_EQ(0, std::memcmp(settings.liveConfig.frameChars, chosen, 6));
+  EXPECT_EQ(" Vetical double : \xD6\xD3\xB7\xBD\xC4\xBA", trimRight(shown(ITEM_FRAME_VERT_DOUBLE)));
 }
 
 TEST_F(MenuLoop, RestoreDefaultsKeepsTheBoardsIdentity) {
@@ -148,7 +161,7 @@ TEST_F(MenuLoop, AFailedSaveIsToldAndTheMenuComesBack) {
     // Yes to the save, which fails: the box, Esc; the menu is back, everything kept.
     EXPECT_FALSE(run({'S', 'E', 'H', KEY_ESC, KEY_ESC, 'Q', 'y', KEY_ESC, KEY_F10}));
     EXPECT_EQ(1, settings.liveConfig.highChars);
-    EXPECT_EQ("", onDisk());
+    EXPECT_EQ(factory, onDisk());
   }
   EXPECT_TRUE(run({'Q', 'y'}));
   EXPECT_EQ(1, onDisk()[offsetof(ConfigRecord, highChars)]);

@@ -1,9 +1,13 @@
 #include "installer/option_editors.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "installer/config_load.h"
 #include "installer/dialogs.h"
+#include "installer/menu_tree.h"
+#include "platform/run_program.h"
 #include "platform/tui/tui_field.h"
 #include "platform/tui/tui_screen.h"
 
@@ -11,7 +15,7 @@ OtherChoices otherChoices;
 
 namespace {
 
-constexpr std::size_t NET_ADDRESS_WIDTH = 30;
+constexpr int NET_ADDRESS_WIDTH = 30;
 
 bool quoteKey(std::uint8_t ch) { return ch == KEY_ESC || ch >= 32; }
 
@@ -25,8 +29,41 @@ std::string trimControls(const std::uint8_t* bytes, std::size_t n) {
 
 }  // namespace
 
+namespace {
+
+// A text cut where the field is full would be saved without a word: the sysop is told
+// at the first character it does not take.
+void fieldFull(int row, std::size_t maxLen) {
+  messageBox(40, row + 1, "This field holds at most " + std::to_string(maxLen) + " characters. Press <Esc>",
+             onlyEscape);
+}
+
+}  // namespace
+
 bool editFieldText(int col, int row, std::string& text, int width, std::size_t maxLen) {
-  return tuiEditField(col, row, text, maxLen, width, FIELD_ATTR);
+  FieldRules rules;
+  rules.atLimit = fieldFull;
+  return tuiEditField(col, row, text, maxLen, width, FIELD_ATTR, rules);
+}
+
+std::string programWarning(std::string_view program) {
+  if (program.empty() || !resolveProgram(program).empty()) return "";
+  auto is = [&](const PString<32>& factory) {
+    return program.size() == factory.length() &&
+           std::equal(program.begin(), program.end(), factory.view().begin(),
+                      [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+  };
+  if (is(defaultConfig.xmodemPath) || is(defaultConfig.localEditorPath))
+    return std::string(program) + ", the DOS default, is not found on this system. Press <Esc>";
+  return "Not found here or on the PATH: " + std::string(program) + ". <Esc>";
+}
+
+void editProgramPath(int col, int row, PString<32>& field) {
+  std::string text = field.str();
+  if (!editFieldText(col, row, text, 33, 32)) return;
+  field = text;
+  std::string warning = programWarning(text);
+  if (!warning.empty()) messageBox(40, row + 1, warning, onlyEscape);
 }
 
 bool namesFileSlot(std::string_view commandLine) {
@@ -41,51 +78,26 @@ void editCommandLine(int col, int row, PString<32>& field) {
   }
 }
 
-bool netAddressKey(NetAddressEdit& e, std::uint8_t ch) {
-  std::string& t = e.text;
-  int len = static_cast<int>(t.size());
-  std::size_t slash = t.find('/');
-  std::size_t colon = t.find(':');
-  int s = slash == std::string::npos ? 0 : static_cast<int>(slash) + 1;
-  int c = colon == std::string::npos ? 0 : static_cast<int>(colon) + 1;
-  bool room = t.size() < 15;
-  if (ch == KEY_ESC) return true;
-  if (ch == KEY_ENTER) return t.empty() || (s != 0 && t.back() != '/');
-  if (ch == KEY_BACKSPACE) {
-    if (!t.empty()) t.pop_back();
-  } else if (ch >= '0' && ch <= '9') {
-    // Five digits at most in the part being typed: the node after a slash, the net after
-    // the colon, the zone before it.
-    int partStart = s ? s : c;
-    if (room && len - partStart < 5) t.push_back(static_cast<char>(ch));
-  } else if (ch == '/') {
-    if (room && c > 0 && c < len && s == 0 && len - c <= 5) t.push_back('/');
-  } else if (ch == ':') {
-    if (room && len >= 1 && c == 0) t.push_back(':');
-  }
-  return false;
+bool netAddressChar(std::uint8_t ch) { return (ch >= '0' && ch <= '9') || ch == ':' || ch == '/'; }
+
+std::string netAddressRefusal(std::string_view text) {
+  if (text.empty()) return "";
+  auto digits = [](std::string_view part) {
+    return !part.empty() && part.size() <= 5 && part.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  std::size_t colon = text.find(':');
+  std::size_t slash = text.find('/');
+  if (colon != std::string_view::npos && slash != std::string_view::npos && colon < slash &&
+      digits(text.substr(0, colon)) && digits(text.substr(colon + 1, slash - colon - 1)) &&
+      digits(text.substr(slash + 1)))
+    return "";
+  return "\xFENot a network address: Zone:Net/Node, 1 to 5 digits each (such as 2:250/1234), or nothing.";
 }
 
 void editNetAddress(int col, int row) {
-  NetAddressEdit e{settings.liveConfig.netAddress.str()};
-  std::string old = e.text;
-  tuiShowCursor();
-  for (;;) {
-    std::string shown = e.text;
-    shown.resize(NET_ADDRESS_WIDTH, ' ');
-    tuiWriteAt(col, row, shown, FIELD_ATTR);
-    tuiGotoAbs(col + static_cast<int>(e.text.size()), row);
-    std::uint8_t ch = tuiReadChar();
-    if (ch == 0) {
-      tuiReadChar();  // an extended key: nothing here
-      continue;
-    }
-    if (netAddressKey(e, ch)) {
-      settings.liveConfig.netAddress = ch == KEY_ESC ? old : e.text;
-      break;
-    }
-  }
-  tuiHideCursor();
+  std::string text = settings.liveConfig.netAddress.str();
+  FieldRules rules{netAddressChar, netAddressRefusal, TUI_ROWS, mainMenuColors()[MENU_HELP], fieldFull};
+  if (tuiEditField(col, row, text, 15, NET_ADDRESS_WIDTH, FIELD_ATTR, rules)) settings.liveConfig.netAddress = text;
 }
 
 bool chooseFrame(const TuiFrame& frame) {

@@ -14,7 +14,7 @@
 constexpr std::uint8_t FIELD_ATTR = 0x75;
 
 constexpr TuiFrame FRAME_DOUBLE{{0xC9, 0xC8, 0xBB, 0xBC, 0xCD, 0xBA}};
-constexpr TuiFrame FRAME_VERT_DOUBLE{{0xD6, 0xD3, 0xB7, 0xD0, 0xC4, 0xBA}};
+constexpr TuiFrame FRAME_VERT_DOUBLE{{0xD6, 0xD3, 0xB7, 0xBD, 0xC4, 0xBA}};  // ╓ ╙ ╖ ╜ ─ ║
 constexpr TuiFrame FRAME_ASCII{{'+', '+', '+', '+', '-', '|'}};
 
 // What "Other" was last set to; lives only while the program runs.
@@ -29,16 +29,21 @@ template <std::size_t N>
 void editField(int col, int row, PString<N>& field, int width, std::size_t maxLen = N);
 bool editFieldText(int col, int row, std::string& text, int width, std::size_t maxLen);
 
+// What the sysop is told when penlark would not find the program named (in the current
+// directory, then on the PATH, for a name without a slash); empty when it would.
+std::string programWarning(std::string_view program);
+// Edits a program's path and warns when it is not there; what is typed is kept anyway
+// (the program may come later).
+void editProgramPath(int col, int row, PString<32>& field);
+
 bool namesFileSlot(std::string_view commandLine);
 // Edits until the command line holds *F (or *f), telling the user why each time.
 void editCommandLine(int col, int row, PString<32>& field);
 
-// The network address, typed one character at a time: the model of the editor.
-struct NetAddressEdit {
-  std::string text;
-};
-// Applies one character; true when it ends the editor (Enter accepted, or Esc).
-bool netAddressKey(NetAddressEdit& e, std::uint8_t ch);
+// The network address: empty, or Zone:Net/Node with one to five digits in each part.
+// Only digits, ":" and "/" are typed; the refusal says why Enter cannot take a text.
+bool netAddressChar(std::uint8_t ch);
+std::string netAddressRefusal(std::string_view text);
 void editNetAddress(int col, int row);
 
 bool chooseFrame(const TuiFrame& frame);

@@ -6,44 +6,69 @@
 #include <vector>
 
 #include "installer/config_load.h"
+#include "platform/temp_dir.h"
+#include "platform/tui/tui_field.h"
 #include "platform/tui/tui_screen.h"
 
 namespace {
 
+// Keys as the sysop presses them, through the field editor with the address's rules.
 struct NetCase {
   const char* name;
-  const char* typed;  // \r is Enter, \x1b Esc, \b Backspace
-  const char* text;   // the text afterwards
-  bool ended;
+  const char* start;
+  std::vector<std::uint16_t> keys;
+  const char* text;  // the text afterwards
+  bool refused;      // the last Enter was refused, and said why
+  FieldStep step;
 };
 
-TEST(NetAddress, ValueRules) {
+TEST(NetAddress, EditedAsAnyFieldAndCheckedOnEnter) {
   const NetCase cases[] = {
-      {"a full address", "2:250/1\r", "2:250/1", true},
-      {"no slash: Enter is ignored", "2:250\r", "2:250", false},
-      {"ending in a slash: Enter is ignored", "2:250/\r", "2:250/", false},
-      {"a slash first does nothing", "/", "", false},
-      {"a colon first does nothing", ":", "", false},
-      {"a second colon does nothing", "2::", "2:", false},
-      {"a slash right after the colon does nothing", "2:/", "2:", false},
-      {"a second slash does nothing", "2:3/4/", "2:3/4", false},
-      {"a sixth digit of the zone", "123456", "12345", false},
-      {"a sixth digit of the net", "1:123456", "1:12345", false},
-      {"a sixth digit of the node", "1:2/345678", "1:2/34567", false},
-      {"letters are ignored", "1a:b2", "1:2", false},
-      {"backspace", "12\b\b\b3", "3", false},
-      {"empty is accepted", "\r", "", true},
-      {"esc ends", "1:2\x1b", "1:2", true},
-      {"at most fifteen characters", "12345:12345/12345", "12345:12345/123", false},
+      {"typing replaces the old address", "2:250/1234", {'1', ':', '2', '/', '3', KEY_ENTER}, "1:2/3", false,
+       FieldStep::accepted},
+      {"home, del and typing", "2:250/1234", {KEY_HOME, KEY_DEL, '3', KEY_ENTER}, "3:250/1234", false,
+       FieldStep::accepted},
+      {"left and backspace", "2:250/1234", {KEY_LEFT, KEY_LEFT, KEY_BACKSPACE, KEY_ENTER}, "2:250/134", false,
+       FieldStep::accepted},
+      {"^Y clears to the end", "2:250/1234", {KEY_HOME, 0x19, KEY_ENTER}, "", false, FieldStep::accepted},
+      {"no node: refused", "", {'2', ':', '2', '5', '0', KEY_ENTER}, "2:250", true, FieldStep::editing},
+      {"ending in a slash: refused", "", {'2', ':', '2', '/', KEY_ENTER}, "2:2/", true, FieldStep::editing},
+      {"no zone: refused", "", {':', '2', '/', '3', KEY_ENTER}, ":2/3", true, FieldStep::editing},
+      {"a sixth digit: refused", "", {'1', ':', '1', '2', '3', '4', '5', '6', '/', '1', KEY_ENTER}, "1:123456/1",
+       true, FieldStep::editing},
+      {"a second colon: refused", "", {'1', ':', ':', '2', '/', '3', KEY_ENTER}, "1::2/3", true,
+       FieldStep::editing},
+      {"letters and blanks are not typed", "", {'1', 'a', ':', ' ', '2', '/', 'x', '3', KEY_ENTER}, "1:2/3", false,
+       FieldStep::accepted},
+      {"at most fifteen characters", "", {'1', '2', '3', '4', '5', ':', '1', '2', '3', '4', '5', '/', '1', '2', '3',
+       '4', KEY_ENTER}, "12345:12345/123", false, FieldStep::accepted},
+      {"esc brings the old one back", "2:250/1", {'9', ':', KEY_ENTER, KEY_ESC}, "2:250/1", false,
+       FieldStep::cancelled},
   };
+  const FieldRules rules{netAddressChar, netAddressRefusal};
   for (const NetCase& c : cases) {
     SCOPED_TRACE(c.name);
-    NetAddressEdit e;
-    bool ended = false;
-    for (const char* p = c.typed; *p && !ended; ++p) ended = netAddressKey(e, static_cast<std::uint8_t>(*p));
-    EXPECT_EQ(c.text, e.text);
-    EXPECT_EQ(c.ended, ended);
+    FieldEdit f;
+    fieldStart(f, c.start, 15, 30, rules);
+    FieldStep step = FieldStep::editing;
+    for (std::uint16_t k : c.keys) step = fieldKey(f, k);
+    EXPECT_EQ(c.text, f.text);
+    EXPECT_EQ(c.step, step);
+    EXPECT_EQ(c.refused, f.refused.find("Zone:Net/Node") != std::string::npos) << f.refused;
   }
+}
+
+TEST(ProgramPaths, WarnWhenPenlarkWouldNotFindThem) {
+  TempDir dir;
+  TempDir::write("myrecv", "#!/bin/sh\n");
+  EXPECT_EQ("", programWarning("myrecv")) << "in the current directory";
+  EXPECT_EQ("", programWarning("sh")) << "on the PATH";
+  EXPECT_EQ("", programWarning("/bin/sh"));
+  EXPECT_EQ("", programWarning("")) << "nothing named, nothing to find";
+  EXPECT_EQ("Not found here or on the PATH: /usr/bin/no-such-rz. <Esc>", programWarning("/usr/bin/no-such-rz"));
+  EXPECT_EQ("Not found here or on the PATH: no-such-rz. <Esc>", programWarning("no-such-rz"));
+  EXPECT_EQ("DSZ.EXE, the DOS default, is not found on this system. Press <Esc>", programWarning("DSZ.EXE"));
+  EXPECT_EQ("edit.exe, the DOS default, is not found on this system. Press <Esc>", programWarning("edit.exe"));
 }
 
 TEST(CommandLine, MustNameTheFile) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -78,10 +79,14 @@ void appendPlain(std::uint8_t ch, AnsiEffect effect) {
   }
 }
 
+constexpr char ALTERNATE_SCREEN_ON[] = "\x1b[?1049h";
+constexpr char ALTERNATE_SCREEN_OFF[] = "\x1b[?1049l";
+
 void becomeFullScreen() {
   if (con.fullScreen) return;
   flushPlain();
   con.fullScreen = true;
+  if (con.alternateScreen) writeAll(con.outFd, ALTERNATE_SCREEN_ON, sizeof ALTERNATE_SCREEN_ON - 1);
 }
 
 void leaveTerminal() {
@@ -89,9 +94,35 @@ void leaveTerminal() {
   if (con.mode.saved && con.outFd >= 0 && con.fullScreen) {
     static const char reset[] = "\x1b[0m\x1b[?25h";
     ssize_t ignored = write(con.outFd, reset, sizeof reset - 1);
+    if (con.alternateScreen) ignored = write(con.outFd, ALTERNATE_SCREEN_OFF, sizeof ALTERNATE_SCREEN_OFF - 1);
     (void)ignored;
   }
   terminalLeaveRaw(con.mode);
+}
+
+void noteSizeChange(int) {
+  int saved = errno;
+  char b = 1;
+  ssize_t ignored = write(con.sizeSignal[1], &b, 1);
+  (void)ignored;
+  errno = saved;
+}
+
+// After SIGWINCH: the terminal may have lost or moved what it showed, so it is painted
+// whole again; one too small for the screen shows only the notice until it grows.
+void followSizeChange() {
+  if (con.sizeSignal[0] < 0) return;
+  char buf[64];
+  bool changed = false;
+  while (read(con.sizeSignal[0], buf, sizeof buf) > 0) changed = true;
+  if (!changed) return;
+  int cols = 0, rows = 0;
+  con.tooSmall = consoleTerminalSize(cols, rows) && (cols < CONSOLE_COLS || rows < CONSOLE_ROWS);
+  if (con.tooSmall && con.outFd >= 0) {
+    std::string notice = "\x1b[0m\x1b[H\x1b[2J" + con.tooSmallNotice(cols, rows);
+    writeAll(con.outFd, notice.data(), notice.size());
+  }
+  rendererForget(con.renderer);
 }
 
 // The driver's own exit handler sends what is queued and then puts the line back.
@@ -157,6 +188,18 @@ void consoleOpen() {
     registered = true;
     std::atexit(restoreAtExit);
   }
+}
+
+void consoleOwnTerminal(ConsoleSizeNotice tooSmall) {
+  consoleOpen();
+  con.alternateScreen = true;
+  con.tooSmallNotice = tooSmall;
+  if (con.sizeSignal[0] >= 0 || pipe2(con.sizeSignal, O_NONBLOCK | O_CLOEXEC) != 0) return;
+  struct sigaction sa {};
+  sa.sa_handler = noteSizeChange;
+  sa.sa_flags = SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGWINCH, &sa, nullptr);
 }
 
 void consoleRestoreTerminal() {
@@ -311,13 +354,20 @@ bool consoleKeyWaiting() {
 
 bool consoleWaitForKey() {
   consoleOpen();
-  while (!consoleKeyWaiting()) {
+  for (;;) {
+    followSizeChange();
+    if (!con.tooSmall) {
+      if (consoleKeyWaiting()) return true;
+    } else {
+      consolePumpInput();
+      con.keys.clear();
+      con.keyHead = 0;
+    }
     if (con.inFd < 0) return false;
     consoleRender();
-    struct pollfd p = {con.inFd, POLLIN, 0};
-    poll(&p, 1, consoleEscapeWaitMillis());
+    struct pollfd p[2] = {{con.inFd, POLLIN, 0}, {con.sizeSignal[0], POLLIN, 0}};
+    poll(p, con.sizeSignal[0] >= 0 ? 2 : 1, consoleEscapeWaitMillis());
   }
-  return true;
 }
 
 std::uint8_t consoleReadKey() {
@@ -387,7 +437,7 @@ void consoleRender() {
     flushPlain();
     return;
   }
-  if (!con.videoEnabled || con.outFd < 0 || con.suspended) return;
+  if (!con.videoEnabled || con.outFd < 0 || con.suspended || con.tooSmall) return;
   std::string out;
   if (con.bell) out += '\a';
   con.bell = false;

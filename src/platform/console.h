@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 constexpr int CONSOLE_COLS = 80;
@@ -15,6 +16,14 @@ constexpr int CONSOLE_BYTES = CONSOLE_COLS * CONSOLE_ROWS * 2;  // character, at
 // raw mode; safe to call more than once. Until the first full-screen output (a clear
 // screen or a cursor address) text is written to the terminal as plain lines.
 void consoleOpen();
+// For a program that owns the sysop's terminal for its whole run (plkinst; never the
+// door, whose screen stays on the terminal when it ends, as on a PC): full-screen output
+// goes on the terminal's alternate screen, so the sysop gets the terminal back as it was
+// at the end; and a change of the terminal's size while a key is awaited paints the
+// whole screen again, or, while the terminal is smaller than the screen, shows only the
+// text `tooSmall` gives for its size and drops the keys typed (nobody sees what they do).
+using ConsoleSizeNotice = std::string (*)(int cols, int rows);
+void consoleOwnTerminal(ConsoleSizeNotice tooSmall);
 // Back to the terminal's normal mode; the caller's line too gets back the mode and
 // descriptor flags it had. Async-signal-safe: the fault path calls it.
 void consoleRestoreTerminal();

@@ -47,6 +47,12 @@ struct ConsoleState {
   std::size_t keyHead = 0;
   std::size_t keysArrived = 0;  // bytes of keys decoded so far, for the idle wait
   long long escapeDeadline = 0;  // monotonic ms when a waiting ESC becomes the Esc key
+  // consoleOwnTerminal: the alternate screen, and the size followed through SIGWINCH,
+  // which writes a byte into sizeSignal.
+  bool alternateScreen = false;
+  std::string (*tooSmallNotice)(int cols, int rows) = nullptr;
+  int sizeSignal[2] = {-1, -1};
+  bool tooSmall = false;  // the notice is shown in place of the screen
 };
 extern ConsoleState consoleState;
 

@@ -7,8 +7,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <sys/ioctl.h>
+
 #include <chrono>
+#include <csignal>
 #include <string>
+#include <thread>
 
 #include "platform/console_state.h"
 #include "platform/fossil_test_io.h"
@@ -139,6 +143,54 @@ TEST_F(ConsoleTest, ShellGetsNormalModeAndTheScreenIsRepaintedAfter) {
   std::string repaint = readAvailable(master);
   EXPECT_NE(repaint.find("\x1b[2J"), std::string::npos);
   EXPECT_NE(repaint.find("Jump"), std::string::npos);
+}
+
+std::string tooSmallNotice(int cols, int rows) {
+  return "too small: " + std::to_string(cols) + " x " + std::to_string(rows);
+}
+
+void resizeTerminal(int fd, int cols, int rows) {
+  struct winsize ws {};
+  ws.ws_col = static_cast<unsigned short>(cols);
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ioctl(fd, TIOCSWINSZ, &ws);
+  std::raise(SIGWINCH);  // the terminal is not the test's own: the signal is sent here
+}
+
+TEST_F(ConsoleTest, AProgramOwningTheTerminalUsesTheAlternateScreenAndFollowsItsSize) {
+  resizeTerminal(master, 80, 25);
+  consoleOwnTerminal(tooSmallNotice);
+  consoleWriteText("Loading...\r\n");
+  EXPECT_EQ("Loading...\r\r\n", readAvailable(master)) << "plain lines stay on the sysop's own screen";
+  consoleTextScreen()[0] = 'Q';
+  consoleRender();
+  std::string drawn = readAvailable(master);
+  EXPECT_EQ(0u, drawn.find("\x1b[?1049h")) << drawn;
+  EXPECT_NE(drawn.find('Q'), std::string::npos);
+
+  // Shrunk: only the notice is shown; grown again: everything is painted anew.
+  std::string notice;
+  std::thread sysop([&] {
+    resizeTerminal(master, 80, 20);
+    for (int i = 0; i < 100 && notice.find("too small: 80 x 20") == std::string::npos; ++i)
+      notice += readAvailable(master, 50);
+    resizeTerminal(master, 100, 30);
+    EXPECT_EQ(1, write(master, "y", 1));
+  });
+  EXPECT_TRUE(consoleWaitForKey());
+  sysop.join();
+  EXPECT_EQ('y', consoleReadKey());
+  EXPECT_NE(notice.find("\x1b[2Jtoo small: 80 x 20"), std::string::npos) << notice;
+  EXPECT_EQ(notice.find('Q'), std::string::npos) << "nothing of the screen while it does not fit";
+  consoleRender();
+  std::string shown = readAvailable(master);
+  EXPECT_NE(shown.find("\x1b[2J"), std::string::npos) << "cleared and painted whole";
+  EXPECT_NE(shown.find('Q'), std::string::npos);
+
+  consoleRestoreTerminal();
+  EXPECT_NE(readAvailable(master).find("\x1b[?1049l"), std::string::npos) << "the sysop's screen back";
+  close(consoleState.sizeSignal[0]);
+  close(consoleState.sizeSignal[1]);
 }
 
 TEST_F(ConsoleTest, CallerOnStdioLeavesTheControllingTerminalAlone) {

@@ -3,6 +3,10 @@ sysop's terminal, its screen read through pyte."""
 
 import os
 import re
+import shlex
+import shutil
+import subprocess
+import tempfile
 import time
 
 import plk
@@ -70,6 +74,27 @@ class Installer:
             self.session.send(ch.encode("cp437"))
             self.wait_until(lambda: ch in self.text(), repr(ch))
 
+    def settle(self, timeout=10):
+        """Pumps until plkinst has read every key sent: it sleeps waiting for input, and
+        still does a moment later (with a key there, it would not sleep)."""
+        pid = plk.program_pid(self.session.child.pid, "plkinst")
+        deadline = time.time() + timeout
+        since = None
+        while time.time() < deadline:
+            if self.session.pump(0.005) or not plk.waiting_for_input(pid):
+                since = None
+            elif since is None:
+                since = time.time()
+            elif time.time() - since >= plk.IDLE_CONFIRM:
+                return
+        raise AssertionError("plkinst never settled; the screen shows:\n" + self.text())
+
+    def resize(self, rows, cols):
+        """The sysop drags the terminal's corner: the pty tells plkinst, and the
+        emulator keeps what a terminal keeps (rows cut off are gone)."""
+        self.session.screen.resize(rows, cols)
+        self.session.child.setwinsize(rows, cols)
+
     def exit_code(self, timeout=10):
         code = self.session.wait_exit(timeout)
         if self.report_terminal:
@@ -84,3 +109,38 @@ class Installer:
     def close(self):
         if self.session.child.isalive():
             self.session.child.terminate(force=True)
+
+
+class TmuxTerminal:
+    """A shell in a real terminal emulator (tmux, on a server of its own), for what pyte
+    does not model: the alternate screen."""
+
+    def __init__(self, cwd, rows=25, cols=80):
+        self.socket = os.path.join(tempfile.mkdtemp(prefix="plk-tmux-"), "server")
+        self.tmux("new-session", "-d", "-x", str(cols), "-y", str(rows), "-c", cwd,
+                  "env -i PATH=/usr/bin:/bin TERM=tmux-256color LANG=C.UTF-8 PS1='$ ' /bin/sh")
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null"] + list(args), check=True,
+                              capture_output=True, text=True).stdout
+
+    def text(self):
+        return self.tmux("capture-pane", "-p")
+
+    def send(self, keys):
+        self.tmux("send-keys", "-l", keys)
+
+    def run(self, *argv):
+        self.send(" ".join(shlex.quote(a) for a in argv) + "\r")
+
+    def sees(self, needle, timeout=10):
+        deadline = time.time() + timeout
+        while needle not in self.text():
+            if time.time() > deadline:
+                raise AssertionError("never saw %r; the terminal shows:\n%s" % (needle, self.text()))
+            time.sleep(0.02)  # polling the emulator: it has no event to wait on
+        return self.text()
+
+    def close(self):
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"], capture_output=True)
+        shutil.rmtree(os.path.dirname(self.socket), ignore_errors=True)

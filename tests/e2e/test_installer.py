@@ -11,7 +11,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 import plk  # noqa: E402
-from plkinst_screen import DOWN, ENTER, ESC, F10, MENU_HEADER, RIGHT, Installer  # noqa: E402
+from plkinst_screen import DOWN, ENTER, ESC, F10, MENU_HEADER, PLKINST, RIGHT, Installer, TmuxTerminal  # noqa: E402
 
 HELP = "Press <Ctrl><K> <?> or <F1> for Help"
 SAVE_QUESTION = "Do you want to save the changes (Y/N)"
@@ -40,6 +40,14 @@ class InstallerTest(unittest.TestCase):
         inst.sees(MENU_HEADER)
         inst.press(b"S", then="Restore defaults")
         return node, inst
+
+    def save_from_setup(self, node, inst):
+        """From the Setup sub-menu: Quit, Yes to the save; what PENLARK.CFG then holds."""
+        inst.press(ESC, gone="Restore defaults")
+        inst.press(b"Q", then=SAVE_QUESTION)
+        inst.press(b"y")
+        self.assertEqual(0, inst.exit_code())
+        return node.read("PENLARK.CFG")
 
 
 class FirstRun(InstallerTest):
@@ -132,11 +140,107 @@ class FirstRun(InstallerTest):
         inst.type(" *F")
         inst.press(ENTER, then="Zmodem command line     : rz -b *F")
         inst.press(ESC, gone="Zmodem command line")
+        self.assertEqual("rz -b *F", pstring(self.save_from_setup(node, inst), 398))
+
+
+class TheSysopsTerminal(InstallerTest):
+    def test_sub_windows_keep_their_frames_after_a_change(self):
+        # The Editor options box spans columns 21 to 49 over the Setup items; the BBS
+        # name's "é" stands in column 50, just right of it.
+        node = self.node(config=plk.set_string(plk.default_config(), BBS_NAME, 50, "abcdefghijklmnopqrs\u00e9tu"))
+        inst = self.installer(node)
+        inst.sees(MENU_HEADER)
+        inst.press(b"S", then="Restore defaults")
+        inst.press(b"E", then="High characters     : No")
+        inst.press(b"H", then="High characters     : Yes")
+        self.assertEqual("\u250c" + "\u2500" * 27 + "\u2510", inst.row(15)[20:49], "the box's top edge")
+        self.assertEqual("\u2502 High characters     : Yes \u2502\u00e9tu", inst.row(17)[20:52])
+        inst.press(ESC, gone="High characters")
+        self.assertIn("BBS name        : abcdefghijklmnopqrs\u00e9tu", inst.row(17))
+
+        inst.press(b"U", then="Allow Zmodem autoupload")
+        inst.press(ENTER, then="Allow upload options    : Privileged users only")
+        self.assertRegex(inst.row(12), "^\u250c\u2500+Message Upload options\u2500+\u2510",
+                         "the Upload window's title, not the Setup item behind it")
+        self.assertEqual("\u2502", inst.row(13)[0])
+
+    def test_quit_gives_the_terminal_back_as_it_was(self):
+        node = self.node(config=plk.default_config())
+        term = TmuxTerminal(node.path)
+        self.addCleanup(term.close)
+        term.run("echo", "before plkinst")
+        term.sees("before plkinst\n$")
+        term.run(PLKINST)
+        term.sees(MENU_HEADER)
+        term.send("q")
+        term.sees(PLKINST + "\n$")
+        self.assertNotIn(MENU_HEADER, term.text())
+        self.assertEqual(["$ echo 'before plkinst'", "before plkinst", "$ " + PLKINST, "$"],
+                         term.text().rstrip("\n").split("\n"), "the prompt right below, not on the last row")
+
+    def test_a_shrink_shows_why_and_a_grow_paints_it_all_again(self):
+        node, inst = self.in_setup()
         inst.press(ESC, gone="Restore defaults")
-        inst.press(b"Q", then=SAVE_QUESTION)
-        inst.press(b"Y")
+        inst.resize(20, 80)
+        inst.sees("plkinst needs a terminal of at least 80 x 25; this one is 80 x 20.")
+        inst.press(b"S")  # not seen, so not done
+        inst.settle()
+        inst.resize(25, 80)
+        inst.wait_until(lambda: "Set up the Penlark colors" in inst.row(25), "the help line again")
+        self.assertIn("User Name", inst.row(24))
+        self.assertIn("Penlark 1.20 -", inst.row(1))
+        self.assertNotIn("Restore defaults", inst.text())
+        inst.press(b"Q")
         self.assertEqual(0, inst.exit_code())
-        self.assertEqual("rz -b *F", pstring(node.read("PENLARK.CFG"), 398))
+
+
+class Fields(InstallerTest):
+    def test_network_address_is_edited_as_any_field_and_says_why_it_is_refused(self):
+        node, inst = self.in_setup()
+        inst.press(b"N")
+        inst.type("2:250/1234")
+        inst.press(ENTER, then="Penlark 1.20 -  2:250/1234")
+        inst.press(b"N")
+        inst.type("1:2")  # replaces the old address
+        inst.press(ENTER, then="Not a network address: Zone:Net/Node")
+        self.assertIn("Not a network address", inst.row(25))
+        inst.press(b"/3")
+        inst.press(b"\x1b[H")  # Home
+        inst.press(b"\x1b[3~", gone="Network address : 1:2/3")  # Del
+        inst.type("4")
+        inst.press(ENTER, then="Penlark 1.20 -  4:2/3")
+        self.assertEqual("4:2/3", pstring(self.save_from_setup(node, inst), NET_ADDRESS))
+
+    def test_a_path_longer_than_its_field_is_told_not_cut_silently(self):
+        node, inst = self.in_setup()
+        inst.press(b"L", then="Log file : SYSTEM.LOG")
+        path = "/var/lib/mybbs/logs/system-node1.log"
+        inst.type(path[:32])
+        inst.press(path[32:].encode(), then="This field holds at most 32 characters. Press <Esc>")
+        inst.press(ESC, gone="at most 32 characters")
+        inst.press(ENTER, then="Log file : /var/lib/mybbs/")
+        self.assertEqual(path[:32], pstring(self.save_from_setup(node, inst), 435))
+
+
+    def test_programs_penlark_would_not_find_are_warned_of_and_kept(self):
+        node, inst = self.in_setup()
+        inst.press(b"U", then="Allow Zmodem autoupload")
+        inst.press(DOWN * 2, then="Full pathname of external Zmodem program")
+        inst.press(ENTER)
+        inst.press(b"\x1b[F")  # End: DSZ.EXE as it is
+        inst.press(ENTER, then="DSZ.EXE, the DOS default, is not found on this system. Press <Esc>")
+        inst.press(ESC, gone="the DOS default")
+        inst.press(ENTER)
+        inst.type("/opt/lrzsz/rz")
+        inst.press(ENTER, then="Not found here or on the PATH: /opt/lrzsz/rz. <Esc>")
+        inst.press(ESC, gone="Not found here")
+        inst.press(DOWN * 2, then="Full pathname of external Ymodem program")
+        inst.press(ENTER)
+        inst.type("sh")
+        inst.press(ENTER, then="Ymodem pathname         : sh ")
+        self.assertNotIn("Not found", inst.text(), "a program on the PATH is found")
+        inst.press(ESC, gone="Ymodem pathname")
+        self.assertEqual("/opt/lrzsz/rz", pstring(self.save_from_setup(node, inst), 365))
 
 
 class Upgrades(InstallerTest):
@@ -176,6 +280,41 @@ class Upgrades(InstallerTest):
         self.assertEqual("Old Board", pstring(node.read("PENLARK.CFG"), BBS_NAME))
 
 
+    def test_penlark_old_that_gives_nothing_is_told_and_kept(self):
+        for what, data in (("empty", b""), ("a renamed PENLARK.CFG", self.old_record(b"101"))):
+            with self.subTest(what=what):
+                node = self.node(config=None)
+                node.write("PENLARK.OLD", data)
+                inst = self.installer(node)
+                inst.sees("PENLARK.OLD holds no settings of the previous version; it is left as it is.")
+                inst.sees("Press any key.")
+                inst.press(b" ", then=MENU_HEADER)
+                inst.press(b"Q")
+                self.assertEqual(0, inst.exit_code())
+                self.assertEqual(data, node.read("PENLARK.OLD"))
+                self.assertEqual(plk.default_config(), node.read("PENLARK.CFG"))
+
+    def test_a_cut_file_is_told_and_written_as_penlark_accepts_it(self):
+        mine = plk.set_string(plk.default_config(), BBS_NAME, 50, "Night Owl")
+        cases = (("empty", b"", "PENLARK.CFG is empty, and penlark cannot use it.", b" ", ""),
+                 ("300 bytes", mine[:300], "PENLARK.CFG holds only 300 of the 532 bytes", b"y", "Night Owl"),
+                 ("531 bytes", mine[:531], "PENLARK.CFG holds only 531 of the 532 bytes", b"n", ""))
+        for what, data, message, answer, name in cases:
+            with self.subTest(what=what):
+                node = self.node(config=data)
+                inst = self.installer(node)
+                inst.sees(message)
+                inst.press(answer, then=MENU_HEADER)
+                self.assertIn("Penlark 1.20 - " + name, inst.row(1))
+                inst.press(b"Q")
+                self.assertEqual(0, inst.exit_code())
+                self.assertEqual(532, len(node.read("PENLARK.CFG")))
+                door = plk.Door(node)
+                self.addCleanup(door.close)
+                door.caller_sees(HELP)
+                self.assertEqual(1, door.abandon())
+
+
 class Refusals(InstallerTest):
     def test_newer_bad_and_foreign_files(self):
         good = plk.default_config()
@@ -193,6 +332,16 @@ class Refusals(InstallerTest):
                 self.assertEqual(1, inst.exit_code())
                 self.assertTrue(inst.terminal_restored())
                 self.assertEqual(data, node.read("PENLARK.CFG"))
+
+    def test_short_options_are_help_and_version(self):
+        node = self.node(config=None)
+        for option, text in (("-h", "Usage: plkinst"), ("-V", "plkinst 1.20\n")):
+            with self.subTest(option=option):
+                done = subprocess.run([PLKINST, option], cwd=node.path, capture_output=True, text=True,
+                                      timeout=10, stdin=subprocess.DEVNULL, start_new_session=True)
+                self.assertEqual((0, ""), (done.returncode, done.stderr))
+                self.assertIn(text, done.stdout)
+        self.assertEqual([], os.listdir(node.path))
 
     def test_terminal_smaller_than_80_by_25(self):
         node = self.node()

@@ -1,6 +1,5 @@
 #include "platform/tui/tui_field.h"
 
-#include "platform/tui/tui_screen.h"
 
 namespace {
 
@@ -27,7 +26,10 @@ void typeChar(FieldEdit& f, char c) {
     f.cursor = 0;
   }
   if (f.insert || f.cursor == f.text.size()) {
-    if (f.text.size() >= f.maxLen) return;
+    if (f.text.size() >= f.maxLen) {
+      f.full = true;
+      return;
+    }
     f.text.insert(f.cursor, 1, c);
   } else {
     f.text[f.cursor] = c;
@@ -49,8 +51,10 @@ std::string trimBlanks(std::string_view text) {
   return std::string(text.substr(a, b - a + 1));
 }
 
-void fieldStart(FieldEdit& f, std::string_view text, std::size_t maxLen, std::size_t width) {
+void fieldStart(FieldEdit& f, std::string_view text, std::size_t maxLen, std::size_t width,
+                const FieldRules& rules) {
   f = FieldEdit{};
+  f.rules = rules;
   f.maxLen = maxLen;
   f.text = std::string(text.substr(0, maxLen));
   f.original = std::string(text);
@@ -63,12 +67,17 @@ FieldStep fieldKey(FieldEdit& f, std::uint16_t key) {
   bool first = f.untouched;
   FieldStep step = FieldStep::editing;
   std::uint8_t ch = keyChar(key);
+  f.refused.clear();
+  f.full = false;
   if (key == KEY_ENTER) {
+    if (f.rules.refusal) f.refused = f.rules.refusal(trimBlanks(f.text));
+    if (!f.refused.empty()) return step;
     step = FieldStep::accepted;
   } else if (key == KEY_ESC) {
     f.text = f.original;
     step = FieldStep::cancelled;
   } else if (key >= 0x20 && key <= 0xFF) {
+    if (f.rules.typeable && !f.rules.typeable(ch)) return step;
     typeChar(f, static_cast<char>(ch));
   } else if (key == KEY_BACKSPACE) {
     if (f.cursor > 0) f.text.erase(--f.cursor, 1);
@@ -100,9 +109,10 @@ FieldStep fieldKey(FieldEdit& f, std::uint16_t key) {
   return step;
 }
 
-bool tuiEditField(int col, int row, std::string& text, std::size_t maxLen, int width, std::uint8_t attr) {
+bool tuiEditField(int col, int row, std::string& text, std::size_t maxLen, int width, std::uint8_t attr,
+                  const FieldRules& rules) {
   FieldEdit f;
-  fieldStart(f, text, maxLen, static_cast<std::size_t>(width));
+  fieldStart(f, text, maxLen, static_cast<std::size_t>(width), rules);
   tuiShowCursor();
   FieldStep step = FieldStep::editing;
   while (step == FieldStep::editing) {
@@ -111,6 +121,12 @@ bool tuiEditField(int col, int row, std::string& text, std::size_t maxLen, int w
     tuiWriteAt(col, row, shown, attr);
     tuiGotoAbs(col + static_cast<int>(f.cursor - f.scroll), row);
     step = fieldKey(f, tuiReadKeyWord());
+    if (f.full && f.rules.atLimit) f.rules.atLimit(row, f.maxLen);
+    if (!f.refused.empty()) {
+      std::string why = f.refused;
+      why.resize(TUI_COLS, ' ');
+      tuiWriteAt(1, f.rules.messageRow, why, f.rules.messageAttr);
+    }
   }
   tuiHideCursor();
   if (step == FieldStep::cancelled) return false;

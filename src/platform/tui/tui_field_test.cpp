@@ -78,4 +78,35 @@ TEST(FieldEdit, OnTheScreenTrimmedOnEnterOldOnEsc) {
   tuiScreen = TuiScreenState{};
 }
 
+int limitRow = 0;
+std::size_t limitLen = 0;
+void atLimit(int row, std::size_t maxLen) { limitRow = row, limitLen = maxLen; }
+std::string refuseShort(std::string_view text) { return text.size() < 2 ? "too short" : ""; }
+
+TEST(FieldEdit, AFullFieldAndARefusedTextAreTold) {
+  std::uint8_t cells[TUI_COLS * TUI_ROWS * 2] = {};
+  tuiScreen = TuiScreenState{};
+  tuiScreen.cells = cells;
+  tuiScreen.keySource = scripted;
+  FieldRules rules;
+  rules.atLimit = atLimit;
+  rules.refusal = refuseShort;
+  rules.messageAttr = 0x0E;
+  keys = {'a', KEY_ENTER, 'b', 'c', 'd', KEY_ENTER};
+  next = 0;
+  std::string text;
+  EXPECT_TRUE(tuiEditField(5, 3, text, 3, 8, 0x75, rules));
+  EXPECT_EQ("abc", text) << "stops at its limit";
+  EXPECT_EQ(3, limitRow);
+  EXPECT_EQ(3u, limitLen) << "and says so";
+  EXPECT_EQ('t', tuiCharAt(1, TUI_ROWS)) << "the refusal of \"a\" on the bottom row";
+  EXPECT_EQ(0x0E, tuiAttrAt(1, TUI_ROWS));
+  limitLen = 0;
+  keys = {'x', 'y', KEY_ENTER};
+  next = 0;
+  EXPECT_TRUE(tuiEditField(5, 3, text, 3, 8, 0x75, rules));
+  EXPECT_EQ(0u, limitLen) << "nothing to tell below the limit";
+  tuiScreen = TuiScreenState{};
+}
+
 }  // namespace

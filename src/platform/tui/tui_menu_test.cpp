@@ -126,6 +126,18 @@ TEST_F(MenuTest, DrawsOverThePictureAndPutsItBack) {
   EXPECT_EQ(" First", row(7).substr(20, 6));
 }
 
+TEST_F(MenuTest, ASubMenuStaysOverItsParentAfterARun) {
+  // Recent's box (columns 20 to 29, rows 6 to 9) lies over File's items on rows 6 to 8.
+  run({'F', 'R', KEY_ENTER});
+  const std::string box[] = {row(6).substr(19, 10), row(7).substr(19, 10), row(8).substr(19, 10)};
+  ASSERT_EQ('\xDA', box[0][0]);
+  ASSERT_EQ(" First  \xB3", box[1].substr(1));
+  for (auto keys : {std::initializer_list<std::uint16_t>{KEY_ENTER}, {KEY_DOWN, KEY_ENTER}, {KEY_F10}}) {
+    run(keys);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(box[i], row(6 + i).substr(19, 10)) << "row " << 6 + i;
+  }
+}
+
 TEST_F(MenuTest, ItemTextFunctionShowsValues) {
   m.itemText = [](const std::string& text, int number) { return number == 1 ? text.substr(0, 5) + "=on" : text; };
   run({'F', KEY_F10});

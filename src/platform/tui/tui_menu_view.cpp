@@ -57,12 +57,12 @@ void closeLevel(Menu& m) {
   m.below.pop_back();
 }
 
-// Brings the screen in line with the open levels: closes what was closed, draws what was
-// opened, redraws the items of what stayed (their texts may have changed).
+// Brings the screen in line with the open levels. Every level is drawn again from the
+// bottom up, so a level's box always lies over its parent's items, whose texts may
+// have changed since (a value edited, an item highlighted).
 void sync(Menu& m) {
-  while (m.below.size() > m.open.size()) closeLevel(m);
-  for (std::size_t i = 0; i < m.below.size(); ++i) drawItems(m, m.levels[m.open[i]]);
-  for (std::size_t i = m.below.size(); i < m.open.size(); ++i) drawLevel(m, m.open[i]);
+  while (!m.below.empty()) closeLevel(m);
+  for (int index : m.open) drawLevel(m, index);
   drawHelp(m);
 }
 
@@ -95,9 +95,7 @@ void menuErase(Menu& m) {
 }
 
 void menuRedraw(Menu& m) {
-  menuErase(m);
-  for (int index : m.open) drawLevel(m, index);
-  if (!m.open.empty()) drawHelp(m);
+  if (!m.open.empty()) sync(m);
 }
 
 MenuResult menuRun(Menu& m) {
@@ -106,15 +104,9 @@ MenuResult menuRun(Menu& m) {
   if (m.open.empty()) return result;
   tuiHideCursor();
   for (;;) {
-    std::vector<int> before = m.open;
     sync(m);
     std::uint16_t key = m.readKey ? m.readKey() : tuiReadKeyWord();
-    bool done = menuHandleKey(m, key, result);
-    // A level swapped for another at the same depth must be taken off first.
-    std::size_t keep = 0;
-    while (keep < before.size() && keep < m.open.size() && before[keep] == m.open[keep]) ++keep;
-    while (m.below.size() > keep) closeLevel(m);
-    if (done) {
+    if (menuHandleKey(m, key, result)) {
       sync(m);
       return result;
     }
