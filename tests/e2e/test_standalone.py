@@ -69,9 +69,11 @@ class StandAloneDoor(plk.Door):
         self.node = node
         self.report_terminal = False
         line = socat_line()
+        listen, starts = "TCP-LISTEN:%s," % README_TCP_PORT, 'EXEC:"penlark '
         assert "bind=127.0.0.1," in line, "the README's socat line should listen on the loopback only"
+        assert listen in line and starts in line, "the README's socat line should have %s and %s" % (listen, starts)
         tcp_port = free_tcp_port()
-        line = line.replace("TCP-LISTEN:%s," % README_TCP_PORT, "TCP-LISTEN:%d," % tcp_port)
+        line = line.replace(listen, "TCP-LISTEN:%d," % tcp_port)
         line = re.sub(r'EXEC:"penlark [^"]*"',
                       'EXEC:"%s %s"' % (plk.PENLARK, door_args or " ".join(door_command(line)[1][1:])), line)
         self.sysop = plk.Session(shell=line, cwd=node.path)
@@ -152,7 +154,7 @@ class Standalone(unittest.TestCase):
         with tempfile.TemporaryDirectory() as d:
             for name, text in units.items():
                 # Verify wants the program and the directory to be there.
-                text = text.replace(service["ExecStart"].split()[0], plk.PENLARK)
+                text = text.replace(exec_start[0], plk.PENLARK)
                 text = text.replace(service["WorkingDirectory"], d)
                 with open(os.path.join(d, name), "w") as f:
                     f.write(text)
