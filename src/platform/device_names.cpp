@@ -41,7 +41,8 @@ bool anyPortOnStdio() {
     const char* p = s + PORT_PREFIX_LENGTH;
     if (!isDigit(*p)) continue;
     while (isDigit(*p)) ++p;
-    if (std::strcmp(p, "=stdio") == 0) return true;
+    // The telnet form carries the caller on standard input and output just the same.
+    if (std::strcmp(p, "=stdio") == 0 || std::strcmp(p, "=telnet:stdio") == 0) return true;
   }
   return false;
 }

@@ -12,6 +12,6 @@ bool parseDescriptorName(const char* text, int& fd);
 // The setting of command-line port n (PLKPORTn, n from 1); null when it is not set.
 const char* portSetting(int port);
 
-// Some command-line port is set to "stdio": the caller's line is standard input and
-// output.
+// Some command-line port is set to "stdio" (or "telnet:stdio"): the caller's line is
+// standard input and output.
 bool anyPortOnStdio();

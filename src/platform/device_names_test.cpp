@@ -48,6 +48,11 @@ TEST(PortSettings, ReadByNumberAndScannedForStdio) {
   setenv("PLKPORT", "stdio", 1);  // no port number: not a port's setting
   setenv("PLKPORT1", "stdiox", 1);
   EXPECT_FALSE(anyPortOnStdio());
+  setenv("PLKPORT1", "telnet:fd:0", 1);
+  EXPECT_FALSE(anyPortOnStdio());
+  setenv("PLKPORT1", "telnet:stdio", 1);
+  EXPECT_TRUE(anyPortOnStdio());
+  setenv("PLKPORT1", "stdiox", 1);
   setenv("PLKPORT12", "stdio", 1);
   EXPECT_TRUE(anyPortOnStdio());
   unsetenv("PLKPORT");

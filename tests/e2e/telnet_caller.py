@@ -1,6 +1,7 @@
 """A caller who arrives by telnet: the real telnet client on a pty, connected through a
-TCP socket whose accepted end the BBS hands to the door, and the caller's terminal read
-through pyte in UTF-8 (or in code page 437). Used with plk.Door as its caller line."""
+TCP socket whose accepted end the BBS hands to the door (or that a listener such as
+socat accepts and starts the door on), and the caller's terminal read through pyte in
+UTF-8 (or in code page 437). Used with plk.Door as its caller line."""
 
 import fcntl
 import os
@@ -31,19 +32,22 @@ class TelnetCaller(plk.CallerLine):
     plain line's screen reading; the line itself is the telnet client."""
 
     def __init__(self, charset="utf-8", telnet_mode=True):
-        self.kind = "telnet"
-        self.charset = charset
         self.listener = socket.socket()
         self.listener.bind(("127.0.0.1", 0))
         self.listener.listen(1)
-        env = {"TERM": "xterm", "LANG": "C.UTF-8", "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
-        self.client = pexpect.spawn("telnet", ["127.0.0.1", str(self.listener.getsockname()[1])],
-                                    env=env, dimensions=(24, 80))
+        self._call(self.listener.getsockname()[1], charset)
         self.theirs, _ = self.listener.accept()
         os.set_inheritable(self.theirs.fileno(), True)
         prefix = "telnet:" if telnet_mode else ""
         self.port = "%sfd:%d" % (prefix, self.theirs.fileno())
         self.pass_fds = (self.theirs.fileno(),)
+
+    def _call(self, tcp_port, charset):
+        """The client dials 127.0.0.1 at tcp_port; its screen starts empty."""
+        self.kind = "telnet"
+        self.charset = charset
+        env = {"TERM": "xterm", "LANG": "C.UTF-8", "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
+        self.client = pexpect.spawn("telnet", ["127.0.0.1", str(tcp_port)], env=env, dimensions=(24, 80))
         self.screen = _Terminal(self.client.send, 80, 24)
         if charset == "utf-8":
             self.stream = pyte.ByteStream(self.screen)
@@ -102,6 +106,14 @@ class TelnetCaller(plk.CallerLine):
         self.client.close()
         if hasattr(self, "door_end"):
             os.close(self.door_end)
+
+
+class TelnetDialler(TelnetCaller):
+    """The real telnet client calling a listener of its own (socat, systemd) at
+    127.0.0.1:tcp_port, which starts the door; its screen read as TelnetCaller's."""
+
+    def __init__(self, tcp_port, charset="cp437"):
+        self._call(tcp_port, charset)
 
 
 TTYPE = 24

@@ -147,10 +147,13 @@ class LocalFile(FilesTest):
     def test_loaded_at_start_and_saved_through_the_out_file_prompt(self):
         node = self.node()
         long_line = " ".join(["word%02d" % i for i in range(20)])  # 139 characters
-        node.write("NOTE.TXT", "first line\r\n" + long_line + "\r\n")
+        # Lines may end in LF alone; the bytes are code page 437, so a UTF-8 letter is two.
+        utf8_line = "caf\u00e9".encode("utf-8")
+        node.write("NOTE.TXT", b"first line\r\n" + long_line.encode() + b"\n" + utf8_line + b"  \n")
         s = plk.Session(["NOTE.TXT"], cwd=node.path)
         self.addCleanup(s.child.terminate, True)
         s.wait_for("first line")
+        s.wait_for(utf8_line.decode("cp437"))
         s.send("new ")
         s.wait_for("new first line")
         # Cancelling the prompt or refusing the overwrite goes back to the text.
@@ -173,8 +176,10 @@ class LocalFile(FilesTest):
         s.wait_for("Message stored.")
         s.send(" ")
         self.assertEqual(0, s.wait_exit())
-        # The wrapped paragraph goes back as the one line it came from.
-        self.assertEqual(b"new first line\r\n" + long_line.encode() + b"\r\n", node.read("NOTE.TXT"))
+        # The wrapped paragraph goes back as the one line it came from, every line with
+        # CR LF, the bytes as they were; the trailing blanks of a line never visited stay.
+        self.assertEqual(b"new first line\r\n" + long_line.encode() + b"\r\n" + utf8_line + b"  \r\n",
+                         node.read("NOTE.TXT"))
 
 
 if __name__ == "__main__":

@@ -58,6 +58,22 @@ class HelpBox(unittest.TestCase):
         self.assertIn("typed after", self.door.caller_sees("typed after"))
         self.assertEqual(1, self.door.abandon())
 
+    def test_every_page_of_the_shipped_help_fits_its_box(self):
+        # A longer page runs on into a page of its own, a wider line is cut.
+        with open(os.path.join(plk.SOURCE, "data", "PENLARK.HLP"), "rb") as f:
+            lines = f.read().decode("cp437").rstrip("\r\n").split("\r\n")
+        width, page_lines = (int(n) for n in lines[0].split()[:2])
+        pages = [[]]
+        for line in lines[1:]:
+            if line.startswith("!"):
+                pages.append([])
+            else:
+                pages[-1].append(line)
+        for page in pages:
+            self.assertLessEqual(len(page), page_lines, page[0])
+            for line in page:
+                self.assertLessEqual(len(line.expandtabs(8)), width, line)
+
     def test_missing_help_file_is_reported_and_the_key_acts(self):
         self.start(data_files=False)
         self.door.caller.send(b"\x0b?")
