@@ -77,9 +77,9 @@ bool dispatchItem(int number) {
     case ITEM_QUOTE_OTHER: return askQuoteChar();
     case ITEM_UPLOAD_ALLOWED: cycleSetting(c.uploadAllowed); break;
     case ITEM_ZMODEM_AUTO: cycleSetting(c.zmodemAutoUpload); break;
-    case ITEM_ZMODEM_PATH: editProgramPath(UPLOAD_COL, UPLOAD_TOP + 3, c.zmodemPath); break;
-    case ITEM_YMODEM_PATH: editProgramPath(UPLOAD_COL, UPLOAD_TOP + 5, c.ymodemPath); break;
-    case ITEM_XMODEM_PATH: editProgramPath(UPLOAD_COL, UPLOAD_TOP + 7, c.xmodemPath); break;
+    case ITEM_ZMODEM_PATH: editProgramPath(UPLOAD_COL, UPLOAD_TOP + 3, c.zmodemPath, ProgramKind::transfer); break;
+    case ITEM_YMODEM_PATH: editProgramPath(UPLOAD_COL, UPLOAD_TOP + 5, c.ymodemPath, ProgramKind::transfer); break;
+    case ITEM_XMODEM_PATH: editProgramPath(UPLOAD_COL, UPLOAD_TOP + 7, c.xmodemPath, ProgramKind::transfer); break;
     case ITEM_ZMODEM_CMD: editCommandLine(UPLOAD_COL, UPLOAD_TOP + 4, c.zmodemCmdLine); break;
     case ITEM_YMODEM_CMD: editCommandLine(UPLOAD_COL, UPLOAD_TOP + 6, c.ymodemCmdLine); break;
     case ITEM_XMODEM_CMD: editCommandLine(UPLOAD_COL, UPLOAD_TOP + 8, c.xmodemCmdLine); break;
@@ -90,7 +90,7 @@ bool dispatchItem(int number) {
     case ITEM_LOCAL_IDLE: toggleSetting(c.localIdleCheck); break;
     case ITEM_AUTO_LOAD: toggleSetting(c.autoLoadLocalEditor); break;
     case ITEM_SWAP_DRIVE: cycleSwapDrive(c.swapDrive); break;
-    case ITEM_EDITOR_PATH: editProgramPath(EDITOR_COL, EDITOR_TOP + 1, c.localEditorPath); break;
+    case ITEM_EDITOR_PATH: editProgramPath(EDITOR_COL, EDITOR_TOP + 1, c.localEditorPath, ProgramKind::localEditor); break;
     case ITEM_EDITOR_CMD: editField(EDITOR_COL, EDITOR_TOP + 2, c.localEditorCmdLine, 33); break;
     case ITEM_LOG_FILE: editField(SETUP_LEFT + 13, SETUP_TOP + 6, c.logFilePath, 17); break;
     case ITEM_RESTORE: return restoreDefaults();

@@ -7,6 +7,7 @@
 #include "installer/config_load.h"
 #include "installer/dialogs.h"
 #include "installer/menu_tree.h"
+#include "platform/program_files.h"
 #include "platform/run_program.h"
 #include "platform/tui/tui_field.h"
 #include "platform/tui/tui_screen.h"
@@ -46,8 +47,9 @@ bool editFieldText(int col, int row, std::string& text, int width, std::size_t m
   return tuiEditField(col, row, text, maxLen, width, FIELD_ATTR, rules);
 }
 
-std::string programWarning(std::string_view program) {
-  if (program.empty() || !resolveProgram(program).empty()) return "";
+std::string programWarning(std::string_view program, ProgramKind kind) {
+  const std::string run = kind == ProgramKind::transfer ? findTransferProgram(program) : std::string(program);
+  if (program.empty() || !resolveProgram(run).empty()) return "";
   auto is = [&](const PString<32>& factory) {
     return program.size() == factory.length() &&
            std::equal(program.begin(), program.end(), factory.view().begin(),
@@ -58,11 +60,11 @@ std::string programWarning(std::string_view program) {
   return "Not found here or on the PATH: " + std::string(program) + ". <Esc>";
 }
 
-void editProgramPath(int col, int row, PString<32>& field) {
+void editProgramPath(int col, int row, PString<32>& field, ProgramKind kind) {
   std::string text = field.str();
   if (!editFieldText(col, row, text, 33, 32)) return;
   field = text;
-  std::string warning = programWarning(text);
+  std::string warning = programWarning(text, kind);
   if (!warning.empty()) messageBox(40, row + 1, warning, onlyEscape);
 }
 

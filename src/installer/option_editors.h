@@ -29,12 +29,14 @@ template <std::size_t N>
 void editField(int col, int row, PString<N>& field, int width, std::size_t maxLen = N);
 bool editFieldText(int col, int row, std::string& text, int width, std::size_t maxLen);
 
-// What the sysop is told when penlark would not find the program named (in the current
-// directory, then on the PATH, for a name without a slash); empty when it would.
-std::string programWarning(std::string_view program);
+// What the sysop is told when penlark would not find the program named (a transfer
+// program also where penlark's own files are, then in the current directory and on the
+// PATH, for a name without a slash); empty when it would.
+enum class ProgramKind { transfer, localEditor };
+std::string programWarning(std::string_view program, ProgramKind kind = ProgramKind::localEditor);
 // Edits a program's path and warns when it is not there; what is typed is kept anyway
 // (the program may come later).
-void editProgramPath(int col, int row, PString<32>& field);
+void editProgramPath(int col, int row, PString<32>& field, ProgramKind kind);
 
 bool namesFileSlot(std::string_view commandLine);
 // Edits until the command line holds *F (or *f), telling the user why each time.

@@ -1,6 +1,7 @@
 #include "installer/option_editors.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <vector>
@@ -69,6 +70,20 @@ TEST(ProgramPaths, WarnWhenPenlarkWouldNotFindThem) {
   EXPECT_EQ("Not found here or on the PATH: no-such-rz. <Esc>", programWarning("no-such-rz"));
   EXPECT_EQ("DSZ.EXE, the DOS default, is not found on this system. Press <Esc>", programWarning("DSZ.EXE"));
   EXPECT_EQ("edit.exe, the DOS default, is not found on this system. Press <Esc>", programWarning("edit.exe"));
+}
+
+TEST(ProgramPaths, ATransferProgramIsFoundWherePenlarksFilesAre) {
+  // plkrecv shipped in PLKPATH (or share/penlark) runs, so it is no warning; a local
+  // editor is not looked for there.
+  TempDir dir;
+  mkdir("shared", 0700);
+  TempDir::write("shared/plkrecv", "#!/bin/sh\n");
+  chmod("shared/plkrecv", 0755);
+  setenv("PLKPATH", "shared", 1);
+  EXPECT_EQ("", programWarning("plkrecv", ProgramKind::transfer));
+  EXPECT_EQ("Not found here or on the PATH: plkrecv. <Esc>", programWarning("plkrecv", ProgramKind::localEditor));
+  unsetenv("PLKPATH");
+  EXPECT_EQ("Not found here or on the PATH: plkrecv. <Esc>", programWarning("plkrecv", ProgramKind::transfer));
 }
 
 TEST(CommandLine, MustNameTheFile) {

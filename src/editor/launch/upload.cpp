@@ -9,7 +9,7 @@
 #include "editor/message/line_store.h"
 #include "editor/message/word_wrap.h"
 #include "editor/terminal/link.h"
-#include "editor/terminal/program_files.h"
+#include "platform/program_files.h"
 #include "editor/terminal/screen.h"
 #include "editor/terminal/screen_paint.h"
 #include "editor/terminal/session_clock.h"
@@ -44,16 +44,6 @@ char letterOf(EditCommand command) {
     case CMD_UPLOAD_YMODEM: return 'Y';
     default: return 'Z';
   }
-}
-
-// A transfer program named without a directory (plkrecv, shipped in share/penlark) is
-// looked for where penlark's own files are; one not there is left to runProgram's search
-// of the PATH.
-std::string transferProgram(std::string_view configured) {
-  String255 path;
-  const bool bare = configured.find_first_of("/\\:") == std::string_view::npos;
-  if (bare && findProgramFile(configured, path)) return std::string(path.view());
-  return std::string(configured);
 }
 
 // Puts back what a Zmodem start typed into the message before the key map knew it for
@@ -159,7 +149,7 @@ void runUpload(char letter, FileImporter importFile) {
   const bool lendPort = config.closeFossil != 0;
   if (lendPort) closeLink();
   consoleSuspend();
-  runProgram(transferProgram(protocol.program->view()), commandLine.view(), ChildStdio::callerLink);
+  runProgram(findTransferProgram(protocol.program->view()), commandLine.view(), ChildStdio::callerLink);
   consoleResume();
   if (lendPort) openLink(session.params.port, session.params.baudRate);
   endCallIfProgramEnded();

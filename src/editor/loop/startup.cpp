@@ -14,7 +14,7 @@
 #include "editor/message/line_store.h"
 #include "editor/terminal/key_input.h"
 #include "editor/terminal/link.h"
-#include "editor/terminal/program_files.h"
+#include "platform/program_files.h"
 #include "editor/terminal/screen.h"
 #include "editor/terminal/session_clock.h"
 #include "editor/terminal/session_end.h"

@@ -4,7 +4,7 @@
 
 #include "editor/message/text_helpers.h"
 #include "editor/terminal/key_input.h"
-#include "editor/terminal/program_files.h"
+#include "platform/program_files.h"
 #include "editor/terminal/screen.h"
 #include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"

@@ -2,7 +2,7 @@
 
 #include "editor/terminal/key_input.h"
 #include "editor/terminal/macro_file.h"
-#include "editor/terminal/program_files.h"
+#include "platform/program_files.h"
 
 void openMacroFile() {
   if (macros.macroFile.isOpen()) macros.macroFile.close();  // a close error is of no use here

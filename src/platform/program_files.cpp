@@ -1,4 +1,4 @@
-#include "editor/terminal/program_files.h"
+#include "platform/program_files.h"
 
 #include <string>
 
@@ -33,6 +33,13 @@ bool findProgramFile(std::string_view name, String255& path) {
   if (self.empty()) return false;
   if (tryPath(directoryOf(self) + std::string(name), path)) return true;
   return tryPath(installedDataDirectory(self) + std::string(name), path);
+}
+
+std::string findTransferProgram(std::string_view configured) {
+  String255 path;
+  const bool bare = configured.find_first_of("/\\:") == std::string_view::npos;
+  if (bare && findProgramFile(configured, path)) return std::string(path.view());
+  return std::string(configured);
 }
 
 std::string directoryOf(std::string_view program) {

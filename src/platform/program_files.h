@@ -16,6 +16,11 @@ bool fileExists(std::string_view path);
 // find some other file.
 bool findProgramFile(std::string_view name, String255& path);
 
+// A transfer program as the door runs it: one named without a directory (plkrecv,
+// shipped in share/penlark) is looked for where penlark's own files are; any other is
+// given as it is, for the PATH search of running it.
+std::string findTransferProgram(std::string_view configured);
+
 // The directory part of a program's path, with its separator ("" for a bare name).
 std::string directoryOf(std::string_view program);
 // The installed data directory of a program at <prefix>/bin/NAME: <prefix>/share/penlark/.

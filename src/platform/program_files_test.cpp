@@ -1,4 +1,4 @@
-#include "editor/terminal/program_files.h"
+#include "platform/program_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
