@@ -1,0 +1,3 @@
+#include "editor/message/bbs_message.h"
+
+BbsMessage bbsMessage;
