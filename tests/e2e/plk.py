@@ -484,6 +484,19 @@ def child_pid(shell_pid):
     raise AssertionError("the program did not start")
 
 
+CALLER_LOG = "11:00 Jane Doe logged on\r\n11:01 Entered message area\r\n"
+
+
+def caller_node(test, log=CALLER_LOG, **kw):
+    """A node directory for the length of the test, its system log naming the caller
+    (Jane Doe unless log says otherwise; None for no log)."""
+    node = Node(**kw)
+    test.addCleanup(node.cleanup)
+    if log is not None:
+        node.write("SYSTEM.LOG", log)
+    return node
+
+
 def run(args=(), cwd=None, env=None, timeout=10, **kw):
     """penlark run to its end; the session (for its screen) and the exit code."""
     s = Session(args, cwd=cwd, env=env, **kw)
@@ -492,5 +505,5 @@ def run(args=(), cwd=None, env=None, timeout=10, **kw):
 
 
 __all__ = ["BIN", "SOURCE", "PENLARK", "CONFIG_SIZE", "LOG_FILE_PATH", "COLOR_TIME_WARNING",
-           "LOCAL_DISPLAY", "HIGH_CHARS", "Node", "Session", "CallerLine", "Door", "run", "default_config",
+           "LOCAL_DISPLAY", "HIGH_CHARS", "CALLER_LOG", "caller_node", "Node", "Session", "CallerLine", "Door", "run", "default_config",
            "set_string", "set_byte", "program_pid", "waiting_for_input", "child_pid", "signal"]

@@ -21,16 +21,8 @@ def high_chars_config():
 
 HELP = "for Help"
 RESTORE = "Restore the message you were writing? (Y/N)"
-LOG = "11:00 Jane Doe logged on\r\n11:01 Entered message area\r\n"
+LOG = plk.CALLER_LOG
 ALT_H = b"\x1bh"
-
-
-def node_with_caller(test, log=LOG, **kw):
-    node = plk.Node(**kw)
-    test.addCleanup(node.cleanup)
-    if log is not None:
-        node.write("SYSTEM.LOG", log)
-    return node
 
 
 def open_door(test, node, caller=None, args=("1", "38400", "30", "60"), **kw):
@@ -64,7 +56,7 @@ class Keys(unittest.TestCase):
     def test_keys_of_todays_terminals(self):
         for name, keys, line, env in self.CASES:
             with self.subTest(name):
-                node = node_with_caller(self)
+                node = plk.caller_node(self)
                 door = open_door(self, node, env=env)
                 door.caller_sees(HELP)
                 door.type(b"abc def")
@@ -73,7 +65,7 @@ class Keys(unittest.TestCase):
                 door.kill()
 
     def test_paging_keys_page(self):
-        node = node_with_caller(self)
+        node = plk.caller_node(self)
         door = open_door(self, node)
         door.caller_sees(HELP)
         door.type(b"".join(b"line %d\r" % n for n in range(1, 41)))
@@ -87,7 +79,7 @@ class Keys(unittest.TestCase):
 
 class Colours(unittest.TestCase):
     def test_status_row_is_bright_blue_not_underlined(self):
-        node = node_with_caller(self)
+        node = plk.caller_node(self)
         door = open_door(self, node)
         door.caller_sees(HELP)
         self.assertIn(b"\x1b[0;1;34m", door.caller.raw)
@@ -98,7 +90,7 @@ class Colours(unittest.TestCase):
 
 class RepliedMessage(unittest.TestCase):
     def test_soft_ends_end_lines_and_long_lines_wrap(self):
-        node = node_with_caller(self, data_files=True)
+        node = plk.caller_node(self, data_files=True)
         long_line = " ".join("word%02d" % n for n in range(1, 21))  # 139 characters
         node.write("MSGTMP", b"First line of a paragraph \x8dand its second line \x8dends here.\r\n"
                    + long_line.encode() + b"\r\n")
@@ -118,7 +110,7 @@ class RepliedMessage(unittest.TestCase):
 
 class DropFiles(unittest.TestCase):
     def test_door32_hands_over_a_telnet_caller_in_utf8(self):
-        node = node_with_caller(self, log=None, config=high_chars_config())
+        node = plk.caller_node(self, log=None, config=high_chars_config())
         caller = TelnetCaller("utf-8")
         node.write("DOOR32.SYS", "2\r\n%d\r\n57600\r\nTest BBS 1.0\r\n7\r\nJane Doe\r\nJaneD\r\n20\r\n45\r\n5\r\n3\r\n"
                    % caller.theirs.fileno())
@@ -134,7 +126,7 @@ class DropFiles(unittest.TestCase):
         self.assertEqual(b"R\x82sum\x82 \xc4" + TRAILER, node.read("MSGTMP"))
 
     def test_door_sys_names_the_caller_and_the_minutes(self):
-        node = node_with_caller(self)
+        node = plk.caller_node(self)
         node.write("DOOR.SYS", "COM1:\r\n38400\r\n8\r\n1\r\n38400\r\nY\r\nN\r\nY\r\nY\r\nOld Style\r\nTown\r\n"
                    "1\r\n2\r\npw\r\n10\r\n3\r\n01/01/99\r\n600\r\n10\r\nGR\r\n")
         door = open_door(self, node, args=("1", "38400"))
@@ -142,7 +134,7 @@ class DropFiles(unittest.TestCase):
         door.sysop_sees("Old Style")
 
     def test_bad_drop_file_is_named_on_the_sysops_screen_and_ignored(self):
-        node = node_with_caller(self)
+        node = plk.caller_node(self)
         node.write("DOOR32.SYS", b"2\r\n\x00\x01\x02binary")
         door = open_door(self, node)
         door.caller_sees("Time left:   30")
@@ -173,7 +165,7 @@ class Drafts(unittest.TestCase):
     def test_a_cut_call_keeps_a_draft_the_next_call_restores(self):
         for how in ("line drops", "sysop hangs up", "idle limit"):
             with self.subTest(how):
-                node = node_with_caller(self)
+                node = plk.caller_node(self)
                 self.cut_off(node, how)
                 self.assertEqual(1, len(drafts(node)))
                 self.assertTrue(drafts(node)[0].startswith("PLKDRAFT-JANE_DOE-"))
@@ -187,7 +179,7 @@ class Drafts(unittest.TestCase):
                 self.assertEqual(b"My unfinished reply\r\nsecond line" + TRAILER, node.read("MSGTMP"))
 
     def test_no_deletes_the_draft_and_another_caller_never_sees_it(self):
-        node = node_with_caller(self)
+        node = plk.caller_node(self)
         self.cut_off(node, "line drops")
         node.write("SYSTEM.LOG", "12:00 John Smith logged on\r\n")
         door = open_door(self, node)
@@ -203,11 +195,11 @@ class Drafts(unittest.TestCase):
         self.assertEqual("", door.caller.row(3))
 
     def test_drafts_go_to_plkdrafts_and_an_unknown_caller_keeps_none(self):
-        node = node_with_caller(self)
+        node = plk.caller_node(self)
         os.mkdir(node.file("drafts"))
         self.cut_off(node, "line drops", env={"PLKDRAFTS": node.file("drafts")})
         self.assertEqual(1, len([f for f in os.listdir(node.file("drafts")) if f.startswith("PLKDRAFT-")]))
-        unknown = node_with_caller(self, log=None)
+        unknown = plk.caller_node(self, log=None)
         self.cut_off(unknown, "line drops")
         self.assertEqual([], drafts(unknown))
 

@@ -48,7 +48,7 @@ class Banner(unittest.TestCase):
 
 HELP = "for Help"
 RESTORE = "Restore the message you were writing? (Y/N)"
-LOG = "11:00 Jane Doe logged on\r\n11:01 Entered message area\r\n"
+LOG = plk.CALLER_LOG
 ALT_H, ALT_E = b"\x1bh", b"\x1be"
 
 
@@ -77,11 +77,7 @@ def draft_name(caller, directory=None):
 
 class DoorTest(unittest.TestCase):
     def node(self, log=LOG, **kw):
-        node = plk.Node(**kw)
-        self.addCleanup(node.cleanup)
-        if log is not None:
-            node.write("SYSTEM.LOG", log)
-        return node
+        return plk.caller_node(self, log, **kw)
 
     def door(self, node, args=("1", "38400", "30", "60"), ready=HELP, **kw):
         """The door started for a caller, once the caller's screen shows `ready`."""
