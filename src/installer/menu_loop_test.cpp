@@ -133,13 +133,13 @@ TEST_F(MenuLoop, RestoreDefaultsKeepsTheBoardsIdentity) {
   settings.liveConfig.bbsName = "Night Owl";
   settings.liveConfig.netAddress = "2:250/1";
   settings.liveConfig.highChars = 1;
-  settings.liveConfig.reserved2 = 9;
+  settings.liveConfig.quotePrefix = QUOTE_PREFIX_STRING;
   settings.colorAttr[COLOUR_MESSAGE] = 0x1E;
   run({'S', 'R', 'y', KEY_F10});
   EXPECT_EQ("Night Owl", settings.liveConfig.bbsName.str());
   EXPECT_EQ("2:250/1", settings.liveConfig.netAddress.str());
   EXPECT_EQ(0, settings.liveConfig.highChars);
-  EXPECT_EQ(0, settings.liveConfig.reserved2);
+  EXPECT_EQ(QUOTE_PREFIX_NONE, settings.liveConfig.quotePrefix);
   EXPECT_EQ(0x07, settings.colorAttr[COLOUR_MESSAGE]);
   EXPECT_EQ(0x07, tuiAttrAt(1, 3)) << "the preview in the default colours";
   EXPECT_EQ(" Penlark 1.20 - Night Owl 2:250/1", row(1).substr(0, 33));
