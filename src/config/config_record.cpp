@@ -31,7 +31,7 @@ ConfigRecord makeDefaultConfig() {
   r.zmodemCmdLine = "port *P speed *S rz *F";
   r.swapDrive = ' ';
   r.quotePrefix = QUOTE_PREFIX_NONE;
-  r.taglinesAtSave = 0;
+  r.taglinesAtSave = TAGLINES_OFF;
   r.closeFossil = 1;
   r.logFilePath = "SYSTEM.LOG";
   return r;

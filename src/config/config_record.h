@@ -39,6 +39,13 @@ enum QuotePrefix : std::uint8_t {
   QUOTE_PREFIX_STRING = 2,    // the quote string " > " always
 };
 
+// Whether the door writes a tagline to the BBS's tagline file at save. Files of earlier
+// versions hold 1 in this byte, the factory value, so only 2 means on.
+enum TaglinesAtSave : std::uint8_t {
+  TAGLINES_OFF = 1,
+  TAGLINES_ON = 2,
+};
+
 using ColourString = PString<11>;
 
 struct ConfigRecord {
@@ -71,7 +78,7 @@ struct ConfigRecord {
   PString<32> zmodemCmdLine;
   std::uint8_t swapDrive;
   std::uint8_t quotePrefix;     // QuotePrefix: what the quote window puts before a quoted line
-  std::uint8_t taglinesAtSave;  // 1: a tagline is written to the BBS's tagline file at save
+  std::uint8_t taglinesAtSave;  // TaglinesAtSave: TAGLINES_ON writes one at save, any other value none
   std::uint8_t closeFossil;
   PString<32> logFilePath;
   std::uint8_t spare[64];

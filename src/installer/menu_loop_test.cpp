@@ -117,12 +117,12 @@ TEST_F(MenuLoop, QuotePrefixAndTaglinesAreSetUnderEditorOptions) {
   EXPECT_EQ(" Taglines at save    : No  ", shown(ITEM_TAGLINES));
   EXPECT_TRUE(run({'S', 'E', 'Q', KEY_ENTER, 'T', KEY_ESC, KEY_ESC, 'Q', 'y'}));
   EXPECT_EQ(QUOTE_PREFIX_STRING, settings.liveConfig.quotePrefix);
-  EXPECT_EQ(1, settings.liveConfig.taglinesAtSave);
+  EXPECT_EQ(TAGLINES_ON, settings.liveConfig.taglinesAtSave);
   EXPECT_EQ(" Quote prefix        : >    ", shown(ITEM_QUOTE_PREFIX) + " ");
   EXPECT_EQ(" Taglines at save    : Yes  ", shown(ITEM_TAGLINES) + " ");
   std::string disk = onDisk();
   EXPECT_EQ(QUOTE_PREFIX_STRING, disk[432]);
-  EXPECT_EQ(1, disk[433]);
+  EXPECT_EQ(TAGLINES_ON, disk[433]);
   run({'S', 'E', 'Q', 'Q', KEY_F10});
   EXPECT_EQ(QUOTE_PREFIX_INITIALS, settings.liveConfig.quotePrefix) << "none, then initials";
   EXPECT_EQ(" Quote prefix        :JD>   ", shown(ITEM_QUOTE_PREFIX) + " ");

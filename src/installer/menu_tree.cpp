@@ -156,7 +156,7 @@ std::string itemValueText(const std::string& text, int number) {
     case ITEM_LOCAL_IDLE: return withValue(text, 24, yesNoText(c.localIdleCheck), 27);
     case ITEM_SWAP_DRIVE: return withValue(text, 23, swapDriveText(c.swapDrive), 27);
     case ITEM_QUOTE_PREFIX: return withValue(text, 23, quotePrefixText(c.quotePrefix), 27);
-    case ITEM_TAGLINES: return withValue(text, 24, yesNoText(c.taglinesAtSave), 27);
+    case ITEM_TAGLINES: return withValue(text, 24, yesNoText(c.taglinesAtSave == TAGLINES_ON), 27);
     case ITEM_EDITOR_PATH: return withValue(text, 17, c.localEditorPath.str(), 49);
     case ITEM_EDITOR_CMD: return withValue(text, 17, c.localEditorCmdLine.str(), 49);
     case ITEM_AUTO_LOAD: return withValue(text, 17, yesNoText(c.autoLoadLocalEditor), 49);

@@ -189,12 +189,17 @@ TEST(RunProgram, AHelperThatLeftTheSessionGoesWithTheHangUp) {
   ExecStdio io;
   io.hangupWatch = link[0];
   // One helper in a session of its own that ignores the hang-up, one that does not.
-  dosExecute(script("HELPERS.SH", "setsid sleep 3601 &\n(trap '' HUP; exec setsid sleep 3602) &\nsleep 30\n"), "", io);
+  // Their durations are this test's own, so helpers of tests running beside it (the
+  // end-to-end ones sleep too) are not taken for them.
+  const std::string first = std::to_string(100000 + 2 * getpid()), second = std::to_string(100001 + 2 * getpid());
+  dosExecute(script("HELPERS.SH", "setsid sleep " + first + " &\n(trap '' HUP; exec setsid sleep " + second +
+                                      ") &\nsleep 30\n"),
+             "", io);
   caller.join();
   close(link[0]);
   EXPECT_EQ(0x100 | SIGHUP, dosExec.result);
-  EXPECT_FALSE(processRuns(std::string("sleep\0" "3601\0", 11)));
-  EXPECT_FALSE(processRuns(std::string("sleep\0" "3602\0", 11)));
+  EXPECT_FALSE(processRuns(std::string("sleep\0", 6) + first + std::string(1, '\0')));
+  EXPECT_FALSE(processRuns(std::string("sleep\0", 6) + second + std::string(1, '\0')));
 }
 
 TEST(RunProgram, ATelnetLineWhoseProgramStopsReadingStillEndsOnAHangUp) {

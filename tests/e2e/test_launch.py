@@ -476,7 +476,9 @@ def processes_in(directory, besides=()):
 DEAF = "exec sleep 3600\n"  # never reads what the caller sends
 STUBBORN = "trap '' HUP\nwhile :; do sleep 1; done\n"  # ignores the hang-up, never ends
 # A helper in a session of its own that ignores the hang-up too.
-HELPER = "(trap '' HUP; exec setsid sleep 3601) &\nexec sleep 3600\n"
+# The helper's duration is this run's own, so no other test's sleep is taken for it.
+HELPER_SLEEP = str(100000 + 2 * os.getpid() + 1).encode()
+HELPER = "(trap '' HUP; exec setsid sleep %s) &\nexec sleep 3600\n" % HELPER_SLEEP.decode()
 
 
 class EndedWithTheCall(LaunchTest):
@@ -527,10 +529,10 @@ class EndedWithTheCall(LaunchTest):
 
     def test_a_helper_that_left_the_session_goes_with_the_hang_up(self):
         door = self.transfer(HELPER)
-        self.assertTrue(wait_until(lambda: find_process(b"sleep\x003601\x00")))
+        self.assertTrue(wait_until(lambda: find_process(b"sleep\x00" + HELPER_SLEEP + b"\x00")))
         door.caller.hang_up()
         self.assert_ended(door, 1)
-        self.assertIsNone(find_process(b"sleep\x003601\x00"))
+        self.assertIsNone(find_process(b"sleep\x00" + HELPER_SLEEP + b"\x00"))
 
     def test_the_limit_and_the_sysops_hang_up_end_a_transfer(self):
         # One minute left, on a clock ten times as fast: the limit comes six seconds on.
