@@ -65,6 +65,7 @@ enum EditCommand : std::uint8_t {
   CMD_READ_FILE = 58,
   CMD_WRITE_FILE = 59,
   CMD_SAVE_AS = 60,
+  CMD_CHANGE_SUBJECT = 61,
 };
 
 struct KeyMapDecoder {
