@@ -11,8 +11,6 @@
 #include "editor/message/bbs_message.h"
 
 constexpr char TAGLINE_LIST[] = "PENLARK.TAG";
-// The configuration's tagline switch (its byte 433): 0 off, the factory value.
-constexpr std::uint8_t TAGLINES_ON = 1;
 constexpr std::size_t TAGLINE_MAX = 76;
 
 // One of the list's non-empty lines, picked by `pick`; empty when it has none.
