@@ -222,6 +222,11 @@ void installSignals() {
 void drainAtExit() {
   drain(fs.exitStuck ? 0 : 2000);
   if (outputQueued()) fs.exitStuck = true;
+  // The last words must also have left the machine: whoever holds the other end (a
+  // modem, a BBS's socket, a listener such as socat) may drop what is still queued
+  // the moment the door has gone.
+  for (int waited = 0; !fs.exitStuck && !fs.hungUp && !deviceQueueEmpty() && waited < 2000; waited += 10)
+    poll(nullptr, 0, 10);
 }
 
 // Runs before the editor's exit handlers, which still send (attributes off, the last
