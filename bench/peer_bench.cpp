@@ -131,11 +131,12 @@ constexpr char ECHO_KEYS[] = "#@$%&+=~|{}<>";
 
 // ---------------------------------------------------------------- the editors
 
-enum class Editor { PenlarkAnsi, PenlarkXterm, PenlarkPty, Jstar, Nano };
+enum class Editor { PenlarkAnsi, PenlarkCterm, PenlarkXterm, PenlarkPty, Jstar, Nano };
 
 const char* editorName(Editor e) {
   switch (e) {
     case Editor::PenlarkAnsi: return "penlark, ANSI-BBS terminal, socket";
+    case Editor::PenlarkCterm: return "penlark, CTerm (its answer simulated), socket";
     case Editor::PenlarkXterm: return "penlark, xterm, socket";
     case Editor::PenlarkPty: return "penlark, xterm, pty link";
     case Editor::Jstar: return "joe (jstar)";
@@ -144,7 +145,7 @@ const char* editorName(Editor e) {
   return "";
 }
 
-bool isPenlark(Editor e) { return e == Editor::PenlarkAnsi || e == Editor::PenlarkXterm || e == Editor::PenlarkPty; }
+bool isPenlark(Editor e) { return e != Editor::Jstar && e != Editor::Nano; }
 
 struct Keys {
   const char* up;
@@ -175,12 +176,18 @@ bool startEditor(BenchChild& child, Editor e, const fs::path& dir, int baud) {
     how.argv = {programs.penlark, "1", std::to_string(baud), "30", "0"};
     how.env.push_back("PLKCONSOLE=none");
     how.env.push_back(e == Editor::PenlarkPty ? "PLKPORT1=stdio" : "PLKPORT1=fd:3");
-    if (e != Editor::PenlarkAnsi) how.env.push_back("PLKTERM=xterm");
+    if (e == Editor::PenlarkXterm || e == Editor::PenlarkPty) how.env.push_back("PLKTERM=xterm");
     how.link = e == Editor::PenlarkPty ? LinkKind::Pty : LinkKind::Socket;
   } else {
     how.argv = {e == Editor::Jstar ? programs.jstar : programs.nano, MESSAGE_FILE};
   }
   if (!child.start(how)) return false;
+  // A CTerm caller answers the start-up question as SyncTERM does: who it is, then
+  // where its cursor went.
+  if (e == Editor::PenlarkCterm) {
+    if (child.waitFor("\x1b[6n", 0, 10) < 0) return false;
+    child.send("\x1b[=67;84;101;114;109;1.316c\x1b[1;1R");
+  }
   if (isPenlark(e) && child.waitFor("Help", 0, 10) < 0) return false;
   if (child.bytesPerSecond > 0) {
     child.quiet(1.0, 60);
@@ -587,6 +594,7 @@ bool sessionsOk = true;
 const char* shortName(Editor e) {
   switch (e) {
     case Editor::PenlarkAnsi: return "ANSI-BBS, socket";
+    case Editor::PenlarkCterm: return "CTerm, socket";
     case Editor::PenlarkXterm: return "xterm, socket";
     case Editor::PenlarkPty: return "xterm, pty link";
     default: return editorName(e);
@@ -596,7 +604,9 @@ const char* shortName(Editor e) {
 void bytesPart(bool peers) {
   const int sizes[] = {20, 40, 200};
   const std::string word = "quite ";
-  std::vector<Editor> editors = {Editor::PenlarkAnsi, Editor::PenlarkXterm, Editor::PenlarkPty};
+  const std::vector<Editor> penlarks = {Editor::PenlarkAnsi, Editor::PenlarkCterm, Editor::PenlarkXterm,
+                                        Editor::PenlarkPty};
+  std::vector<Editor> editors = penlarks;
   if (peers) editors.insert(editors.end(), {Editor::Jstar, Editor::Nano});
   std::vector<ByteRun> runs;
   for (int n : sizes)
@@ -620,7 +630,7 @@ void bytesPart(bool peers) {
     long best = -1;
     for (const ByteRun* p : {joe, nano})
       if (p && p->bytes > 0 && (best < 0 || p->bytes < best)) best = p->bytes;
-    for (Editor e : {Editor::PenlarkAnsi, Editor::PenlarkXterm, Editor::PenlarkPty}) {
+    for (Editor e : penlarks) {
       const ByteRun* r = find(e, n);
       Row row{"bytes, " + std::to_string(n) + " lines, " + shortName(e), text(r), text(joe), text(nano),
               thousands(bound), "", ""};
@@ -635,9 +645,13 @@ void bytesPart(bool peers) {
         // done, so some keys go before it is: the count is low, not a target's figure.
         row.target = "(keys partly typed ahead)";
         row.result = figures;
-      } else if (e != Editor::PenlarkAnsi) {
+      } else if (e == Editor::PenlarkXterm) {
         row.target = "<= 0.5 x peer, 1.25 x bound";
         row.result = verdict(toPeer > 0 && toPeer <= 0.5 && toBound <= 1.25, figures);
+      } else if (e == Editor::PenlarkCterm) {
+        // An ANSI-BBS terminal that scrolls: its LF is not known to keep the column.
+        row.target = "<= 0.5 x best peer";
+        row.result = verdict(toPeer > 0 && toPeer <= 0.5, figures);
       } else {
         row.target = "<= 0.7 x best peer";
         row.result = verdict(toPeer > 0 && toPeer <= 0.7, figures);

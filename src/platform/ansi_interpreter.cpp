@@ -124,6 +124,14 @@ void runSequence(AnsiInterpreter& a, TextScreen& s, std::uint8_t final) {
       if (p1 == 2) fill(s, rowStart, rowStart + CONSOLE_COLS - 1, a.attribute);
       break;
     }
+    case 'L':  // insert line: the rows from the cursor's to the region's bottom move down
+      if (s.row >= a.regionTop && s.row <= a.regionBottom) {
+        for (int i = 0; i < std::min(n, a.regionBottom - s.row + 1); ++i)
+          scrollRegion(s, s.row, a.regionBottom, -1, a.attribute);
+        s.col = 1;
+        s.pendingWrap = false;
+      }
+      break;
     case 'm': selectRendition(a); break;
     case 's': a.savedCol = s.col; a.savedRow = s.row; break;
     case 'u': s.col = a.savedCol; s.row = a.savedRow; s.pendingWrap = false; break;

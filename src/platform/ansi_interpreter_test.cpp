@@ -80,7 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
         AnsiCase{"new row is blank", "\x1b[5HC\x1b[3;5r\x1b[5H\n", 1, 5, 1, 5, ' ', 0x07},
         AnsiCase{"reverse index at top", "\x1b[3HA\x1b[3;5r\x1b[3H\x1bM", 1, 3, 1, 4, 'A', 0x07},
         AnsiCase{"reverse index above top moves", "\x1b[2HZ\x1b[3;5r\x1b[2H\x1bMX", 2, 1, 1, 1, 'X', 0x07},
-        AnsiCase{"region reset", "\x1b[3;5r\x1b[r\x1b[5HE\x1b[25H\n", 1, 25, 1, 4, 'E', 0x07}),
+        AnsiCase{"region reset", "\x1b[3;5r\x1b[r\x1b[5HE\x1b[25H\n", 1, 25, 1, 4, 'E', 0x07},
+        // Insert line: the rows from the cursor's down to the region's bottom move down.
+        AnsiCase{"insert line moves down", "\x1b[3HA\x1b[4HB\x1b[3;5r\x1b[3;4H\x1b[2L", 1, 3, 1, 5, 'A', 0x07},
+        AnsiCase{"insert line leaves blanks", "\x1b[3HA\x1b[3;5r\x1b[3H\x1b[2L", 1, 3, 1, 4, ' ', 0x07},
+        AnsiCase{"insert line pushes out at the bottom", "\x1b[5HC\x1b[6HD\x1b[3;5r\x1b[3H\x1b[L", 1, 3, 1, 6, 'D',
+                 0x07},
+        AnsiCase{"insert line outside the region", "\x1b[2HZ\x1b[3;5r\x1b[2;3H\x1b[L", 3, 2, 1, 2, 'Z', 0x07},
+        AnsiCase{"insert line more than the region", "\x1b[4HB\x1b[3;5r\x1b[4H\x1b[9L", 1, 4, 1, 4, ' ', 0x07}),
     CaseName());
 
 TEST(AnsiInterpreter, FullScreenOnlyAfterClearOrAddress) {

@@ -56,8 +56,8 @@ void queueWire(const std::string& bytes) {
   fs.wire.append(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
-// Bytes from the device, through the codec into the receive buffer; while the charset
-// question is out, its answer is taken out first.
+// Bytes from the device, through the codec into the receive buffer; while the start-up
+// question is out, its answers are taken out first.
 void acceptBytes(const std::uint8_t* bytes, std::size_t count) {
   std::string chars, reply;
   if (!fs.probing) {
@@ -68,7 +68,7 @@ void acceptBytes(const std::uint8_t* bytes, std::size_t count) {
     fs.codec.utf8 = false;  // undecided: the answer itself is plain ASCII
     linkDecode(fs.codec, bytes, count, data, reply);
     fs.codec.utf8 = utf8;
-    for (char c : data) cursorReportByte(fs.probe, static_cast<std::uint8_t>(c), fs.probeHeld);
+    for (char c : data) probeAnswerByte(fs.probe, static_cast<std::uint8_t>(c), fs.probeHeld);
   }
   pushReceived(chars);
   queueWire(reply);
@@ -291,21 +291,22 @@ void startTelnet() {
   converse(1000, [] { return telnetSettled(fs.codec.telnetFilter); });
 }
 
-// Asks the terminal whether it shows one UTF-8 character as one column.
-void probeCharset() {
+// Asks the terminal, in one question and one wait, whether it shows one UTF-8 character
+// as one column (when `charset`) and what it is (when `deviceAttributes`).
+void probeTerminal(bool charset, bool deviceAttributes) {
   fs.probing = true;
-  fs.probe = CursorReportScanner{};
+  fs.probe = ProbeAnswerScanner{};
   fs.probeHeld.clear();
-  fs.wire.append(reinterpret_cast<const std::uint8_t*>(CHARSET_PROBE), sizeof CHARSET_PROBE - 1);
+  queueWire(probeQuestion(charset, deviceAttributes));
   converse(CHARSET_PROBE_WAIT_MS, [] { return fs.probe.found; });
   fs.probing = false;
-  cursorReportFlush(fs.probe, fs.probeHeld);
-  fs.codec.utf8 = cursorReportMeansUtf8(fs.probe);
+  probeAnswerFlush(fs.probe, fs.probeHeld);
+  if (charset) fs.codec.utf8 = probeAnswerMeansUtf8(fs.probe);
   std::string chars;
   linkDecodeCharset(fs.codec, fs.probeHeld, chars);
   pushReceived(chars);
   fs.probeHeld.clear();
-  fs.wire.append(reinterpret_cast<const std::uint8_t*>(CHARSET_PROBE_ERASE), sizeof CHARSET_PROBE_ERASE - 1);
+  if (charset) fs.wire.append(reinterpret_cast<const std::uint8_t*>(CHARSET_PROBE_ERASE), sizeof CHARSET_PROBE_ERASE - 1);
   deviceWrite();
 }
 
@@ -355,6 +356,7 @@ class HostFossil final : public FossilDriver {
       fs.rx.clear();
       fs.wire.clear();
       fs.negotiated = false;
+      fs.probe = ProbeAnswerScanner{};
       if (isatty(fs.inFd)) {
         terminalEnterRaw(fs.mode, fs.inFd, true);
         int bits = 0;
@@ -376,12 +378,13 @@ class HostFossil final : public FossilDriver {
       if (!fs.negotiated) {
         fs.negotiated = true;
         if (fs.codec.telnet) startTelnet();
-        LinkCharset charset = charsetSetting();
-        if (charset == LinkCharset::Auto) {
-          probeCharset();
-        } else {
-          fs.codec.utf8 = charset == LinkCharset::Utf8;
-        }
+        const LinkCharset charset = charsetSetting();
+        const bool asksCharset = charset == LinkCharset::Auto;
+        if (!asksCharset) fs.codec.utf8 = charset == LinkCharset::Utf8;
+        // A terminal the sysop named (PLKTERM) is what the call uses whatever it
+        // would answer: it is not asked, and a fixed charset then needs no wait.
+        const bool asksTerminal = std::getenv("PLKTERM") == nullptr || !*std::getenv("PLKTERM");
+        if (asksCharset || asksTerminal) probeTerminal(asksCharset, asksTerminal);
       }
     }
     return FOSSIL_SIGNATURE;
@@ -532,6 +535,7 @@ void hostFossilAllowHighCharacters(bool allowed) {
 
 const std::string& linkTerminalType() { return fs.codec.telnetFilter.terminalType; }
 bool linkSpeaksUtf8() { return fs.codec.utf8; }
+bool linkAnswersAsCterm() { return fs.probe.cterm; }
 
 long long hostFossilMillisUntilSent() {
   if (!fs.active || fs.hungUp) return 0;

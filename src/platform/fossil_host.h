@@ -81,8 +81,8 @@ struct HostFossilState {
   LinkCodec codec;
   bool highCharacters = true;     // the board keeps characters beyond ASCII
   bool negotiated = false;        // telnet offers and the charset are settled for this device
-  bool probing = false;           // the charset question is out: its answer is looked for
-  CursorReportScanner probe;
+  bool probing = false;           // the start-up question is out: its answers are looked for
+  ProbeAnswerScanner probe;
   std::string probeHeld;          // what the caller typed meanwhile, not yet decoded
   // Why the last initialise found no device: its name and the system's reason.
   std::string openFailure;
@@ -104,6 +104,9 @@ void hostFossilAllowHighCharacters(bool allowed);
 const std::string& linkTerminalType();
 // The line carries UTF-8 (set, or found by asking the terminal).
 bool linkSpeaksUtf8();
+// The caller's terminal answered the start-up question as CTerm (SyncTERM and its kin)
+// does: an ANSI-BBS terminal that scrolls a region and inserts and deletes lines.
+bool linkAnswersAsCterm();
 
 // The host driver itself, and whether it is the one in use.
 FossilDriver& hostFossilDriver();

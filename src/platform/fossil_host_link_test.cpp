@@ -32,6 +32,7 @@ class LinkModeTest : public ::testing::Test {
 
   void SetUp() override {
     hostFossil = HostFossilState{};
+    setenv("PLKTERM", "ansi", 1);  // named by the sysop: the terminal is not asked
     int sv[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
     ours = sv[0];
@@ -45,6 +46,7 @@ class LinkModeTest : public ::testing::Test {
     hostFossilSetDropFileLink(-1, "", LinkCharset::Cp437);
     unsetenv("PLKPORT1");
     unsetenv("PLKCHARSET");
+    unsetenv("PLKTERM");
   }
   void port(const std::string& prefix) { setenv("PLKPORT1", (prefix + "fd:" + std::to_string(ours)).c_str(), 1); }
   void peerSends(const std::string& bytes) {
@@ -127,31 +129,73 @@ TEST_F(LinkModeTest, PlainLineStaysEightBitClean) {
   EXPECT_EQ(received(), "\xFF\xFB\x01\r\0"s);
 }
 
+// The start-up question, as the terminal's answer comes: the charset from the cursor's
+// report, CTerm from its device attributes, keys typed meanwhile kept.
 struct ProbeCase {
   const char* name;
+  const char* charset;  // PLKCHARSET
+  bool named;           // PLKTERM set: the terminal is not asked what it is
   std::string answer;
-  bool utf8;
+  std::string question;  // what the door sends
+  bool utf8, cterm;
   std::string typed;
 };
 
-class CharsetProbe : public LinkModeTest, public ::testing::WithParamInterface<ProbeCase> {};
+class StartupQuestion : public LinkModeTest, public ::testing::WithParamInterface<ProbeCase> {};
 
-TEST_P(CharsetProbe, AutoAsksTheTerminal) {
+TEST_P(StartupQuestion, AsksOnceAndReadsTheAnswers) {
+  const ProbeCase& c = GetParam();
   port("");
-  setenv("PLKCHARSET", "auto", 1);
-  peerSends(GetParam().answer);
+  setenv("PLKCHARSET", c.charset, 1);
+  if (!c.named) unsetenv("PLKTERM");
+  peerSends(c.answer);
   ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
-  EXPECT_EQ(linkSpeaksUtf8(), GetParam().utf8);
-  EXPECT_EQ(readAvailable(peer), "\r\xC3\xA9\x1b[6n\r\x1b[K");
-  EXPECT_EQ(received(), GetParam().typed) << "keys typed meanwhile are kept";
+  EXPECT_EQ(linkSpeaksUtf8(), c.utf8);
+  EXPECT_EQ(linkAnswersAsCterm(), c.cterm);
+  EXPECT_EQ(readAvailable(peer, 50), c.question);
+  EXPECT_EQ(received(), c.typed) << "keys typed meanwhile are kept";
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, CharsetProbe,
-                         ::testing::Values(ProbeCase{"utf8", "\x1b[12;2R", true, ""},
-                                           ProbeCase{"cp437", "k\x1b[12;3R", false, "k"},
-                                           ProbeCase{"typed utf8 kept", "\xC3\xA9\x1b[1;2R", true, "\x82"},
-                                           ProbeCase{"no answer", "", false, ""}),
-                         CaseName{});
+const std::string ASK_ALL = "\x1b[c\r\xC3\xA9\x1b[6n\r\x1b[K";
+const std::string ASK_CHARSET = "\r\xC3\xA9\x1b[6n\r\x1b[K";
+const std::string ASK_TERMINAL = "\x1b[c\x1b[6n";
+const std::string CTERM_ANSWER = "\x1b[=67;84;101;114;109;1.316c";
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, StartupQuestion,
+    ::testing::Values(ProbeCase{"utf8", "auto", true, "\x1b[12;2R", ASK_CHARSET, true, false, ""},
+                      ProbeCase{"cp437", "auto", true, "k\x1b[12;3R", ASK_CHARSET, false, false, "k"},
+                      ProbeCase{"typed utf8 kept", "auto", true, "\xC3\xA9\x1b[1;2R", ASK_CHARSET, true, false, "\x82"},
+                      ProbeCase{"no answer", "auto", true, "", ASK_CHARSET, false, false, ""},
+                      ProbeCase{"cterm, auto", "auto", false, CTERM_ANSWER + "\x1b[1;3R", ASK_ALL, false, true, ""},
+                      ProbeCase{"cterm, fixed charset", "cp437", false, CTERM_ANSWER + "\x1b[1;1R", ASK_TERMINAL, false, true, ""},
+                      ProbeCase{"cterm on a utf-8 line", "utf-8", false, "\xC3\xA9" + CTERM_ANSWER + "\x1b[1;1R", ASK_TERMINAL,
+                                true, true, "\x82"},
+                      ProbeCase{"xterm", "auto", false, "\x1b[?1;2c\x1b[1;2R", ASK_ALL, true, false, ""},
+                      ProbeCase{"silent terminal", "cp437", false, "", ASK_TERMINAL, false, false, ""},
+                      ProbeCase{"an answer not asked for is no key", "auto", true, CTERM_ANSWER + "\x1b[1;2R", ASK_CHARSET, true, true, ""}),
+    CaseName{});
+
+// The answer cut by the line anywhere: the rest comes a moment after the first part.
+TEST_F(LinkModeTest, CtermAnswerCutAnywhereByTheLine) {
+  const std::string answer = CTERM_ANSWER + "\x1b[1;1R";
+  for (std::size_t cut : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{9}, answer.size() - 7, answer.size() - 6, answer.size() - 1}) {
+    hostFossil = HostFossilState{};
+    port("");
+    unsetenv("PLKTERM");
+    peerSends(answer.substr(0, cut));
+    std::thread rest([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      peerSends(answer.substr(cut));
+    });
+    ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+    rest.join();
+    EXPECT_TRUE(linkAnswersAsCterm()) << "cut at " << cut;
+    EXPECT_EQ(received(), "") << "cut at " << cut;
+    hostFossilRestoreDevice();
+    readAvailable(peer, 0);
+  }
+}
 
 // A caller who sends without pause and never answers the charset question (plain, or
 // after answering the telnet offers, or with telnet commands alone): the question ends at

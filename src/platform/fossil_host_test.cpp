@@ -24,7 +24,10 @@ class HostFossilTest : public ::testing::Test {
   int ours = -1;
   int peer = -1;
 
-  void SetUp() override { hostFossil = HostFossilState{}; }
+  void SetUp() override {
+    hostFossil = HostFossilState{};
+    setenv("PLKTERM", "ansi", 1);  // named by the sysop: nothing is asked at start-up
+  }
   void TearDown() override {
     hostFossilRestoreDevice();
     if (ours >= 0) close(ours);
@@ -32,6 +35,7 @@ class HostFossilTest : public ::testing::Test {
     hostFossil = HostFossilState{};
     unsetenv("PLKPORT1");
     unsetenv("PLKPORT2");
+    unsetenv("PLKTERM");
   }
   void socketLink(const char* variable = "PLKPORT1") {
     int sv[2];

@@ -1,7 +1,8 @@
-"""The view jumps through a long message on two kinds of caller's terminal: one known to
+"""The view jumps through a long message on three kinds of caller's terminal: one known to
 scroll a region (PLKTERM=xterm), where the rows still wanted move with the terminal's
-own scroll, and an ANSI-BBS terminal, which is sent nothing beyond ANSI. Both callers
-see the same pictures, and so does the sysop."""
+own scroll, CTerm (known by its answer at start-up), which scrolls its region with line
+feeds and insert line, and an ANSI-BBS terminal, which is sent nothing beyond ANSI. All
+callers see the same pictures, and so does the sysop."""
 
 import os
 import re
@@ -10,12 +11,35 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 import plk  # noqa: E402
+import pyte  # noqa: E402
 from telnet_caller import TelnetCaller  # noqa: E402
 
 HELP = "Press <Ctrl><K> <?> or <F1> for Help"
 LINES = ["line %03d of a long message" % n for n in range(1, 121)]
 PAGE = 20  # a page moves the view by the rows less one
 SCROLL_REGION = re.compile(rb"\x1b\[\d*;?\d*r")
+INSERT_LINE = re.compile(rb"\x1b\[\d*L")
+CTERM_ANSWER = b"\x1b[=67;84;101;114;109;1.316c"
+
+
+class CtermCaller(plk.CallerLine):
+    """A caller on a socket whose terminal answers as SyncTERM's CTerm does: its name to
+    the device-attributes question, its cursor to the position question."""
+
+    def __init__(self):
+        super().__init__()
+        caller = self
+
+        class Terminal(pyte.Screen):
+            def report_device_attributes(self, mode=0, **kwargs):
+                if mode == 0 and not kwargs.get("private"):
+                    caller.send(CTERM_ANSWER)
+
+            def write_process_input(self, data):
+                caller.send(data.encode("ascii"))
+
+        self.screen = Terminal(80, 24)
+        self.stream = pyte.Stream(self.screen)
 
 
 class ViewJumps(unittest.TestCase):
@@ -61,6 +85,18 @@ class ViewJumps(unittest.TestCase):
                 self.addCleanup(door.close)
                 used = SCROLL_REGION.search(self.page_through(door)) is not None
                 self.assertEqual(used, terminal is not None)
+
+    def test_a_cterm_caller_scrolls_with_insert_line_unless_plkterm_names_another(self):
+        for terminal in (None, "ansi"):
+            with self.subTest(terminal=terminal):
+                env = {"PLKTERM": terminal} if terminal else {}
+                door = plk.Door(self.node(), CtermCaller(), args=("1", "38400", "30", "0"), env=env)
+                self.addCleanup(door.close)
+                sent = self.page_through(door)
+                self.assertEqual(SCROLL_REGION.search(sent) is not None, terminal is None)
+                self.assertEqual(INSERT_LINE.search(sent) is not None, terminal is None)
+                self.assertNotIn(b"\x1bM", sent, "no reverse index: CTerm inserts lines")
+                self.assertNotIn("=67;84", door.caller.text(), "the answer is no key")
 
     def test_a_telnet_client_that_names_an_xterm_scrolls_without_plkterm(self):
         # The client answers TERMINAL-TYPE with its TERM (xterm) after the door asks.

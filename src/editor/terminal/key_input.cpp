@@ -106,7 +106,7 @@ std::uint8_t readKey() {
   bool first = true;
   for (;;) {
     watchCarrier();
-    followLinkTerminalType(linkTerminalType());
+    followLinkTerminalType(linkTerminalType(), linkAnswersAsCterm());
     if (!macros.playbackActive && !isKeyWaiting()) {
       updateStatus();
     } else {

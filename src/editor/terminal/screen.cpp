@@ -332,7 +332,7 @@ namespace {
 // terminal's current background. Not while the position marker shows: its cell's
 // colour would move with its row.
 void scrollWithTheTerminal() {
-  if (!terminalType.scrollRegions || screen.markerRow != 0) return;
+  if (terminalType.scrolling == ScrollWay::none || screen.markerRow != 0) return;
   const int top = TEXT_TOP_ROW;
   const int bottom = quote.quoteWindowShown ? quote.quoteSeparatorRow - 1 : SCREEN_ROWS;
   ScreenRow want[SCREEN_ROWS];
@@ -342,7 +342,7 @@ void scrollWithTheTerminal() {
     differs = differs || std::memcmp(want[r - 1], sentRow(r), SCREEN_COLS) != 0;
   }
   if (!differs) return;
-  ScrollPlan plan = planScroll(screen.sentScreen, want, top, bottom);
+  ScrollPlan plan = planScroll(screen.sentScreen, want, top, bottom, terminalType.scrolling);
   if (plan.shift == 0) return;
   applyCellColour(1, top);
   sendString(scrollBytes(plan));

@@ -35,8 +35,8 @@ int costAfter(const ScreenRow* shown, const ScreenRow* want, int row, int shownA
 
 }  // namespace
 
-ScrollPlan planScroll(const ScreenRow* shown, const ScreenRow* want, int top, int bottom) {
-  ScrollPlan best{top, bottom, 0};
+ScrollPlan planScroll(const ScreenRow* shown, const ScreenRow* want, int top, int bottom, ScrollWay way) {
+  ScrollPlan best{top, bottom, 0, way};
   if (bottom - top < 1) return best;
   int unshifted = 0;
   for (int r = top; r <= bottom; ++r) unshifted += costAfter(shown, want, r, r, top, bottom);
@@ -44,8 +44,10 @@ ScrollPlan planScroll(const ScreenRow* shown, const ScreenRow* want, int top, in
   for (int shift = -(bottom - top); shift <= bottom - top; ++shift) {
     if (shift == 0) continue;
     int magnitude = shift < 0 ? -shift : shift;
-    // A line feed a row up, a reverse index (two bytes) a row down.
-    int cost = SCROLL_OVERHEAD + (shift > 0 ? magnitude : 2 * magnitude);
+    // A line feed a row up, a reverse index (two bytes) a row down; insert line's
+    // bytes are counted as they are.
+    int cost = way == ScrollWay::insertLines ? static_cast<int>(scrollBytes({top, bottom, shift, way}).size())
+                                             : SCROLL_OVERHEAD + (shift > 0 ? magnitude : 2 * magnitude);
     for (int r = top; r <= bottom && cost < bestCost; ++r) cost += costAfter(shown, want, r, r + shift, top, bottom);
     if (cost < bestCost) {
       bestCost = cost;
@@ -64,11 +66,16 @@ std::string scrollBytes(const ScrollPlan& plan) {
   if (plan.shift > 0) {
     s += std::to_string(plan.bottom) + 'H';
     s += std::string(static_cast<std::size_t>(plan.shift), '\n');
+  } else if (plan.way == ScrollWay::insertLines) {
+    s += std::to_string(plan.top) + 'H';
+    s += std::string{ESC, '['} + std::to_string(-plan.shift) + 'L';
   } else {
     s += std::to_string(plan.top) + 'H';
     for (int i = 0; i < -plan.shift; ++i) s += std::string{ESC, 'M'};
   }
   s += std::string{ESC, '[', 'r'};
+  // Whether CTerm homes the cursor as it puts the region back is not known.
+  if (plan.way == ScrollWay::insertLines) s += std::string{ESC, '[', 'H'};
   return s;
 }
 

@@ -34,12 +34,14 @@ TEST(ScrollPlan, PagingMovesTheRowsThatStay) {
       {"same view", 5, 5, 0},
       {"nothing stays on screen", 1, 101, 0},
   };
+  for (ScrollWay way : {ScrollWay::indexes, ScrollWay::insertLines})
   for (const Case& c : cases) {
     Picture shown, want;
     shown.lines(3, 24, c.shownFirst);
     want.lines(3, 24, c.wantFirst);
-    ScrollPlan plan = planScroll(shown.rows, want.rows, 3, 24);
+    ScrollPlan plan = planScroll(shown.rows, want.rows, 3, 24, way);
     EXPECT_EQ(plan.shift, c.shift) << c.name;
+    EXPECT_EQ(plan.way, way);
     if (plan.shift == 0) continue;
     // After the scroll the rows that stayed need nothing; the others come in blank.
     applyScroll(shown.rows, plan);
@@ -76,6 +78,22 @@ TEST(ScrollPlan, Bytes) {
   EXPECT_EQ(scrollBytes({3, 24, 2}), "\x1b[3;24r\x1b[24H\n\n\x1b[r");
   EXPECT_EQ(scrollBytes({3, 24, -1}), "\x1b[3;24r\x1b[3H\x1bM\x1b[r");
   EXPECT_EQ(scrollBytes({3, 24, 0}), "");
+  // CTerm: line feeds up, insert line down, and the cursor sent home.
+  EXPECT_EQ(scrollBytes({3, 24, 2, ScrollWay::insertLines}), "\x1b[3;24r\x1b[24H\n\n\x1b[r\x1b[H");
+  EXPECT_EQ(scrollBytes({3, 12, -11, ScrollWay::insertLines}), "\x1b[3;12r\x1b[3H\x1b[11L\x1b[r\x1b[H");
+}
+
+// A scroll down of many rows costs CTerm a few bytes, not two a row: it pays where
+// reverse indexes would not.
+TEST(ScrollPlan, InsertLineIsCountedAsItsBytes) {
+  Picture shown, want;
+  shown.lines(3, 24, 21);
+  want.lines(3, 24, 1);
+  // Two short rows stay on screen, twenty rows above them come in.
+  for (int r = 3; r <= 4; ++r) std::memset(shown.rows[r - 1] + 12, ' ', PLAN_COLS - 12);
+  for (int r = 23; r <= 24; ++r) std::memcpy(want.rows[r - 1], shown.rows[r - 1 - 20], PLAN_COLS);
+  EXPECT_EQ(planScroll(shown.rows, want.rows, 3, 24, ScrollWay::indexes).shift, 0);
+  EXPECT_EQ(planScroll(shown.rows, want.rows, 3, 24, ScrollWay::insertLines).shift, -20);
 }
 
 }  // namespace

@@ -18,7 +18,9 @@ void setTerminalType(std::string_view name) {
   for (std::string_view k : KIN) known = known || startsWith(n, k);
   // vt100 and the DEC terminals after it: vt1xx to vt5xx.
   known = known || (n.size() >= 5 && startsWith(n, "vt") && n[2] >= '1' && n[2] <= '5' && n[3] >= '0' && n[3] <= '9');
-  terminalType.scrollRegions = known;
+  // An ANSI-BBS terminal that scrolls: its LF is not known to keep the column.
+  const bool cterm = startsWith(n, "syncterm") || startsWith(n, "cterm");
+  terminalType.scrolling = known ? ScrollWay::indexes : cterm ? ScrollWay::insertLines : ScrollWay::none;
   terminalType.bareLineFeed = known;
 }
 
@@ -28,8 +30,10 @@ void chooseTerminalType(std::string_view setting) {
   setTerminalType(setting);
 }
 
-void followLinkTerminalType(const std::string& linkName) {
-  if (terminalType.fromSetting || linkName == terminalType.linkName) return;
+void followLinkTerminalType(const std::string& linkName, bool ctermAnswered) {
+  if (terminalType.fromSetting) return;
+  if (linkName == terminalType.linkName && ctermAnswered == terminalType.ctermAnswered) return;
   terminalType.linkName = linkName;
-  setTerminalType(linkName);
+  terminalType.ctermAnswered = ctermAnswered;
+  setTerminalType(ctermAnswered ? "cterm" : linkName);
 }
