@@ -1,0 +1,246 @@
+"""Penlark as the external message editor of each BBS package docs/ describes: the
+node directory is filled exactly as that package fills it (names and their case, line
+ends, the message-information file, the replied text, the drop file), the door runs
+with the command line its page gives and the caller on the line the package hands
+over, and the test reads back what the package would store."""
+
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+from dataclasses import dataclass
+
+sys.path.insert(0, os.path.dirname(__file__))
+import plk  # noqa: E402
+from telnet_caller import TelnetCaller  # noqa: E402
+
+TRAILER = b" \r\n \r\n"
+HELP = "for Help"
+VERSION_LINE = b"Penlark 1.20"
+
+# What the caller writes: a paragraph longer than a line, so word wrap breaks it, then
+# a second one.
+LONG = ("Penlark wraps this first paragraph at the right margin while the caller keeps "
+        "on typing")
+FIRST_ROW = "Penlark wraps this first paragraph at the right margin while the caller keeps"
+SECOND = "A second paragraph."
+
+REPLIED = ["Hello Jane,", "", "the meeting moves to Friday at eight.", "See you there."]
+AUTHOR = "John Smith"
+CALLER = "Jane Doe"
+
+
+@dataclass
+class Package:
+    """How one package leaves its files and starts its editor."""
+    name: str
+    page: str             # its page in docs/, whose command line the door is run with
+    style: str            # "quickBbs" (MSGINF), "wwiv" (EDITOR.INF) or "plain"
+    eol: str              # line ends of the files it writes
+    info_lines: int       # MSGINF 6, 7 or 8 lines; EDITOR.INF 6 or 9
+    names: dict           # msginf / editorinf / message / quotes / door32 / result
+    line: str             # "socket" (the BBS speaks telnet itself), "telnet" (raw), "pty"
+    comm: tuple           # DOOR32.SYS comm type and handle; None: the socket's handle
+    codes: dict           # the package's codes in the command line, given the call
+    charset: str = "cp437"   # of the message files (MSGINF line 8)
+    emulation: int = 1       # DOOR32.SYS line 10: 1 ANSI, 5 UTF-8
+    quotes_header: bool = False  # WWIV's QUOTES.TXT starts with "#" and a blank line
+    auto_quote: bool = False     # a reply's message file comes pre-filled with " > " lines
+    soft_end: bytes = b" \x8d"   # how a line word wrap broke ends in the saved file
+    drop_elsewhere: bool = False  # the drop file is written outside the node directory
+
+
+PACKAGES = [
+    Package("Synchronet, QuickBBS MSGINF/MSGTMP", "synchronet.md", "quickBbs", "\r\n", 8,
+            dict(msginf="MSGINF", message="MSGTMP", quotes="QUOTES.TXT", door32="DOOR32.SYS"),
+            "socket", (2, None), {"%n": "node", "%f": "message", "%h": "socket"}, auto_quote=True),
+    Package("Synchronet, WWIV EDITOR.INF/RESULT.ED", "synchronet.md", "wwiv", "\r\n", 6,
+            dict(editorinf="EDITOR.INF", message="INPUT.MSG", quotes="QUOTES.TXT", door32="DOOR32.SYS",
+                 result="RESULT.ED"),
+            "socket", (2, None), {"%n": "node", "%f": "message", "%h": "socket"}),
+    Package("WWIV", "wwiv.md", "wwiv", "\r\n", 9,
+            dict(editorinf="editor.inf", message="input.msg", quotes="quotes.txt", door32="door32.sys",
+                 result="result.ed"),
+            "pty", (0, 0), {"%1": "message"}, quotes_header=True),
+    Package("Mystic", "mystic.md", "quickBbs", "\n", 6,
+            dict(msginf="msginf", message="msgtmp", quotes="quotes.txt", door32="door32.sys"),
+            "telnet", (2, None), {"%P": "node"}),
+    Package("ENiGMA\u00bd", "enigma.md", "plain", "\n", 0,
+            dict(message="MSGTMP", door32="DOOR32.SYS"),
+            "pty", (0, -1), {"/srv/penlark/node{node}": "node", "{dropFilePath}": "drop"},
+            drop_elsewhere=True),
+    Package("Talisman", "talisman.md", "quickBbs", "\n", 8,
+            dict(msginf="msginf", message="msgtmp", quotes="quotes.txt", door32="door32.sys"),
+            "pty", (0, -1), {}, charset="utf-8", emulation=5),
+]
+
+
+def documented_command_line(page):
+    """The words after the program in the command line of a package's page."""
+    with open(os.path.join(plk.SOURCE, "docs", page), encoding="utf-8") as f:
+        text = f.read()
+    block = text.split("## Command line", 1)[1].split("```", 2)[1]
+    return block.split()[1:]
+
+
+def text_file(lines, eol):
+    return "".join(line + eol for line in lines)
+
+
+class Bbs:
+    """One call of a package: the node directory as it leaves it, and the door run on
+    the caller's line as it starts it."""
+
+    def __init__(self, test, package, node=None):
+        self.test = test
+        self.p = package
+        if node is None:
+            node = plk.Node(data_files=True)
+            test.addCleanup(node.cleanup)
+        self.node = node
+
+    def write(self, key, text, charset=None):
+        self.node.write(self.p.names[key], text.encode(charset or self.p.charset))
+
+    def prepare(self, reply, subject):
+        """The files the package writes just before it starts its editor."""
+        p = self.p
+        for key in ("message", "quotes", "result"):
+            name = p.names.get(key)
+            if name and os.path.exists(self.node.file(name)) and key != "result":
+                os.remove(self.node.file(name))  # the package clears them for each message
+        to = AUTHOR if reply else "All"
+        if p.style == "quickBbs":
+            info = [CALLER, to, subject, "1", "General", "NO",
+                    self.node.file("penlark.tag"), "UTF-8" if p.charset == "utf-8" else "CP437"]
+            self.write("msginf", text_file(info[:p.info_lines], p.eol))
+        elif p.style == "wwiv":
+            info = [subject, "General", "7", CALLER, CALLER, "20", "0", "0", "0"]
+            self.write("editorinf", text_file(info[:p.info_lines], p.eol))
+        if reply and p.style != "plain":
+            header = ["#", ""] if p.quotes_header else []
+            self.write("quotes", text_file(header + REPLIED, "\r\n"))
+            if p.auto_quote:
+                self.write("message", text_file([" > " + line if line else "" for line in REPLIED], "\r\n"))
+        elif reply:
+            self.write("message", text_file(REPLIED, "\r\n"))
+
+    def door32(self, handle):
+        comm, fixed = self.p.comm
+        lines = [str(comm), str(handle if fixed is None else fixed), "38400", "Test BBS", "7",
+                 CALLER, CALLER, "20", "45", str(self.p.emulation), "1"]
+        data = text_file(lines, self.p.eol).encode("ascii")
+        if self.p.drop_elsewhere:
+            where = tempfile.mkdtemp(prefix="plk-drop-")
+            self.test.addCleanup(shutil.rmtree, where, True)
+            path = os.path.join(where, self.p.names["door32"])
+        else:
+            path = self.node.file(self.p.names["door32"])
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def command_line(self, socket_fd, drop):
+        values = {"node": self.node.path, "message": self.node.file(self.p.names["message"]),
+                  "socket": str(socket_fd), "drop": drop}
+        return [values[self.p.codes[word]] if word in self.p.codes else word
+                for word in documented_command_line(self.p.page)]
+
+    def call(self, reply=False, subject="Meeting"):
+        """Starts the door for a caller: new message or reply. The caller's session."""
+        self.prepare(reply, subject)
+        p = self.p
+        if p.line == "pty":
+            drop = self.door32(0)
+            session = StdioCall(self.test, self.node, self.command_line(None, drop))
+        else:
+            caller = TelnetCaller("cp437") if p.line == "telnet" else plk.CallerLine("socket")
+            fd = caller.theirs.fileno()
+            drop = self.door32(fd)
+            caller.port = ""  # the package sets no PLKPORT1: its command line names the line
+            door = plk.Door(self.node, caller, args=self.command_line(fd, drop))
+            self.test.addCleanup(door.close)
+            session = LineCall(door)
+        session.caller_sees(HELP)
+        return session
+
+    def saved(self):
+        return self.node.read(self.p.names["message"])
+
+    def result(self):
+        name = self.p.names.get("result")
+        return self.node.read(name) if name and os.path.exists(self.node.file(name)) else None
+
+
+class LineCall:
+    """A caller on a socket the door was handed."""
+
+    def __init__(self, door):
+        self.door = door
+
+    def caller_sees(self, text, timeout=5):
+        return self.door.caller_sees(text, timeout)
+
+    def type(self, keys):
+        self.door.type(keys)
+
+    def screen(self):
+        return self.door.caller.text()
+
+    def raw(self):
+        return self.door.caller.raw
+
+    def exit_code(self):
+        return self.door.exit_code()
+
+
+class StdioCall:
+    """A caller on the pty the package runs its editor under: the door's standard input
+    and output, with no sysop's console."""
+
+    def __init__(self, test, node, args):
+        self.session = plk.Session(args, cwd=node.path, rows=24, env={"PLKCONSOLE": "none"})
+        test.addCleanup(lambda: self.session.child.terminate(force=True))
+
+    def caller_sees(self, text, timeout=5):
+        return self.session.wait_for(text, timeout)
+
+    def type(self, keys):
+        self.session.send(keys)
+
+    def screen(self):
+        return self.session.text()
+
+    def raw(self):
+        return self.session.raw
+
+    def exit_code(self):
+        return self.session.wait_exit()
+
+
+class Posting(unittest.TestCase):
+    def test_a_new_message_is_stored_as_the_caller_wrote_it(self):
+        for p in PACKAGES:
+            with self.subTest(p.name):
+                bbs = Bbs(self, p)
+                call = bbs.call(subject="Meeting")
+                if p.style != "plain":
+                    screen = call.caller_sees("Meeting")
+                    self.assertIn("All", screen)
+                    self.assertIn("General", screen)
+                call.type(LONG.encode() + b"\r" + SECOND.encode())
+                call.caller_sees(SECOND)
+                self.assertIn(FIRST_ROW, call.screen())
+                call.type(b"\x1a")
+                self.assertEqual(0, call.exit_code())
+                self.assertEqual(FIRST_ROW.encode() + p.soft_end + b"typing\r\n" + SECOND.encode() + TRAILER,
+                                 bbs.saved())
+                if p.line == "socket":
+                    self.assertNotIn(b"\xff", call.raw(), "the BBS speaks telnet on this line, not the door")
+                if p.style == "wwiv":
+                    self.assertEqual(b"0\r\nMeeting\r\n" + VERSION_LINE + b"\r\n", bbs.result())
+
+
+if __name__ == "__main__":
+    unittest.main()
