@@ -8,6 +8,7 @@ import os
 import shutil
 import sys
 import tempfile
+import time
 import unittest
 from dataclasses import dataclass
 
@@ -29,6 +30,10 @@ SECOND = "A second paragraph."
 REPLIED = ["Hello Jane,", "", "the meeting moves to Friday at eight.", "See you there."]
 AUTHOR = "John Smith"
 CALLER = "Jane Doe"
+INITIALS = b" JS> "
+
+QUOTE_PREFIX = 432        # PENLARK.CFG: what the quote window puts before a quoted line
+PREFIX_INITIALS = 1       # the author's initials, FidoNet style
 
 
 @dataclass
@@ -92,13 +97,12 @@ class Bbs:
     """One call of a package: the node directory as it leaves it, and the door run on
     the caller's line as it starts it."""
 
-    def __init__(self, test, package, node=None):
+    def __init__(self, test, package):
         self.test = test
         self.p = package
-        if node is None:
-            node = plk.Node(data_files=True)
-            test.addCleanup(node.cleanup)
-        self.node = node
+        config = plk.set_byte(plk.default_config(), QUOTE_PREFIX, PREFIX_INITIALS)
+        self.node = plk.Node(config=config, data_files=True)
+        test.addCleanup(self.node.cleanup)
 
     def write(self, key, text, charset=None):
         self.node.write(self.p.names[key], text.encode(charset or self.p.charset))
@@ -106,10 +110,8 @@ class Bbs:
     def prepare(self, reply, subject):
         """The files the package writes just before it starts its editor."""
         p = self.p
-        for key in ("message", "quotes", "result"):
-            name = p.names.get(key)
-            if name and os.path.exists(self.node.file(name)) and key != "result":
-                os.remove(self.node.file(name))  # the package clears them for each message
+        if os.path.exists(self.node.file(p.names["message"])):
+            os.remove(self.node.file(p.names["message"]))  # written afresh for each message
         to = AUTHOR if reply else "All"
         if p.style == "quickBbs":
             info = [CALLER, to, subject, "1", "General", "NO",
@@ -200,7 +202,7 @@ class StdioCall:
     and output, with no sysop's console."""
 
     def __init__(self, test, node, args):
-        self.session = plk.Session(args, cwd=node.path, rows=24, env={"PLKCONSOLE": "none"})
+        self.session = plk.Session(args, cwd=node.path, rows=24)
         test.addCleanup(lambda: self.session.child.terminate(force=True))
 
     def caller_sees(self, text, timeout=5):
@@ -240,6 +242,99 @@ class Posting(unittest.TestCase):
                     self.assertNotIn(b"\xff", call.raw(), "the BBS speaks telnet on this line, not the door")
                 if p.style == "wwiv":
                     self.assertEqual(b"0\r\nMeeting\r\n" + VERSION_LINE + b"\r\n", bbs.result())
+
+
+def age(path, seconds):
+    """Makes a file as old as a file of an earlier call."""
+    then = time.time() - seconds
+    os.utime(path, (then, then))
+
+
+def stamp(path):
+    return os.stat(path).st_mtime_ns if os.path.exists(path) else None
+
+
+class Replying(unittest.TestCase):
+    def test_a_reply_quotes_with_the_authors_initials(self):
+        for p in PACKAGES:
+            if p.style == "plain":
+                continue  # no package file names the author
+            with self.subTest(p.name):
+                bbs = Bbs(self, p)
+                call = bbs.call(reply=True, subject="Re: Meeting")
+                call.caller_sees(AUTHOR)
+                if p.auto_quote:
+                    call.caller_sees(" > Hello Jane,")
+                call.type(b"\x0bq")
+                call.caller_sees("Quote window")
+                self.assertNotIn("#", call.screen(), "WWIV's header lines are not the message")
+                call.type(b"\r\r\r")  # the first three lines, the blank one as it is
+                call.caller_sees("JS> the meeting moves")
+                call.type(b"\x0bqAgreed.")
+                call.caller_sees("Agreed.")
+                call.type(b"\x1a")
+                self.assertEqual(0, call.exit_code())
+                saved = bbs.saved()
+                self.assertIn(INITIALS + b"Hello Jane,\r\n\r\n" + INITIALS + b"the meeting moves to Friday at eight.",
+                              saved)
+                self.assertIn(b"Agreed.", saved)
+                if p.auto_quote:
+                    self.assertIn(b" > See you there.", saved)
+                if p.style == "wwiv":
+                    self.assertEqual(b"0\r\nRe: Meeting\r\n" + VERSION_LINE + b"\r\n", bbs.result())
+
+
+class Abandoning(unittest.TestCase):
+    def test_an_abandoned_message_leaves_the_package_nothing_to_store(self):
+        for p in PACKAGES:
+            with self.subTest(p.name):
+                bbs = Bbs(self, p)
+                result = bbs.node.file(p.names["result"]) if "result" in p.names else None
+                if result:  # an earlier call's, older than this call's files
+                    bbs.node.write(p.names["result"], b"0\r\nEarlier subject\r\nPenlark 1.20\r\n")
+                    age(result, 3600)
+                call = bbs.call(reply=True, subject="Re: Meeting")
+                message = bbs.node.file(p.names["message"])
+                before = (stamp(message), bbs.saved() if os.path.exists(message) else None)
+                result_before = stamp(result) if result else None
+                call.type(b"\x1b\x1b")
+                call.caller_sees("(Y/N)")
+                call.type(b"y")
+                self.assertEqual(1, call.exit_code())
+                self.assertEqual(before, (stamp(message), bbs.saved() if os.path.exists(message) else None))
+                if result:
+                    self.assertEqual(result_before, stamp(result), "the package judges by the time stamp")
+
+
+class EarlierCalls(unittest.TestCase):
+    def test_a_second_call_in_the_node_depends_on_nothing_of_the_first(self):
+        for p in PACKAGES:
+            if p.style == "plain":
+                continue  # MSGTMP alone: taking it away after a call is the BBS's part
+            with self.subTest(p.name):
+                bbs = Bbs(self, p)
+                call = bbs.call(reply=True, subject="Re: Meeting")
+                call.type(b"First caller's reply.")
+                call.caller_sees("reply.")
+                call.type(b"\x1a")
+                self.assertEqual(0, call.exit_code())
+                # The first call's replied text stays behind, an hour old, when the
+                # package writes the next call's files for a new message.
+                quotes = bbs.node.file(p.names["quotes"])
+                bbs.write("quotes", text_file(REPLIED, "\r\n"))
+                age(quotes, 3600)
+                call = bbs.call(subject="Second message")
+                call.caller_sees("Second message")
+                self.assertNotIn("First caller", call.screen())
+                call.type(b"\x0bq")
+                call.type(b"Second caller.")
+                call.caller_sees("caller.")
+                self.assertNotIn("Hello Jane", call.screen())
+                call.type(b"\x1a")
+                self.assertEqual(0, call.exit_code())
+                self.assertEqual(b"Second caller." + TRAILER, bbs.saved())
+                if p.style == "wwiv":
+                    self.assertEqual(b"0\r\nSecond message\r\n" + VERSION_LINE + b"\r\n", bbs.result())
 
 
 if __name__ == "__main__":
