@@ -38,6 +38,7 @@ struct DropFileLink {
   int port = -1;
   std::string device;
   LinkCharset charset = LinkCharset::Cp437;
+  bool fromCommandLine = false;  // named by the command line: wins over PLKPORTn
 } dropFileLink;
 
 void lineGone() {
@@ -240,9 +241,11 @@ void atExit() {
 // The device setting of a port: PLKPORTn, else what a drop file said, else the serial
 // port of its number.
 std::string deviceSetting(std::uint16_t port) {
+  const bool linked = dropFileLink.port == port + 1 && !dropFileLink.device.empty();
+  if (linked && dropFileLink.fromCommandLine) return dropFileLink.device;
   const char* value = portSetting(port + 1);
   if (value && *value) return value;
-  if (dropFileLink.port == port + 1 && !dropFileLink.device.empty()) return dropFileLink.device;
+  if (linked) return dropFileLink.device;
   return "/dev/ttyS" + std::to_string(port);
 }
 
@@ -513,8 +516,8 @@ void hostFossilPump() {
 
 bool hostFossilOutputPending() { return fs.active && outputQueued() && !fs.hungUp; }
 
-void hostFossilSetDropFileLink(int port, const std::string& device, LinkCharset charset) {
-  dropFileLink = DropFileLink{port, device, charset};
+void hostFossilSetDropFileLink(int port, const std::string& device, LinkCharset charset, bool fromCommandLine) {
+  dropFileLink = DropFileLink{port, device, charset, fromCommandLine};
 }
 
 void hostFossilAllowHighCharacters(bool allowed) {

@@ -91,8 +91,10 @@ extern HostFossilState hostFossil;
 
 // What a BBS's drop file says of the line of command-line port `port`: the device
 // setting (as PLKPORTn would hold it) and the charset, used where PLKPORTn and
-// PLKCHARSET are not set. An empty device leaves the port's own default.
-void hostFossilSetDropFileLink(int port, const std::string& device, LinkCharset charset);
+// PLKCHARSET are not set. An empty device leaves the port's own default. A line the
+// command line names (fromCommandLine) is used even where PLKPORTn is set.
+void hostFossilSetDropFileLink(int port, const std::string& device, LinkCharset charset,
+                               bool fromCommandLine = false);
 // Whether the board allows characters beyond ASCII. Where it does not, a UTF-8 caller's
 // keys come as their nearest ASCII (an 8-bit caller's bytes stay as they are).
 void hostFossilAllowHighCharacters(bool allowed);

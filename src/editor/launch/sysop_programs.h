@@ -9,7 +9,15 @@ constexpr char SHELL_RETURN_TEXT[] = "The Sysop has returned from DOS, thanks fo
 // editing exactly where it was, the return text on the caller's status row.
 void sysopShell();
 
-// Runs the local editor on MSGTMP. and ends the program: 0 when the file changed,
+#include <string>
+#include <string_view>
+
+// The local editor's command line as the host runs it: a word ending in a dot with no
+// extension ("MSGTMP.") is the host file without it, and MSGTMP (the factory setting)
+// stands for messageFile, the file the BBS gave as the message.
+std::string hostFileWords(std::string_view arguments, std::string_view messageFile);
+
+// Runs the local editor on the message file (MSGTMP, or the one the BBS named) and ends the program: 0 when the file changed,
 // 1 when not (a file missing before and after is no change: there is no message to
 // take); what the caller had typed is kept as their draft. Returns only when the local
 // editor could not be started.

@@ -27,6 +27,16 @@ constexpr char USAGE[] =
     "Exit codes: 0 message saved, 1 not saved or an error, 2 time or inactivity limit\n"
     "exceeded or hung up by the sysop.\n"
     "\n"
+    "Options a BBS package may give before or instead of the four numbers:\n"
+    "  --msg FILE       the message to edit and save back (found whatever its case)\n"
+    "  --node DIR       the node directory: the door changes into it first\n"
+    "  --socket N       the caller's line is the open descriptor N (telnet unless --telnet no)\n"
+    "  --telnet yes|no  whether the door speaks telnet on a socket line (PLKTELNET)\n"
+    "  --minutes N      the caller's minutes left\n"
+    "  --speed N        the caller's bit rate\n"
+    "  --cols N, --rows N  the caller's terminal (the screen stays 80 x 24)\n"
+    "  --drop FILE      the drop file of this call (as PLKDROPFILE)\n"
+    "\n"
     "  -h, --help     show this text\n"
     "  -V, --version  show the version\n"
     "\n"
@@ -126,6 +136,115 @@ ModeChoice chooseMode(const std::vector<std::string>& args) {
     if (args.size() == 4) c.refreshBudget = refreshBudgetFor(c.params.baudRate);
   }
   return c;
+}
+
+namespace {
+
+bool optionNumber(const std::string& name, const std::string& text, std::int32_t low, std::int32_t& value,
+                  std::string& problem) {
+  std::int32_t v = 0;
+  if (!parseParameter(text, v) || v < low) {
+    problem = "--" + name + " needs a number" + (low > 0 ? " from 1" : low == 0 ? " from 0" : "") + ", not \"" +
+              text + "\"";
+    return false;
+  }
+  value = v;
+  return true;
+}
+
+bool yesNo(std::string_view text, TelnetChoice& choice) {
+  if (text == "yes") choice = TelnetChoice::yes;
+  else if (text == "no") choice = TelnetChoice::no;
+  else return false;
+  return true;
+}
+
+constexpr const char* OPTION_NAMES[] = {"msg", "node", "socket", "telnet", "minutes", "speed", "cols", "rows", "drop"};
+
+bool isOption(std::string_view arg, std::string& name, std::string& value, bool& hasValue) {
+  if (arg.size() < 3 || arg.substr(0, 2) != "--") return false;
+  std::string_view body = arg.substr(2);
+  std::size_t eq = body.find('=');
+  std::string_view key = body.substr(0, eq);
+  for (const char* known : OPTION_NAMES) {
+    if (key == known) {
+      name = known;
+      hasValue = eq != std::string_view::npos;
+      if (hasValue) value = std::string(body.substr(eq + 1));
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool parseDoorOptions(const std::vector<std::string>& args, DoorOptions& options, std::string& problem) {
+  DoorOptions o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string name, value;
+    bool hasValue = false;
+    if (!isOption(args[i], name, value, hasValue)) {
+      o.positional.push_back(args[i]);
+      continue;
+    }
+    if (!hasValue) {
+      if (i + 1 == args.size()) {
+        problem = "--" + name + " needs a value";
+        return false;
+      }
+      value = args[++i];
+    }
+    o.given = true;
+    std::int32_t n = 0;
+    if (name == "msg" || name == "node" || name == "drop") {
+      if (value.empty()) {
+        problem = "--" + name + " needs a name";
+        return false;
+      }
+      (name == "msg" ? o.messageFile : name == "node" ? o.nodeDir : o.dropFile) = value;
+    } else if (name == "telnet") {
+      if (!yesNo(value, o.telnet)) {
+        problem = "--telnet takes yes or no, not \"" + value + "\"";
+        return false;
+      }
+    } else if (name == "socket") {
+      if (!optionNumber(name, value, 0, n, problem)) return false;
+      o.socket = n;
+    } else if (name == "minutes" || name == "speed") {
+      if (!optionNumber(name, value, 0, n, problem)) return false;
+      (name == "minutes" ? o.hasMinutes : o.hasSpeed) = true;
+      (name == "minutes" ? o.minutes : o.speed) = n;
+    } else {
+      if (!optionNumber(name, value, 1, n, problem)) return false;
+      (name == "cols" ? o.cols : o.rows) = n;
+    }
+  }
+  options = std::move(o);
+  return true;
+}
+
+bool telnetWanted(TelnetChoice option, std::string_view environment, bool& wanted, std::string& problem) {
+  TelnetChoice choice = option;
+  if (choice == TelnetChoice::unset && !environment.empty() && !yesNo(environment, choice)) {
+    problem = "PLKTELNET takes yes or no, not \"" + std::string(environment) + "\"";
+    return false;
+  }
+  wanted = choice != TelnetChoice::no;
+  return true;
+}
+
+void applyDoorOptions(const DoorOptions& options, ModeChoice& choice) {
+  if (choice.mode == SessionMode::LocalFile) return;
+  if (!options.given) return;
+  // Without numbers or a drop file the options alone describe the call: a caller on a
+  // line of unknown speed.
+  const bool described = choice.mode == SessionMode::Caller;
+  choice.mode = SessionMode::Caller;
+  if (!described) choice.params.baudRate = DOOR_OPTION_DEFAULT_SPEED;
+  if (options.hasSpeed) choice.params.baudRate = options.speed;
+  if (options.hasMinutes) choice.params.minutesLeft = options.minutes;
+  if (!described || options.hasSpeed) choice.refreshBudget = refreshBudgetFor(choice.params.baudRate);
 }
 
 void applyDemoValues(SessionState& s) {

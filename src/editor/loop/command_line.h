@@ -45,6 +45,37 @@ InfoRequest infoRequest(const std::vector<std::string>& args);
 // The text the request prints; empty for none.
 std::string infoText(InfoRequest request);
 
+// What a BBS package may put before (or instead of) the four numbers, each option
+// followed by its value ("--msg FILE" or "--msg=FILE").
+// The speed of a caller's line the options name without a speed.
+constexpr std::int32_t DOOR_OPTION_DEFAULT_SPEED = 38400;
+
+enum class TelnetChoice { unset, yes, no };
+struct DoorOptions {
+  std::string messageFile;  // --msg: the message to edit and save back
+  std::string nodeDir;      // --node: changed into before anything is read
+  int socket = -1;          // --socket: the caller's line is this open descriptor
+  TelnetChoice telnet = TelnetChoice::unset;  // --telnet yes|no
+  bool hasMinutes = false, hasSpeed = false;
+  std::int32_t minutes = 0, speed = 0;
+  std::int32_t cols = 0, rows = 0;  // --cols, --rows: the caller's terminal, 0 when not given
+  std::string dropFile;     // --drop: as PLKDROPFILE
+  std::vector<std::string> positional;  // what is left: the four numbers or a file name
+  // Any option at all: the BBS started the door, never the demonstration.
+  bool given = false;
+};
+
+// Splits the options from the positional parameters. False with the reason in
+// `problem` for an option without its value or with a value it cannot take.
+bool parseDoorOptions(const std::vector<std::string>& args, DoorOptions& options, std::string& problem);
+
+// Whether a telnet socket line speaks telnet: --telnet, else PLKTELNET ("yes"/"no"),
+// else yes. False with the reason for a PLKTELNET that is neither.
+bool telnetWanted(TelnetChoice option, std::string_view environment, bool& wanted, std::string& problem);
+
+// Options win over the positional numbers: the speed, the minutes and the link.
+void applyDoorOptions(const DoorOptions& options, ModeChoice& choice);
+
 // The demonstration's session values.
 void applyDemoValues(SessionState& s);
 // Puts a choice into the session state (mode flags, parameters, budget, file name).

@@ -9,8 +9,9 @@ namespace {
 
 constexpr std::uint8_t DOS_EOF = 0x1A;
 
-// Lines without their ends (CR LF or LF); a DOS end-of-file mark ends the text.
-bool splitLines(std::string_view text, std::vector<std::string_view>& lines, std::string& problem) {
+}  // namespace
+
+bool splitInfoLines(std::string_view text, std::vector<std::string_view>& lines, std::string& problem) {
   std::size_t end = text.find(static_cast<char>(DOS_EOF));
   if (end != std::string_view::npos) text = text.substr(0, end);
   for (char c : text) {
@@ -30,6 +31,8 @@ bool splitLines(std::string_view text, std::vector<std::string_view>& lines, std
   }
   return true;
 }
+
+namespace {
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -74,9 +77,12 @@ bool enoughLines(const std::vector<std::string_view>& lines, std::size_t needed,
 
 bool parseDoor32Sys(std::string_view text, DropFileInfo& info, std::string& problem) {
   std::vector<std::string_view> lines;
-  if (!splitLines(text, lines, problem) || !enoughLines(lines, 10, problem)) return false;
+  if (!splitInfoLines(text, lines, problem) || !enoughLines(lines, 10, problem)) return false;
   std::int64_t comm = 0, handle = 0, speed = 0, minutes = 0, emulation = 0;
-  if (!field(lines, 1, 2, comm, problem, "comm type") || !field(lines, 2, HANDLE_LIMIT, handle, problem, "handle") ||
+  // A local call may name no handle at all as -1.
+  const bool noHandle = trim(lines[1]) == "-1";
+  if (!field(lines, 1, 2, comm, problem, "comm type") ||
+      (!noHandle && !field(lines, 2, HANDLE_LIMIT, handle, problem, "handle")) ||
       !field(lines, 3, INT32_LIMIT, speed, problem, "speed") ||
       !field(lines, 9, INT32_LIMIT, minutes, problem, "minutes left") ||
       !field(lines, 10, 99, emulation, problem, "emulation"))
@@ -84,7 +90,7 @@ bool parseDoor32Sys(std::string_view text, DropFileInfo& info, std::string& prob
   DropFileInfo d;
   d.hasLink = true;
   d.comm = static_cast<DropCommType>(comm);
-  d.handle = static_cast<int>(handle);
+  d.handle = noHandle ? -1 : static_cast<int>(handle);
   // A local call has no line; a speed of 0 for a remote one says nothing.
   d.hasSpeed = d.comm == DropCommType::Local || speed > 0;
   d.baudRate = d.comm == DropCommType::Local ? 0 : static_cast<std::int32_t>(speed);
@@ -99,7 +105,7 @@ bool parseDoor32Sys(std::string_view text, DropFileInfo& info, std::string& prob
 
 bool parseDoorSys(std::string_view text, DropFileInfo& info, std::string& problem) {
   std::vector<std::string_view> lines;
-  if (!splitLines(text, lines, problem) || !enoughLines(lines, 19, problem)) return false;
+  if (!splitInfoLines(text, lines, problem) || !enoughLines(lines, 19, problem)) return false;
   std::string_view port = trim(lines[0]);
   if (port.size() < 4 || port.substr(0, 3) != "COM") {
     problem = "line 1 is not a COM port";
@@ -117,9 +123,9 @@ bool parseDoorSys(std::string_view text, DropFileInfo& info, std::string& proble
 
 namespace {
 
-enum class ReadResult { Missing, Read, Failed };
+}  // namespace
 
-ReadResult readSmallFile(const std::string& dosName, std::string& bytes, std::string& problem) {
+ReadResult readSmallFile(std::string_view dosName, std::string& bytes, std::string& problem, std::size_t limit) {
   DosFile file;
   DosError err = dosOpen(dosName, DosOpenMode::Read, file);
   if (err == DOS_FILE_NOT_FOUND || err == DOS_PATH_NOT_FOUND) return ReadResult::Missing;
@@ -137,13 +143,15 @@ ReadResult readSmallFile(const std::string& dosName, std::string& bytes, std::st
     }
     if (got == 0) break;
     bytes.append(buf, got);
-    if (bytes.size() > DROP_FILE_MAX_BYTES) {
+    if (bytes.size() > limit) {
       problem = "too large";
       return ReadResult::Failed;
     }
   }
   return ReadResult::Read;
 }
+
+namespace {
 
 bool namedDoor32(std::string_view path) {
   std::size_t slash = path.find_last_of("/\\");
@@ -154,7 +162,7 @@ bool namedDoor32(std::string_view path) {
 
 DropFileResult tryFile(const std::string& dosName, bool door32, DropFileInfo& info, std::string& problem) {
   std::string bytes, why;
-  ReadResult r = readSmallFile(dosName, bytes, why);
+  ReadResult r = readSmallFile(dosName, bytes, why, DROP_FILE_MAX_BYTES);
   if (r == ReadResult::Missing) return DropFileResult::None;
   bool ok = r == ReadResult::Read &&
             (door32 ? parseDoor32Sys(bytes, info, why) : parseDoorSys(bytes, info, why));
@@ -180,8 +188,9 @@ std::string staleDropFile(std::string_view dosName) {
   return {};
 }
 
-DropFileResult loadDropFile(DropFileInfo& info, std::string& problem) {
-  std::string named = environmentValue("PLKDROPFILE");
+DropFileResult loadDropFile(DropFileInfo& info, std::string& problem, std::string_view namedFile) {
+  std::string named(namedFile);
+  if (named.empty()) named = environmentValue("PLKDROPFILE");
   if (!named.empty()) {
     DropFileResult r = tryFile(named, namedDoor32(named), info, problem);
     if (r == DropFileResult::None) problem = named + " ignored: not found";
@@ -201,22 +210,31 @@ DropFileResult loadDropFile(DropFileInfo& info, std::string& problem) {
   return result;
 }
 
-DropFileLine applyDropFile(const DropFileInfo& info, std::size_t argCount, ModeChoice& choice) {
+bool callerOnStdio(const DropFileInfo& info) {
+  return info.hasLink && info.comm == DropCommType::Local && (info.handle == -1 || info.handle == 0);
+}
+
+DropFileLine applyDropFile(const DropFileInfo& info, std::size_t argCount, ModeChoice& choice, bool telnet) {
   DropFileLine line;
   if (choice.mode == SessionMode::LocalFile) return line;
   const bool started = choice.mode == SessionMode::Demo;  // the drop file is the whole call
   choice.mode = SessionMode::Caller;
+  const bool stdio = callerOnStdio(info);
   if (argCount < 2 && info.hasLink) {
-    choice.params.baudRate = info.comm == DropCommType::Local ? 0
-                             : info.hasSpeed                  ? info.baudRate
-                                                              : DROP_FILE_DEFAULT_SPEED;
+    choice.params.baudRate = info.comm == DropCommType::Local && !stdio ? 0
+                             : info.baudRate > 0                        ? info.baudRate
+                                                                        : DROP_FILE_DEFAULT_SPEED;
   } else if (argCount < 2 && info.hasSpeed) {
     choice.params.baudRate = info.baudRate;
   }
   if (argCount < 3 && info.hasMinutes) choice.params.minutesLeft = info.minutesLeft;
   if (started) choice.refreshBudget = refreshBudgetFor(choice.params.baudRate);
-  if (info.hasLink && info.comm != DropCommType::Local)
-    line.device = (info.comm == DropCommType::Telnet ? "telnet:fd:" : "fd:") + std::to_string(info.handle);
+  if (stdio) {
+    line.device = "stdio";
+  } else if (info.hasLink && info.comm != DropCommType::Local) {
+    const bool speaksTelnet = info.comm == DropCommType::Telnet && telnet;
+    line.device = (speaksTelnet ? "telnet:fd:" : "fd:") + std::to_string(info.handle);
+  }
   if (info.emulation == DROP_EMULATION_UTF8) line.charset = LinkCharset::Utf8;
   return line;
 }

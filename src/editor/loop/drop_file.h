@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/loop/command_line.h"
 #include "platform/link_codec.h"
@@ -32,6 +33,15 @@ struct DropFileInfo {
   int emulation = -1;      // -1: not given
 };
 
+// A file the BBS left, read whole; Failed ("too large", "cannot be read (error 5)")
+// with the reason in `problem`.
+enum class ReadResult { Missing, Read, Failed };
+ReadResult readSmallFile(std::string_view dosName, std::string& bytes, std::string& problem, std::size_t limit);
+
+// The lines of a BBS's small text file without their ends (CR LF or LF); a DOS
+// end-of-file mark ends the text. False ("not a text file") for control bytes.
+bool splitInfoLines(std::string_view text, std::vector<std::string_view>& lines, std::string& problem);
+
 // False with the reason in `problem` for a file that is short, binary or holds a number
 // out of range; `info` is then untouched.
 bool parseDoor32Sys(std::string_view text, DropFileInfo& info, std::string& problem);
@@ -55,7 +65,8 @@ std::string staleDropFile(std::string_view dosName);
 // whatever its age), else DOOR32.SYS, else DOOR.SYS in the current directory when it
 // is not stale. Bad: `problem` says what, beginning with the file's name; a stale
 // file is named there too, and the other kind is still looked for.
-DropFileResult loadDropFile(DropFileInfo& info, std::string& problem);
+// namedFile (--drop) takes the place of PLKDROPFILE.
+DropFileResult loadDropFile(DropFileInfo& info, std::string& problem, std::string_view namedFile = {});
 
 // The line a drop file names for the caller's port, as a port setting would (empty:
 // none), and the charset its emulation means.
@@ -64,6 +75,13 @@ struct DropFileLine {
   LinkCharset charset = LinkCharset::Cp437;
 };
 
+// A local call (comm type 0) without a handle (-1 or 0): the BBS runs the door under a
+// pty, and the caller is on standard input and output.
+bool callerOnStdio(const DropFileInfo& info);
+
 // What a drop file adds to the command line's choice: a call started without
 // parameters becomes the drop file's caller; parameters given on the command line win.
-DropFileLine applyDropFile(const DropFileInfo& info, std::size_t argCount, ModeChoice& choice);
+// telnet: whether the door speaks telnet on a telnet socket (false where the BBS
+// already does on the socket it passes).
+DropFileLine applyDropFile(const DropFileInfo& info, std::size_t argCount, ModeChoice& choice,
+                           bool telnet = true);

@@ -1,5 +1,9 @@
 #include "editor/loop/saving.h"
 
+#include "config/config_record.h"
+#include "editor/loop/bbs_files.h"
+#include "editor/loop/tagline.h"
+#include "editor/message/bbs_message.h"
 #include "editor/message/line_store.h"
 #include "editor/message/text_helpers.h"
 #include "editor/terminal/farewell.h"
@@ -7,6 +11,7 @@
 #include "editor/terminal/link.h"
 #include "editor/terminal/screen.h"
 #include "editor/terminal/session_end.h"
+#include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"
 #include "editor/terminal/status_questions.h"
 #include "platform/idle.h"
@@ -33,7 +38,16 @@ std::int32_t linesToSave(const UnstoredLine* unstored) {
 
 }  // namespace
 
-std::string formatMessage(const UnstoredLine* unstored) {
+MessageFormat messageFormatFor(const BbsMessage& message) {
+  // The WWIV style's message base takes the file's lines as they are, where 8Dh would
+  // show as a letter; a UTF-8 file has no byte 8Dh of its own. Both get the lines as
+  // shown, each ended with CR LF.
+  if (message.style == BbsStyle::wwiv) return MessageFormat{true, false};
+  if (message.utf8File) return MessageFormat{true, true};
+  return MessageFormat{};
+}
+
+std::string formatMessage(const UnstoredLine* unstored, MessageFormat format) {
   const std::int32_t count = linesToSave(unstored);
   std::string out;
   out.reserve(static_cast<std::size_t>(count) * 60 + sizeof(TRAILER));
@@ -48,9 +62,10 @@ std::string formatMessage(const UnstoredLine* unstored) {
     }
     trimRight(text);
     out.append(text.view());
-    if (i < count) out.append(TERMINATORS[wrapped(kind) ? 1 : 0], 2);
+    const bool softEnd = wrapped(kind) && !format.softEndsAsHard;
+    if (i < count || !format.trailer) out.append(TERMINATORS[softEnd ? 1 : 0], 2);
   }
-  out.append(TRAILER);
+  if (format.trailer) out.append(TRAILER);
   return out;
 }
 
@@ -59,17 +74,26 @@ DosError writeMessageFile(std::string_view dosName, const UnstoredLine* unstored
   return dosReplaceFile(dosName, formatMessage(unstored));
 }
 
+DosError writeBbsMessageFile(const BbsMessage& message, const UnstoredLine* unstored) {
+  std::string text = inFileCharset(formatMessage(unstored, messageFormatFor(message)), message.utf8File);
+  DosError error = dosReplaceFile(message.messageFile, text);
+  // The WWIV style counts the message saved by RESULT.ED, so it comes after the message.
+  if (error == DOS_OK && message.style == BbsStyle::wwiv) error = writeResultEd(message);
+  return error;
+}
+
 void saveAndExit(const UnstoredLine* unstored) {
   if (linesToSave(unstored) == 0) fatalExit(ExitCode::notSaved, THANK_YOU_TEXT);
   // The caller sees the farewell before the file is written.
   sendAttributesOff();
   clearScreen();
   sendString(THANK_YOU_TEXT);
-  if (writeMessageFile(MESSAGE_FILE, unstored) != DOS_OK) {
+  if (writeBbsMessageFile(bbsMessage, unstored) != DOS_OK) {
     // The message is not lost with the file: the caller gets it back as a draft.
     callCutOff();
     fatalExit(ExitCode::notSaved, DISK_ERROR_TEXT);
   }
+  writeTagline(bbsMessage, config.reserved3 == TAGLINES_ON);
   waitOutputDrained();
   endSession(ExitCode::saved);
 }

@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "editor/message/bbs_message.h"
 #include "editor/message/editor_state.h"
 #include "platform/dos_file.h"
 #include "platform/pstring.h"
 
+// The message file of the plain style.
 constexpr char MESSAGE_FILE[] = "MSGTMP.";
 constexpr char THANK_YOU_TEXT[] = "Thank you for using the Penlark. \r\n";
 constexpr char ABORT_QUESTION[] = "Are you sure you want to Exit? (Y/N) ";
@@ -21,16 +23,28 @@ struct UnstoredLine {
   LineEnd kind = hard;
 };
 
+// How a message file ends its lines: the factory form, or the lines as shown.
+struct MessageFormat {
+  bool softEndsAsHard = false;  // wrapped lines end with CR LF too
+  bool trailer = true;          // " " CR LF " " CR LF after the last line
+};
+// The form the package of these files wants.
+MessageFormat messageFormatFor(const BbsMessage& message);
+
 // The message in the BBS's format: each line but the last followed by CR LF (hard) or
 // blank 8Dh (wrapped, at a blank or inside a word), then " " CR LF " " CR LF. Empty
-// lines after the last text are left out.
-std::string formatMessage(const UnstoredLine* unstored = nullptr);
+// lines after the last text are left out. Without the trailer every line ends CR LF.
+std::string formatMessage(const UnstoredLine* unstored = nullptr, MessageFormat format = {});
 
 // Creates or replaces the file with formatMessage(); the first error of create, write or
 // close, DOS_OK when all went through.
 DosError writeMessageFile(std::string_view dosName, const UnstoredLine* unstored = nullptr);
 
-// Writes MSGTMP. and ends with exit code 0; an empty message ends with 1 and writes
+// The message file the BBS named, in its charset and form, whole or not at all; then
+// RESULT.ED in the WWIV style.
+DosError writeBbsMessageFile(const BbsMessage& message, const UnstoredLine* unstored = nullptr);
+
+// Writes the message file and ends with exit code 0; an empty message ends with 1 and writes
 // nothing; a file that cannot be written ends with 1 and the disk error text, the text
 // kept as the caller's draft.
 [[noreturn]] void saveAndExit(const UnstoredLine* unstored = nullptr);

@@ -5,6 +5,7 @@
 #include "editor/launch/program_runner.h"
 #include "editor/launch/swap_launcher.h"
 #include "editor/launch/sysop_programs.h"
+#include "editor/loop/bbs_files.h"
 #include "editor/loop/caller_identity.h"
 #include "editor/loop/command_line.h"
 #include "editor/loop/draft_keeper.h"
@@ -16,12 +17,14 @@
 #include "editor/terminal/link.h"
 #include "platform/program_files.h"
 #include "editor/terminal/screen.h"
+#include "editor/terminal/screen_paint.h"
 #include "editor/terminal/session_clock.h"
 #include "editor/terminal/session_end.h"
 #include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"
 #include "editor/terminal/terminal_type.h"
 #include "platform/console.h"
+#include "platform/dos_file.h"
 #include "platform/fault.h"
 #include "platform/fault_log.h"
 #include "platform/fossil_host.h"
@@ -66,18 +69,47 @@ struct SessionStart {
   std::string callerName;   // empty: the system log names the caller
   std::string problem;      // a drop file was there but is ignored, and why
   std::string portFailure;  // the caller's port would not open, and why
+  std::string notice;       // anything else the sysop should know of the BBS's files
 };
 
 // A drop file fills in what the command line leaves out, and names the line.
-SessionStart readDropFile(std::size_t argCount, ModeChoice& choice) {
+SessionStart readDropFile(const DoorOptions& options, bool telnet, ModeChoice& choice, DropFileLine& line) {
   SessionStart start;
   if (choice.mode == SessionMode::LocalFile) return start;
   DropFileInfo info;
-  if (loadDropFile(info, start.problem) != DropFileResult::Read) return start;
-  DropFileLine line = applyDropFile(info, argCount, choice);
-  hostFossilSetDropFileLink(choice.params.port, line.device, line.charset);
+  if (loadDropFile(info, start.problem, options.dropFile) != DropFileResult::Read) return start;
+  line = applyDropFile(info, options.positional.size(), choice, telnet);
   start.callerName = info.callerName;
   return start;
+}
+
+// The title row from column 2, one column left free at the right.
+constexpr std::size_t BBS_HEADER_WIDTH = SCREEN_COLS - 2;
+
+[[noreturn]] void optionFault(const std::string& problem) {
+  localFatalExit(ExitCode::notSaved, "Penlark : " + problem + " (penlark --help lists the options)");
+}
+
+// The caller's line: the socket the options name, else the drop file's; a door started
+// by options alone, with no line named, has its caller on standard input and output.
+void chooseLine(const DoorOptions& options, bool telnet, const ModeChoice& choice, DropFileLine line) {
+  bool fromCommandLine = false;
+  if (options.socket >= 0) {
+    line.device = (telnet ? "telnet:fd:" : "fd:") + std::to_string(options.socket);
+    fromCommandLine = true;
+  } else if (line.device.empty() && options.given && options.positional.empty()) {
+    line.device = "stdio";
+  }
+  hostFossilSetDropFileLink(choice.params.port, line.device, line.charset, fromCommandLine);
+}
+
+// The caller's terminal as the package reports it; the screen is 80 x 24 whatever it says.
+std::string terminalSizeNotice(const DoorOptions& options) {
+  const bool narrow = options.cols > 0 && options.cols < SCREEN_COLS;
+  const bool short_ = options.rows > 0 && options.rows < SCREEN_ROWS;
+  if (!narrow && !short_) return {};
+  return "Penlark : The caller's terminal is " + std::to_string(options.cols > 0 ? options.cols : SCREEN_COLS) + " x " +
+         std::to_string(options.rows > 0 ? options.rows : SCREEN_ROWS) + ", smaller than the 80 x 24 screen.";
 }
 
 // Configuration, command line, drop file, mode, console flags and the link.
@@ -86,12 +118,27 @@ SessionStart setUpSession(const std::vector<std::string>& args) {
   session.demoMode = false;
   session.localFileMode = false;
 
+  DoorOptions options;
+  std::string problem;
+  if (!parseDoorOptions(args, options, problem)) optionFault(problem);
+  if (!options.nodeDir.empty() && dosSetCurrentDirectory(options.nodeDir) != DOS_OK)
+    optionFault("the node directory " + options.nodeDir + " cannot be entered");
+  bool telnet = true;
+  if (!telnetWanted(options.telnet, environmentValue("PLKTELNET"), telnet, problem)) optionFault(problem);
+
   loadConfiguration();
 
-  ModeChoice choice = chooseMode(args);
+  ModeChoice choice = chooseMode(options.positional);
   if (choice.fileNameTooLong)
     localFatalExit(ExitCode::notSaved, "File name too long: at most 32 characters.");
-  SessionStart start = readDropFile(args.size(), choice);
+  DropFileLine line;
+  SessionStart start = readDropFile(options, telnet, choice, line);
+  applyDoorOptions(options, choice);
+  if (choice.mode != SessionMode::LocalFile) chooseLine(options, telnet, choice, line);
+  if (choice.mode == SessionMode::Caller) {
+    start.notice = findBbsFiles(options.messageFile, bbsMessage);
+    if (start.notice.empty()) start.notice = terminalSizeNotice(options);
+  }
   applyModeChoice(choice, session);
   const std::string backspace = environmentValue("PLKBACKSPACE");
   keyInput.callerDelIsBackspace = backspace == "7f" || backspace == "7F";
@@ -177,6 +224,9 @@ void runPenlark(const std::vector<std::string>& args) {
   bindRunProgram(config.swapDrive);
   session.titleText = buildTitleText(config);
 
+  // The drop file names the caller, else the message-information file (unless the
+  // message goes out anonymously), else the system log.
+  if (start.callerName.empty() && !bbsMessage.anonymous) start.callerName = bbsMessage.from;
   if (start.callerName.empty()) {
     readCallerName();
   } else {
@@ -185,13 +235,22 @@ void runPenlark(const std::vector<std::string>& args) {
   readPrivileged();
   startSessionClock();
   showBanner();
+  if (bbsMessage.style != BbsStyle::plain)
+    session.titleText = bbsHeaderText(bbsMessage, BBS_HEADER_WIDTH);
 
   keepDraftsOfCutOffCalls();
   newMessage();
+  if (bbsMessage.style != BbsStyle::plain) {
+    std::string loadProblem = loadStartingText(bbsMessage);
+    if (start.notice.empty()) start.notice = loadProblem;
+    drawTextArea();
+  }
   if (!start.portFailure.empty()) {
     showSysopNotice(start.portFailure);
   } else if (!start.problem.empty()) {
     showSysopNotice(start.problem);
+  } else if (!start.notice.empty()) {
+    showSysopNotice(start.notice);
   }
   offerDraft();
   // Nobody calling: the sysop may have the local editor take the message at once.

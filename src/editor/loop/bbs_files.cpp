@@ -1,0 +1,194 @@
+#include "editor/loop/bbs_files.h"
+
+#include "config/config_record.h"
+#include "editor/loop/drop_file.h"
+#include "editor/message/line_store.h"
+#include "editor/message/reply_lines.h"
+#include "editor/message/text_helpers.h"
+#include "platform/utf8_link.h"
+
+namespace {
+
+constexpr std::size_t FIELD_MAX = 80;
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+bool sameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    if (up(a[i]) != up(b[i])) return false;
+  }
+  return true;
+}
+
+// Line n (from 1) as a field of at most FIELD_MAX characters; empty past the end.
+std::string fieldAt(const std::vector<std::string_view>& lines, std::size_t n) {
+  if (n > lines.size()) return {};
+  return std::string(trim(lines[n - 1]).substr(0, FIELD_MAX));
+}
+
+// The host name of an existing file of this name in the current directory, else the
+// name itself (a file the editor will create).
+std::string foundOr(std::string_view name) {
+  std::string found = dosFindExisting(name);
+  return found.empty() ? std::string(name) : found;
+}
+
+std::string readInfo(std::string_view name, bool (*parse)(std::string_view, BbsMessage&, std::string&),
+                     BbsMessage& message) {
+  std::string bytes, why;
+  ReadResult r = readSmallFile(name, bytes, why, INFO_FILE_MAX_BYTES);
+  if (r == ReadResult::Read && parse(bytes, message, why)) return {};
+  return std::string(name) + " ignored: " + why;
+}
+
+}  // namespace
+
+bool parseMsgInf(std::string_view text, BbsMessage& message, std::string& problem) {
+  std::vector<std::string_view> lines;
+  if (!splitInfoLines(text, lines, problem)) return false;
+  BbsMessage m = message;
+  m.from = fieldAt(lines, 1);
+  m.anonymous = sameLetters(m.from, "Anonymous");
+  m.to = fieldAt(lines, 2);
+  m.subject = fieldAt(lines, 3);
+  m.area = fieldAt(lines, 5);
+  m.privateMessage = sameLetters(fieldAt(lines, 6), "YES");
+  m.taglineFile = lines.size() >= 7 ? std::string(trim(lines[6])) : std::string();
+  m.utf8File = sameLetters(fieldAt(lines, 8), "UTF-8");
+  // A reply is addressed to the author of the message answered.
+  m.replyAuthor = m.to.empty() || sameLetters(m.to, "All") ? std::string() : m.to;
+  message = m;
+  return true;
+}
+
+bool parseEditorInf(std::string_view text, BbsMessage& message, std::string& problem) {
+  std::vector<std::string_view> lines;
+  if (!splitInfoLines(text, lines, problem)) return false;
+  BbsMessage m = message;
+  m.subject = fieldAt(lines, 1);
+  m.area = fieldAt(lines, 2);
+  m.from = fieldAt(lines, 4);
+  if (m.from.empty()) m.from = fieldAt(lines, 5);
+  message = m;
+  return true;
+}
+
+std::string findBbsFiles(std::string_view messageOption, BbsMessage& message) {
+  BbsMessage m;
+  std::string problem;
+  std::string_view defaultFile = "MSGTMP.";
+  if (dosFileExists(MSGINF_FILE)) {
+    m.style = BbsStyle::quickBbs;
+    problem = readInfo(MSGINF_FILE, parseMsgInf, m);
+    defaultFile = QUICKBBS_MESSAGE_FILE;
+  } else if (dosFileExists(EDITOR_INF_FILE)) {
+    m.style = BbsStyle::wwiv;
+    problem = readInfo(EDITOR_INF_FILE, parseEditorInf, m);
+    defaultFile = dosFileExists(WWIV_MESSAGE_FILE) ? WWIV_MESSAGE_FILE : QUICKBBS_MESSAGE_FILE;
+  }
+  m.messageFile = foundOr(messageOption.empty() ? defaultFile : messageOption);
+  if (m.style != BbsStyle::plain && dosFileExists(QUOTES_FILE)) m.quoteFile = dosFindExisting(QUOTES_FILE);
+  message = m;
+  return problem;
+}
+
+std::vector<StartingLine> startingLines(std::string_view bytes, bool utf8) {
+  std::vector<StartingLine> out;
+  const std::string_view softEnd(" \x8D", 2);
+  while (!bytes.empty()) {
+    std::size_t end = bytes.find_first_of("\r\n");
+    std::string_view raw = bytes.substr(0, end);
+    if (end == std::string_view::npos) {
+      bytes = {};
+    } else {
+      bytes.remove_prefix(end + (bytes.substr(end, 2) == "\r\n" ? 2 : 1));
+    }
+    // UTF-8 pieces between soft ends: a blank before 8Dh is never part of a character.
+    std::string line;
+    if (utf8) {
+      for (;;) {
+        std::size_t soft = raw.find(softEnd);
+        line += utf8TextToCp437(raw.substr(0, soft));
+        if (soft == std::string_view::npos) break;
+        line += softEnd;
+        raw.remove_prefix(soft + softEnd.size());
+      }
+    } else {
+      line.assign(raw);
+    }
+    line = expandTabsUncut(line, 8);
+    for (char& c : line)
+      if (static_cast<std::uint8_t>(c) < 0x20) c = ' ';
+    std::vector<std::string> shown = replyLines(line, LINE_WIDTH);
+    if (shown.empty()) shown.emplace_back();
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      out.push_back(StartingLine{shown[i], i + 1 < shown.size() ? soft : hard});
+  }
+  while (!out.empty() && std::string_view(trim(out.back().text)).empty() && out.back().kind == hard) out.pop_back();
+  return out;
+}
+
+std::string loadStartingText(const BbsMessage& message) {
+  std::string bytes, why;
+  ReadResult r = readSmallFile(message.messageFile, bytes, why, MESSAGE_FILE_MAX_BYTES);
+  if (r == ReadResult::Missing) return {};
+  if (r == ReadResult::Failed) return message.messageFile + " not loaded: " + why;
+  std::int32_t n = 0;
+  for (const StartingLine& line : startingLines(bytes, message.utf8File)) {
+    if (n + 1 >= MAX_LINES || !storeLine(String255(line.text), n + 1, line.kind))
+      return message.messageFile + " not loaded whole: too long";
+    ++n;
+  }
+  return {};
+}
+
+std::string inFileCharset(std::string_view cp437, bool utf8) {
+  if (!utf8) return std::string(cp437);
+  std::string out;
+  out.reserve(cp437.size() + cp437.size() / 4);
+  for (char c : cp437) {
+    std::uint8_t bytes[3];
+    int n = utf8LinkEncode(static_cast<std::uint8_t>(c), bytes);
+    out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+std::string resultEdText(const BbsMessage& message) {
+  return std::string(message.anonymous ? "1" : "0") + "\r\n" + message.subject + "\r\nPenlark " + PROGRAM_VERSION +
+         "\r\n";
+}
+
+DosError writeResultEd(const BbsMessage& message) { return dosReplaceFile(RESULT_FILE, resultEdText(message)); }
+
+std::string bbsHeaderText(const BbsMessage& message, std::size_t width) {
+  std::string from = message.from, to = message.to, subject = message.subject, area = message.area;
+  auto compose = [&] {
+    std::string text;
+    auto add = [&](const char* label, const std::string& value) {
+      if (value.empty()) return;
+      if (!text.empty()) text += "  ";
+      text += label;
+      text += value;
+    };
+    add("From: ", from);
+    add("To: ", to);
+    add("Subj: ", subject);
+    add("Area: ", area);
+    return text;
+  };
+  // The longest field gives way first, so each keeps what tells it apart.
+  for (std::string text = compose(); text.size() > width; text = compose()) {
+    std::string* longest = &subject;
+    for (std::string* f : {&from, &to, &area})
+      if (f->size() > longest->size()) longest = f;
+    longest->pop_back();
+  }
+  return compose();
+}
