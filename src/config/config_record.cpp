@@ -30,8 +30,8 @@ ConfigRecord makeDefaultConfig() {
   r.zmodemPath = "DSZ.EXE";
   r.zmodemCmdLine = "port *P speed *S rz *F";
   r.swapDrive = ' ';
-  r.reserved2 = 0;
-  r.reserved3 = 1;
+  r.quotePrefix = QUOTE_PREFIX_NONE;
+  r.taglinesAtSave = 0;
   r.closeFossil = 1;
   r.logFilePath = "SYSTEM.LOG";
   return r;

@@ -31,6 +31,14 @@ enum ColourIndex : std::uint8_t {
   COLOUR_LOCAL_STATUS = 6,
 };
 
+// What the quote window puts before each line it quotes. Zero, what files of earlier
+// versions hold, quotes lines as they are; a value not listed reads as zero.
+enum QuotePrefix : std::uint8_t {
+  QUOTE_PREFIX_NONE = 0,
+  QUOTE_PREFIX_INITIALS = 1,  // the author's initials (" JD> "), else the quote string
+  QUOTE_PREFIX_STRING = 2,    // the quote string " > " always
+};
+
 using ColourString = PString<11>;
 
 struct ConfigRecord {
@@ -62,8 +70,8 @@ struct ConfigRecord {
   PString<32> zmodemPath;
   PString<32> zmodemCmdLine;
   std::uint8_t swapDrive;
-  std::uint8_t reserved2;
-  std::uint8_t reserved3;
+  std::uint8_t quotePrefix;     // QuotePrefix: what the quote window puts before a quoted line
+  std::uint8_t taglinesAtSave;  // 1: a tagline is written to the BBS's tagline file at save
   std::uint8_t closeFossil;
   PString<32> logFilePath;
   std::uint8_t spare[64];
@@ -99,8 +107,8 @@ static_assert(offsetof(ConfigRecord, ymodemCmdLine) == 332);
 static_assert(offsetof(ConfigRecord, zmodemPath) == 365);
 static_assert(offsetof(ConfigRecord, zmodemCmdLine) == 398);
 static_assert(offsetof(ConfigRecord, swapDrive) == 431);
-static_assert(offsetof(ConfigRecord, reserved2) == 432);
-static_assert(offsetof(ConfigRecord, reserved3) == 433);
+static_assert(offsetof(ConfigRecord, quotePrefix) == 432);
+static_assert(offsetof(ConfigRecord, taglinesAtSave) == 433);
 static_assert(offsetof(ConfigRecord, closeFossil) == 434);
 static_assert(offsetof(ConfigRecord, logFilePath) == 435);
 static_assert(offsetof(ConfigRecord, spare) == 468);

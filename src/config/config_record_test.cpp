@@ -14,7 +14,7 @@ TEST(ConfigRecord, DefaultsHaveTheFileLayout) {
   EXPECT_EQ(1, b[230]);
   EXPECT_EQ(0x20, b[431]);
   EXPECT_EQ(0, b[432]);
-  EXPECT_EQ(1, b[433]);
+  EXPECT_EQ(0, b[433]) << "no taglines unless the sysop turns them on";
   EXPECT_EQ(1, b[434]);
   for (int i = 468; i < 532; ++i) EXPECT_EQ(0, b[i]) << i;
   // A string is its length byte and zero-filled capacity.

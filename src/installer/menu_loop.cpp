@@ -90,6 +90,8 @@ bool dispatchItem(int number) {
     case ITEM_LOCAL_IDLE: toggleSetting(c.localIdleCheck); break;
     case ITEM_AUTO_LOAD: toggleSetting(c.autoLoadLocalEditor); break;
     case ITEM_SWAP_DRIVE: cycleSwapDrive(c.swapDrive); break;
+    case ITEM_QUOTE_PREFIX: cycleQuotePrefix(c.quotePrefix); break;
+    case ITEM_TAGLINES: toggleSetting(c.taglinesAtSave); break;
     case ITEM_EDITOR_PATH: editProgramPath(EDITOR_COL, EDITOR_TOP + 1, c.localEditorPath, ProgramKind::localEditor); break;
     case ITEM_EDITOR_CMD: editField(EDITOR_COL, EDITOR_TOP + 2, c.localEditorCmdLine, 33); break;
     case ITEM_LOG_FILE: editField(SETUP_LEFT + 13, SETUP_TOP + 6, c.logFilePath, 17); break;

@@ -26,9 +26,13 @@ std::string trimRight(std::string s) {
 
 std::vector<std::uint16_t> script;
 std::size_t scriptAt = 0;
+std::vector<std::string> bottomRowAtKey;  // the help row as each key was read
 // Past the script the sysop backs out, quits and answers No, so a test that goes wrong
 // ends instead of waiting.
 std::uint16_t scripted() {
+  std::string bottom;
+  for (int c = 2; c <= TUI_COLS; ++c) bottom.push_back(static_cast<char>(tuiCharAt(c, TUI_ROWS)));
+  bottomRowAtKey.push_back(bottom);
   if (scriptAt < script.size()) return script[scriptAt++];
   static const std::uint16_t leave[] = {KEY_ESC, KEY_ESC, KEY_ESC, KEY_ESC, 'Q', 'N'};
   return leave[scriptAt++ % 6];
@@ -55,6 +59,7 @@ class MenuLoop : public ::testing::Test {
   bool run(std::vector<std::uint16_t> keys) {
     script = std::move(keys);
     scriptAt = 0;
+    bottomRowAtKey.clear();
     return menuLoop();
   }
   std::string row(int r) {
@@ -107,6 +112,30 @@ TEST_F(MenuLoop, CyclesShowTheirValues) {
   EXPECT_EQ(" Allow Zmodem autoupload : Privileged users only", trimRight(shown(ITEM_ZMODEM_AUTO)));
 }
 
+TEST_F(MenuLoop, QuotePrefixAndTaglinesAreSetUnderEditorOptions) {
+  EXPECT_EQ(" Quote prefix        :None  ", shown(ITEM_QUOTE_PREFIX) + " ");
+  EXPECT_EQ(" Taglines at save    : No  ", shown(ITEM_TAGLINES));
+  EXPECT_TRUE(run({'S', 'E', 'Q', KEY_ENTER, 'T', KEY_ESC, KEY_ESC, 'Q', 'y'}));
+  EXPECT_EQ(QUOTE_PREFIX_STRING, settings.liveConfig.quotePrefix);
+  EXPECT_EQ(1, settings.liveConfig.taglinesAtSave);
+  EXPECT_EQ(" Quote prefix        : >    ", shown(ITEM_QUOTE_PREFIX) + " ");
+  EXPECT_EQ(" Taglines at save    : Yes  ", shown(ITEM_TAGLINES) + " ");
+  std::string disk = onDisk();
+  EXPECT_EQ(QUOTE_PREFIX_STRING, disk[432]);
+  EXPECT_EQ(1, disk[433]);
+  run({'S', 'E', 'Q', 'Q', KEY_F10});
+  EXPECT_EQ(QUOTE_PREFIX_INITIALS, settings.liveConfig.quotePrefix) << "none, then initials";
+  EXPECT_EQ(" Quote prefix        :JD>   ", shown(ITEM_QUOTE_PREFIX) + " ");
+}
+
+TEST_F(MenuLoop, TheBottomRowExplainsTheQuotePrefix) {
+  run({'S', 'E', KEY_END, KEY_UP, KEY_F10});
+  ASSERT_GE(bottomRowAtKey.size(), 5u);
+
+  EXPECT_EQ("Add a tagline of PENLARK.TAG to the BBS's tagline file at save.", trimRight(bottomRowAtKey[3]));
+  EXPECT_EQ("Before quoted lines: nothing, the author's initials (JD>) or \" > \".", trimRight(bottomRowAtKey[4]));
+}
+
 TEST_F(MenuLoop, QuoteAndFrameChoicesRepaintThePreview) {
   run({'S', 'Q', 'D', KEY_ESC, 'F', 'A', KEY_F10});
   EXPECT_EQ(0xCD, settings.liveConfig.quoteLineChar) << "D chooses Double Line, the first with that letter";
@@ -133,13 +162,13 @@ TEST_F(MenuLoop, RestoreDefaultsKeepsTheBoardsIdentity) {
   settings.liveConfig.bbsName = "Night Owl";
   settings.liveConfig.netAddress = "2:250/1";
   settings.liveConfig.highChars = 1;
-  settings.liveConfig.reserved2 = 9;
+  settings.liveConfig.quotePrefix = QUOTE_PREFIX_STRING;
   settings.colorAttr[COLOUR_MESSAGE] = 0x1E;
   run({'S', 'R', 'y', KEY_F10});
   EXPECT_EQ("Night Owl", settings.liveConfig.bbsName.str());
   EXPECT_EQ("2:250/1", settings.liveConfig.netAddress.str());
   EXPECT_EQ(0, settings.liveConfig.highChars);
-  EXPECT_EQ(0, settings.liveConfig.reserved2);
+  EXPECT_EQ(QUOTE_PREFIX_NONE, settings.liveConfig.quotePrefix);
   EXPECT_EQ(0x07, settings.colorAttr[COLOUR_MESSAGE]);
   EXPECT_EQ(0x07, tuiAttrAt(1, 3)) << "the preview in the default colours";
   EXPECT_EQ(" Penlark 1.20 - Night Owl 2:250/1", row(1).substr(0, 33));

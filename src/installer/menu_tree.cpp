@@ -114,6 +114,10 @@ void buildMenu() {
   item("Local Idle check    :    ", 5, 7, ITEM_LOCAL_IDLE, help("Enable/eisable local idle time checking."));
   item("Swap drive to shell :None", 6, 1, ITEM_SWAP_DRIVE,
        help("Penlark Swap drive (for shell and externals), or no swap at all."));
+  item("Quote prefix        :    ", 7, 1, ITEM_QUOTE_PREFIX,
+       help("Before quoted lines: nothing, the author's initials (JD>) or \" > \"."));
+  item("Taglines at save    :    ", 8, 1, ITEM_TAGLINES,
+       help("Add a tagline of PENLARK.TAG to the BBS's tagline file at save."));
   menuEndSubMenu(m);
 
   item("Log file :", 6, 1, ITEM_LOG_FILE, help("The BBS system log, in which Penlark looks up the caller's name."));
@@ -151,6 +155,8 @@ std::string itemValueText(const std::string& text, int number) {
     case ITEM_QUIET_MODE: return withValue(text, 24, yesNoText(c.quietMode), 27);
     case ITEM_LOCAL_IDLE: return withValue(text, 24, yesNoText(c.localIdleCheck), 27);
     case ITEM_SWAP_DRIVE: return withValue(text, 23, swapDriveText(c.swapDrive), 27);
+    case ITEM_QUOTE_PREFIX: return withValue(text, 23, quotePrefixText(c.quotePrefix), 27);
+    case ITEM_TAGLINES: return withValue(text, 24, yesNoText(c.taglinesAtSave), 27);
     case ITEM_EDITOR_PATH: return withValue(text, 17, c.localEditorPath.str(), 49);
     case ITEM_EDITOR_CMD: return withValue(text, 17, c.localEditorCmdLine.str(), 49);
     case ITEM_AUTO_LOAD: return withValue(text, 17, yesNoText(c.autoLoadLocalEditor), 49);

@@ -52,6 +52,8 @@ enum ItemNumber : int {
   ITEM_BBS_NAME = 43,
   ITEM_NET_ADDRESS = 45,
   ITEM_QUIT = 54,
+  ITEM_QUOTE_PREFIX = 55,
+  ITEM_TAGLINES = 56,
 };
 
 constexpr MenuColors MAIN_MENU_COLORS{0x2E, 0x4E, 0x2E, 0x1E, 0x2B, 0x0E, 0x00, 0x00};

@@ -147,7 +147,21 @@ void cycleSwapDrive(std::uint8_t& drive) {
   }
 }
 
+void cycleQuotePrefix(std::uint8_t& value) {
+  value = value == QUOTE_PREFIX_INITIALS ? QUOTE_PREFIX_STRING
+          : value == QUOTE_PREFIX_STRING ? QUOTE_PREFIX_NONE
+                                         : QUOTE_PREFIX_INITIALS;
+}
+
 const char* yesNoText(std::uint8_t value) { return value ? "Yes" : "No "; }
+
+const char* quotePrefixText(std::uint8_t value) {
+  switch (value) {
+    case QUOTE_PREFIX_INITIALS: return "JD> ";
+    case QUOTE_PREFIX_STRING: return " >  ";
+    default: return "None";
+  }
+}
 
 const char* uploadText(std::uint8_t value) {
   switch (value) {

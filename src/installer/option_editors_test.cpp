@@ -207,4 +207,19 @@ TEST_F(OnScreen, NetAddressEscBringsBackTheOldValue) {
   EXPECT_EQ("1:4/6", settings.liveConfig.netAddress.str());
 }
 
+TEST(OptionEditors, QuotePrefixCyclesThroughItsThreeValues) {
+  struct Step {
+    std::uint8_t from, to;
+  } steps[] = {{QUOTE_PREFIX_NONE, QUOTE_PREFIX_INITIALS},
+               {QUOTE_PREFIX_INITIALS, QUOTE_PREFIX_STRING},
+               {QUOTE_PREFIX_STRING, QUOTE_PREFIX_NONE},
+               {9, QUOTE_PREFIX_INITIALS}};  // read as none by the door, so the next is initials
+  for (const Step& s : steps) {
+    std::uint8_t v = s.from;
+    cycleQuotePrefix(v);
+    EXPECT_EQ(s.to, v) << int(s.from);
+  }
+  EXPECT_STREQ("None", quotePrefixText(9));
+}
+
 }  // namespace

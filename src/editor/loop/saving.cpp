@@ -93,7 +93,7 @@ void saveAndExit(const UnstoredLine* unstored) {
     callCutOff();
     fatalExit(ExitCode::notSaved, DISK_ERROR_TEXT);
   }
-  writeTagline(bbsMessage, config.reserved3 == TAGLINES_ON);
+  writeTagline(bbsMessage, config.taglinesAtSave == TAGLINES_ON);
   waitOutputDrained();
   endSession(ExitCode::saved);
 }

@@ -1,10 +1,14 @@
 #include "editor/tools/quote_window.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "editor/editing/message_view.h"
+#include "editor/message/bbs_message.h"
 #include "editor/message/editor_state.h"
 #include "editor/message/line_store.h"
+#include "editor/message/quote_prefix.h"
 #include "editor/message/quote_state.h"
 #include "editor/message/reply_lines.h"
 #include "editor/message/text_helpers.h"
@@ -54,6 +58,79 @@ void loadedLinesFromStart() {
   quote.quoteTopLine = 1;
 }
 
+// Stores the replied message's lines as the window shows them, each with the prefix of
+// the quote setting. A header line among the first ones ("John Doe wrote:") introduces
+// the quote rather than being part of it: it is shown as it is, and names the author
+// where the BBS named none. So with a prefix the first lines are held back until the
+// header or the text is found.
+class QuoteLoader {
+ public:
+  explicit QuoteLoader(std::uint8_t setting) : setting_(setting) {
+    if (quotePrefixFor(setting_, "").empty()) choosePrefix();
+  }
+
+  bool wantsMore() const { return stored_ < QUOTE_MAX_LINES && !noMemory_; }
+  bool outOfMemory() const { return noMemory_; }
+
+  // One line of the file, its tabs expanded.
+  void take(std::string text) {
+    if (containsByte(text, 0x01)) return;  // a control line of the message base
+    if (text.empty() && stored_ == 0 && held_.empty()) return;  // leading empty lines are dropped
+    blankControlBytes(text);
+    if (!prefixChosen_) {
+      holdForAuthor(std::move(text));
+      return;
+    }
+    store(text, prefix_);
+  }
+
+  // The end of the file: lines still held are stored.
+  void finish() {
+    if (!prefixChosen_) choosePrefix();
+  }
+
+ private:
+  // The lines a header naming the author may be among.
+  static constexpr int HEADER_SEARCH_LINES = 3;
+
+  void holdForAuthor(std::string text) {
+    if (!text.empty()) {
+      std::string author = authorFromQuoteHeader(text);
+      if (!author.empty()) {
+        if (bbsMessage.replyAuthor.empty()) bbsMessage.replyAuthor = author;
+        headerLine_ = static_cast<int>(held_.size());
+      }
+      ++heldText_;
+    }
+    held_.push_back(std::move(text));
+    if (headerLine_ >= 0 || heldText_ == HEADER_SEARCH_LINES) choosePrefix();
+  }
+
+  void choosePrefix() {
+    prefix_ = quotePrefixFor(setting_, bbsMessage.replyAuthor);
+    prefixChosen_ = true;
+    for (std::size_t i = 0; i < held_.size(); ++i) store(held_[i], static_cast<int>(i) == headerLine_ ? "" : prefix_);
+    held_.clear();
+  }
+
+  void store(std::string_view text, std::string_view prefix) {
+    for (const std::string& shown : quotedReplyLines(text, prefix, LINE_WIDTH)) {
+      if (!wantsMore()) return;
+      ++stored_;
+      if (!storeText(quoteStore, stored_, String255(shown))) noMemory_ = true;
+    }
+  }
+
+  std::uint8_t setting_;
+  bool prefixChosen_ = false;
+  std::string prefix_;
+  std::vector<std::string> held_;
+  int heldText_ = 0;
+  int headerLine_ = -1;  // the held line that named the author
+  std::int32_t stored_ = 0;
+  bool noMemory_ = false;
+};
+
 void quoteOneLine() {
   if (editor.currentLine < 1) return;
   if (heapLargestFree() <= static_cast<std::size_t>(NO_MEMORY_RESERVE)) {
@@ -67,31 +144,36 @@ void quoteOneLine() {
 }  // namespace
 
 bool loadQuote() {
+  const bool repliedFile = !bbsMessage.quoteFile.empty();
   DosTextReader file;
-  DosError err = file.open(QUOTE_FILE);
+  DosError err = file.open(repliedFile ? bbsMessage.quoteFile : bbsMessage.messageFile);
   if (err == DOS_FILE_NOT_FOUND) {
     showMessageAndPass(NO_MESSAGE_TEXT);
     return false;
   }
-  std::int32_t stored = 0;
-  bool noMemory = false;
+  QuoteLoader loader(config.quotePrefix);
   if (err == DOS_OK) {
     clearStore(quoteStore);  // nothing is left over from a read that failed before
     // A paragraph whose wrapped lines end in a blank and 8Dh is one line of the file,
     // of any length: it is read whole and shown as the lines it holds.
     std::string line;
-    while (stored < QUOTE_MAX_LINES && !noMemory && !file.atEnd()) {
+    bool hashFirst = false;  // WWIV's replied file may open with "#" and a blank line
+    for (int read = 1; loader.wantsMore() && !file.atEnd(); ++read) {
       if (!file.readLine(line, QUOTE_PARAGRAPH_LIMIT)) break;
       std::string text = expandTabsUncut(line, 8);
-      if (containsByte(text, 0x01)) continue;  // a control line of the message base
-      if (text.empty() && stored == 0) continue;  // leading empty lines are dropped
-      blankControlBytes(text);
-      for (const std::string& shown : replyLines(text, LINE_WIDTH)) {
-        if (stored == QUOTE_MAX_LINES || noMemory) break;
-        ++stored;
-        if (!storeText(quoteStore, stored, String255(shown))) noMemory = true;
+      if (repliedFile && read == 1 && text == "#") {
+        hashFirst = true;
+        continue;
       }
+      if (hashFirst) {
+        hashFirst = false;
+        if (text.empty()) continue;
+        loader.take("#");
+      }
+      loader.take(std::move(text));
     }
+    if (hashFirst) loader.take("#");
+    loader.finish();
     if (file.error() != DOS_OK) err = file.error();
     DosError closed = file.close();
     if (err == DOS_OK) err = closed;
@@ -102,7 +184,7 @@ bool loadQuote() {
     showMessageAndPass(DISK_ERROR_TEXT);
     return false;
   }
-  if (noMemory) {
+  if (loader.outOfMemory()) {
     clearStore(quoteStore);
     quote.quoteLoaded = false;
     loadedLinesFromStart();
@@ -112,6 +194,17 @@ bool loadQuote() {
   quote.quoteLoaded = true;
   loadedLinesFromStart();
   return true;
+}
+
+std::string quotePrefixFor(std::uint8_t setting, std::string_view author) {
+  switch (setting) {
+    case QUOTE_PREFIX_INITIALS:
+      return initialsPrefix(author);
+    case QUOTE_PREFIX_STRING:
+      return QUOTE_STRING;
+    default:
+      return "";
+  }
 }
 
 void resetQuote() {

@@ -1,10 +1,12 @@
-// The quote window: the message being answered (MSGTMP., left by the BBS) in the lower
-// part of the screen, from which the caller copies lines into the reply with Enter.
+// The quote window: the message being answered (the BBS's QUOTES.TXT, else the message
+// file, MSGTMP.) in the lower part of the screen, from which the caller copies lines
+// into the reply with Enter.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
-constexpr char QUOTE_FILE[] = "MSGTMP.";
 constexpr std::int32_t QUOTE_MAX_LINES = 20000;
 
 // Saving and leaving, and the sysop's programs, belong to the layers above the window;
@@ -21,9 +23,16 @@ struct LeaveCommands {
 // window stays shown) or never, when the caller saves or leaves from here.
 void quoteWindow(const LeaveCommands& leave);
 
-// Reads MSGTMP. into quoteStore: tabs expanded, lines holding byte 01h and leading
-// empty lines dropped, at most 20000 lines. True on success.
+// Reads the replied message into quoteStore: tabs expanded, lines holding byte 01h and
+// leading empty lines dropped (and WWIV's "#" and blank line before the text), each
+// line prefixed as the configuration's quotePrefix says, at most 20000 lines. True on
+// success.
 bool loadQuote();
+
+// The prefix the quote setting (config byte quotePrefix) puts before a quoted line of
+// `author`: none (also for a value the setting does not know), the initials (" JD> ",
+// or " > " when the author gives none) or the quote string " > ".
+std::string quotePrefixFor(std::uint8_t setting, std::string_view author);
 
 // Back to nothing loaded and no window, separator at row 18.
 void resetQuote();

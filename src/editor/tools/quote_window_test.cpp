@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "editor/message/bbs_message.h"
 #include "editor/message/editor_state.h"
 #include "editor/message/line_store.h"
 #include "editor/message/quote_state.h"
 #include "editor/tools/tools_test_support.h"
 #include "platform/heap.h"
+#include "platform/test_case_name.h"
 
 namespace {
 
@@ -28,8 +30,12 @@ class QuoteTest : public ToolsTest {
     startHeap(1u << 20);
     quote = QuoteState();
     config.quoteLineChar = '-';
+    config.quotePrefix = QUOTE_PREFIX_NONE;
+    bbsMessage = BbsMessage();
   }
   void TearDown() override {
+    bbsMessage = BbsMessage();
+    config.quotePrefix = QUOTE_PREFIX_NONE;
     resetQuote();
     clearStore(messageStore);
     ToolsTest::TearDown();
@@ -174,6 +180,84 @@ TEST_F(QuoteTest, QuotedLineGoesBeforeTheCursorLineWithItsOwnLength) {
   fetchLine(2, text, kind);
   EXPECT_EQ(text.str(), "mine");
   EXPECT_EQ(editor.currentLine, 2);
+}
+
+TEST_F(QuoteTest, TheRepliedFileOfTheBbsComesBeforeTheMessageFile) {
+  dir.write("MSGTMP", " > pre-quoted by the BBS\r\n");
+  dir.write("INPUT.MSG", "the message file\r\n");
+  dir.write("QUOTES.TXT", "#\r\n\r\nthe replied text\r\n");
+  bbsMessage.messageFile = "INPUT.MSG";
+  ASSERT_TRUE(loadQuote());
+  EXPECT_EQ(quoteLines(), std::vector<std::string>{"the message file"}) << "no replied file named";
+  resetQuote();
+  bbsMessage.quoteFile = "QUOTES.TXT";
+  ASSERT_TRUE(loadQuote());
+  EXPECT_EQ(quoteLines(), std::vector<std::string>{"the replied text"}) << "WWIV's header is not the message";
+  resetQuote();
+  bbsMessage.quoteFile = "NOSUCH.TXT";
+  caller.type("x");
+  EXPECT_FALSE(loadQuote());
+  EXPECT_EQ(imageRow(caller.screenAtKey.at(0), 2).substr(3, 20), "No message to quote.");
+}
+
+struct PrefixedLoadCase {
+  const char* name;
+  std::uint8_t setting;
+  std::string author;  // as the BBS named it
+  std::string replied;
+  std::vector<std::string> shown;
+  std::string authorAfter;
+};
+
+class QuotePrefixLoad : public QuoteTest, public ::testing::WithParamInterface<PrefixedLoadCase> {};
+
+TEST_P(QuotePrefixLoad, LinesArePrefixedAsTheSettingSays) {
+  const PrefixedLoadCase& c = GetParam();
+  config.quotePrefix = c.setting;
+  bbsMessage.replyAuthor = c.author;
+  bbsMessage.quoteFile = "quotes.txt";
+  dir.write("quotes.txt", c.replied);
+  ASSERT_TRUE(loadQuote());
+  EXPECT_EQ(quoteLines(), c.shown);
+  EXPECT_EQ(bbsMessage.replyAuthor, c.authorAfter);
+}
+
+const std::string LONG_PARAGRAPH =
+    "This paragraph of the replied message is far longer than one line of the message, so it wraps.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, QuotePrefixLoad,
+    ::testing::Values(
+        PrefixedLoadCase{"none keeps lines as they are", QUOTE_PREFIX_NONE, "John Doe", "Hello\r\n\r\n > old\r\n",
+                         {"Hello", "", " > old"}, "John Doe"},
+        PrefixedLoadCase{"initials of the author the BBS names", QUOTE_PREFIX_INITIALS, "John Doe",
+                         "Hello\r\n\r\n XY> old\r\n", {" JD> Hello", "", " XY> old"}, "John Doe"},
+        PrefixedLoadCase{"initials of the header's author", QUOTE_PREFIX_INITIALS, "",
+                         "#\r\n\r\nOn 1 May, Jane Roe wrote:\r\n\r\nHello\r\n", {"On 1 May, Jane Roe wrote:", "", " JR> Hello"},
+                         "Jane Roe"},
+        PrefixedLoadCase{"the BBS's author before the header's", QUOTE_PREFIX_INITIALS, "John Doe",
+                         "Jane Roe wrote:\r\nHello\r\n", {"Jane Roe wrote:", " JD> Hello"}, "John Doe"},
+        PrefixedLoadCase{"a header further down is text", QUOTE_PREFIX_INITIALS, "",
+                         "one\r\ntwo\r\nthree\r\nJane Roe wrote:\r\n", {" > one", " > two", " > three", " > Jane Roe wrote:"},
+                         ""},
+        PrefixedLoadCase{"initials of nobody", QUOTE_PREFIX_INITIALS, "Anonymous", "Hello\r\n", {" > Hello"},
+                         "Anonymous"},
+        PrefixedLoadCase{"a short file without a header", QUOTE_PREFIX_INITIALS, "", "Hello\r\n", {" > Hello"}, ""},
+        PrefixedLoadCase{"quote string", QUOTE_PREFIX_STRING, "John Doe", "Hello\r\n", {" > Hello"}, "John Doe"},
+        PrefixedLoadCase{"a hash line that is text", QUOTE_PREFIX_STRING, "", "#\r\nHello\r\n", {" > #", " > Hello"}, ""},
+        PrefixedLoadCase{"long paragraph re-wrapped", QUOTE_PREFIX_INITIALS, "John Doe", LONG_PARAGRAPH + "\r\n",
+                         {" JD> This paragraph of the replied message is far longer than one line of ",
+                          " JD> the message, so it wraps."},
+                         "John Doe"}),
+    CaseName{});
+
+TEST_F(QuoteTest, EnterQuotesTheLineWithItsPrefix) {
+  config.quotePrefix = QUOTE_PREFIX_INITIALS;
+  bbsMessage.replyAuthor = "John Doe";
+  dir.write("MSGTMP", "first\r\nsecond\r\n");
+  caller.type("\r\r"s + CTRL_K_Q);
+  quoteWindow(NO_LEAVING);
+  EXPECT_EQ(messageLines(), (std::vector<std::string>{" JD> first", " JD> second"}));
 }
 
 TEST_F(QuoteTest, HomeAndEndResizeTheWindowInFourRowSteps) {
