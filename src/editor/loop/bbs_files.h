@@ -22,6 +22,10 @@ constexpr char RESULT_FILE[] = "RESULT.ED";
 // Larger message files are not loaded (the message could not hold them anyway).
 constexpr std::size_t MESSAGE_FILE_MAX_BYTES = 4 * 1024 * 1024;
 constexpr std::size_t INFO_FILE_MAX_BYTES = 16384;
+// The longest subject the caller types (the status row's field from column 12).
+constexpr std::size_t SUBJECT_MAX = 68;
+// The title row's header, from column 2 with the last column left free.
+constexpr std::size_t BBS_HEADER_WIDTH = 78;
 
 // MSGINF: from, to, subject, number, area, private, and on newer packages the tagline
 // file and the charset. False with the reason for a file that is not text; the fields

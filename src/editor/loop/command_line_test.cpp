@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <limits>
 
 struct ParameterCase {
@@ -147,4 +148,92 @@ TEST(InfoRequest, OnlyTheOptionAloneAsksForText) {
   for (const Case& c : cases) EXPECT_EQ(c.want, infoRequest(c.args)) << ::testing::PrintToString(c.args);
   EXPECT_EQ("penlark 1.20\n", infoText(InfoRequest::version));
   EXPECT_NE(std::string::npos, infoText(InfoRequest::help).find("Usage: penlark PORT SPEED MINUTES IDLE"));
+}
+
+struct OptionCase {
+  const char* name;
+  std::vector<std::string> args;
+  bool ok;
+  std::vector<std::string> positional;
+  std::string msg, node, drop;
+  int socket;
+  TelnetChoice telnet;
+  std::int32_t minutes, speed;  // -1: not given
+};
+
+class DoorOptionParse : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(DoorOptionParse, SplitsOptionsFromTheNumbers) {
+  const OptionCase& c = GetParam();
+  DoorOptions o;
+  std::string problem;
+  ASSERT_EQ(c.ok, parseDoorOptions(c.args, o, problem)) << problem;
+  if (!c.ok) {
+    EXPECT_FALSE(problem.empty());
+    return;
+  }
+  EXPECT_EQ(o.positional, c.positional);
+  EXPECT_EQ(o.messageFile, c.msg);
+  EXPECT_EQ(o.nodeDir, c.node);
+  EXPECT_EQ(o.dropFile, c.drop);
+  EXPECT_EQ(o.socket, c.socket);
+  EXPECT_EQ(o.telnet, c.telnet);
+  EXPECT_EQ(o.hasMinutes ? o.minutes : -1, c.minutes);
+  EXPECT_EQ(o.hasSpeed ? o.speed : -1, c.speed);
+  EXPECT_EQ(o.given, c.args.size() != c.positional.size());
+}
+
+constexpr auto UNSET = TelnetChoice::unset;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DoorOptionParse,
+    ::testing::Values(
+        OptionCase{"numbers only", {"1", "2400", "30", "60"}, true, {"1", "2400", "30", "60"}, "", "", "", -1, UNSET, -1, -1},
+        OptionCase{"synchronet line", {"--msg", "/n1/msgtmp", "--socket", "5", "--telnet", "no", "--minutes", "12"}, true,
+                   {}, "/n1/msgtmp", "", "", 5, TelnetChoice::no, 12, -1},
+        OptionCase{"equals form and numbers after", {"--node=/n2", "--speed=0", "1", "9600"}, true, {"1", "9600"}, "",
+                   "/n2", "", -1, UNSET, -1, 0},
+        OptionCase{"drop file and terminal size", {"--drop", "D32.SYS", "--cols", "80", "--rows", "25"}, true, {}, "",
+                   "", "D32.SYS", -1, UNSET, -1, -1},
+        OptionCase{"unknown double dash is a file name", {"--mystery"}, true, {"--mystery"}, "", "", "", -1, UNSET, -1, -1},
+        OptionCase{"value missing", {"--msg"}, false, {}, "", "", "", -1, UNSET, -1, -1},
+        OptionCase{"socket not a number", {"--socket", "five"}, false, {}, "", "", "", -1, UNSET, -1, -1},
+        OptionCase{"negative minutes", {"--minutes", "-3"}, false, {}, "", "", "", -1, UNSET, -1, -1},
+        OptionCase{"telnet maybe", {"--telnet", "maybe"}, false, {}, "", "", "", -1, UNSET, -1, -1},
+        OptionCase{"no columns", {"--cols", "0"}, false, {}, "", "", "", -1, UNSET, -1, -1},
+        OptionCase{"empty message name", {"--msg="}, false, {}, "", "", "", -1, UNSET, -1, -1}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      for (char& ch : n) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
+
+TEST(DoorOptionApply, OptionsWinOverTheNumbersAndDescribeACallAlone) {
+  DoorOptions o;
+  std::string problem;
+  ASSERT_TRUE(parseDoorOptions({"--speed", "9600", "--minutes", "7", "1", "2400", "30", "60"}, o, problem));
+  ModeChoice c = chooseMode(o.positional);
+  applyDoorOptions(o, c);
+  EXPECT_EQ(c.params.baudRate, 9600);
+  EXPECT_EQ(c.params.minutesLeft, 7);
+  EXPECT_EQ(c.params.idleLimit, 60);
+  EXPECT_EQ(c.refreshBudget, 96);
+
+  ASSERT_TRUE(parseDoorOptions({"--socket", "4"}, o, problem));
+  c = chooseMode(o.positional);
+  applyDoorOptions(o, c);
+  EXPECT_EQ(c.mode, SessionMode::Caller);  // never the demonstration
+  EXPECT_EQ(c.params.baudRate, DOOR_OPTION_DEFAULT_SPEED);
+}
+
+TEST(DoorOptionApply, TelnetComesFromTheOptionThenTheEnvironment) {
+  bool wanted = false;
+  std::string problem;
+  ASSERT_TRUE(telnetWanted(TelnetChoice::unset, "", wanted, problem));
+  EXPECT_TRUE(wanted);
+  ASSERT_TRUE(telnetWanted(TelnetChoice::unset, "no", wanted, problem));
+  EXPECT_FALSE(wanted);
+  ASSERT_TRUE(telnetWanted(TelnetChoice::yes, "no", wanted, problem));
+  EXPECT_TRUE(wanted);
+  EXPECT_FALSE(telnetWanted(TelnetChoice::unset, "off", wanted, problem));
 }

@@ -150,12 +150,25 @@ INSTANTIATE_TEST_SUITE_P(
                   CP437},
         ApplyCase{"serial line", {}, door32With(1, "1"), CALLER, 38400, 45, 384, "fd:7", CP437},
         ApplyCase{"local call", {}, door32With(1, "0"), CALLER, 0, 45, 2000, "", CP437},
+        ApplyCase{"local, handle -1: the caller on stdio", {}, "0\n-1\n0\nX\n1\nBob\nBob\n50\n9\n1\n", CALLER,
+                  38400, 9, 384, "stdio", CP437},
+        ApplyCase{"local, handle 0, cr lf", {}, door32With(2, "0").replace(0, 1, "0"), CALLER, 38400, 45, 384,
+                  "stdio", CP437},
         ApplyCase{"telnet without a speed", {}, door32With(3, "0"), CALLER, 38400, 45, 384, "telnet:fd:7", CP437},
         ApplyCase{"utf-8 emulation", {}, door32With(10, "5"), CALLER, 38400, 45, 384, "telnet:fd:7",
                   LinkCharset::Utf8},
         ApplyCase{"door.sys: minutes only", {"1", "2400", "30", "60"}, "", CALLER, 2400, 30, 24, "", CP437},
         ApplyCase{"door.sys alone", {}, "", CALLER, 1200, 20, 12, "", CP437}),
     CaseName{});
+
+TEST(ApplyDropFile, ASocketTheBbsAlreadySpeaksTelnetOnIsARawLine) {
+  DropFileInfo info;
+  std::string problem;
+  ASSERT_TRUE(parseDoor32Sys(door32With(3, "0"), info, problem));
+  ModeChoice choice = chooseMode({});
+  EXPECT_EQ(applyDropFile(info, 0, choice, false).device, "fd:7");
+  EXPECT_EQ(choice.params.baudRate, DROP_FILE_DEFAULT_SPEED);  // speed 0 says nothing
+}
 
 TEST(DropFileLoad, FindsDoor32FirstThenDoorSysAndNamesABadFile) {
   TempDir dir;

@@ -4,7 +4,9 @@
 #include "editor/editing/message_view.h"
 #include "editor/launch/sysop_programs.h"
 #include "editor/launch/upload.h"
+#include "editor/loop/bbs_files.h"
 #include "editor/loop/saving.h"
+#include "editor/message/bbs_message.h"
 #include "editor/message/editor_state.h"
 #include "editor/message/line_store.h"
 #include "editor/message/quote_state.h"
@@ -22,6 +24,7 @@
 #include "editor/tools/help_viewer.h"
 #include "editor/tools/macros.h"
 #include "editor/tools/message_files.h"
+#include "editor/tools/prompt_input.h"
 #include "editor/tools/quote_window.h"
 #include "platform/heap.h"
 
@@ -51,6 +54,21 @@ void saveCommand(const UnstoredLine* unstored) {
 }
 
 void saveFromQuoteWindow() { saveAndExit(); }
+
+// The subject the BBS gave, changed by the caller where the package reads it back; the
+// title row shows the new one at once.
+void changeSubjectCommand() {
+  if (bbsMessage.style == BbsStyle::plain) return;
+  String255 text(bbsMessage.subject);
+  if (promptInput(text, PROMPT_SUBJECT, SUBJECT_MAX) && text.view() != bbsMessage.subject) {
+    bbsMessage.subject = std::string(text.view());
+    bbsMessage.subjectChanged = true;
+    session.titleText = bbsHeaderText(bbsMessage, BBS_HEADER_WIDTH);
+    setScreenText(2, 1, std::string(SCREEN_COLS - 1, ' '));
+    setScreenText(2, 1, session.titleText.view());
+  }
+  restoreStatusLine();
+}
 
 // An upload is a file of the caller's, never the local file written back.
 void importUpload(std::string_view fileName, std::int32_t& lineNumber, std::int32_t maxLines) {
@@ -187,6 +205,9 @@ bool carryOutOnceStored(EditCommand command, std::uint8_t key) {
       break;
     case CMD_LOCAL_EDITOR:
       runLocalEditor();
+      break;
+    case CMD_CHANGE_SUBJECT:
+      changeSubjectCommand();
       break;
     case CMD_UPLOAD_XMODEM:
     case CMD_UPLOAD_YMODEM:

@@ -83,9 +83,6 @@ SessionStart readDropFile(const DoorOptions& options, bool telnet, ModeChoice& c
   return start;
 }
 
-// The title row from column 2, one column left free at the right.
-constexpr std::size_t BBS_HEADER_WIDTH = SCREEN_COLS - 2;
-
 [[noreturn]] void optionFault(const std::string& problem) {
   localFatalExit(ExitCode::notSaved, "Penlark : " + problem + " (penlark --help lists the options)");
 }
@@ -224,14 +221,14 @@ void runPenlark(const std::vector<std::string>& args) {
   bindRunProgram(config.swapDrive);
   session.titleText = buildTitleText(config);
 
-  // The drop file names the caller, else the message-information file (unless the
-  // message goes out anonymously), else the system log.
-  if (start.callerName.empty() && !bbsMessage.anonymous) start.callerName = bbsMessage.from;
   if (start.callerName.empty()) {
     readCallerName();
   } else {
     session.callerName = start.callerName;
   }
+  // Neither the drop file nor the system log names the caller: the message-information
+  // file does (unless the message goes out anonymously).
+  if (session.callerName.empty() && !bbsMessage.anonymous) session.callerName = bbsMessage.from;
   readPrivileged();
   startSessionClock();
   showBanner();

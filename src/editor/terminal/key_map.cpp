@@ -63,6 +63,7 @@ EditCommand ctrlKCommand(std::uint8_t second) {
     case 'Z': return CMD_UPLOAD_ZMODEM;
     case 'I': return CMD_READ_FILE;
     case 'O': return CMD_WRITE_FILE;
+    case 'T': return CMD_CHANGE_SUBJECT;
     default:
       return second >= '1' && second <= '9' ? CMD_MACRO_STARTED : CMD_NONE;
   }

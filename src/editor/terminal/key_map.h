@@ -62,6 +62,7 @@ enum EditCommand : std::uint8_t {
   CMD_TOGGLE_PRIVILEGED = 53,
   CMD_FIND = 55,
   CMD_REPLACE = 56,
+  CMD_CHANGE_SUBJECT = 57,
   CMD_READ_FILE = 58,
   CMD_WRITE_FILE = 59,
   CMD_SAVE_AS = 60,

@@ -17,8 +17,9 @@ enum PromptIndex : int {
   PROMPT_WITH = 2,
   PROMPT_IN_FILE = 3,
   PROMPT_OUT_FILE = 4,
+  PROMPT_SUBJECT = 5,
 };
-constexpr int PROMPT_COUNT = 5;
+constexpr int PROMPT_COUNT = 6;
 
 // The labels, 10 characters each, shown from column 1 of row 2.
 extern const char* const PROMPT_LABELS[PROMPT_COUNT];
@@ -35,3 +36,6 @@ extern PromptState promptState;
 // Edits text in place under the prompt of that index; true when confirmed with Enter.
 // A cancelled prompt keeps its edits, but the command that asked is not carried out.
 bool promptInput(PromptText& text, int index);
+// The same for a longer text, held to `limit` characters (at most the 69 columns from
+// the field to the end of the row).
+bool promptInput(String255& text, int index, std::size_t limit);

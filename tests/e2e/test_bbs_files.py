@@ -1,0 +1,98 @@
+"""The door as today's BBS packages run it: their files in the node directory (MSGINF or
+EDITOR.INF, the message file in lower case, QUOTES.TXT), the caller on the socket the
+command line names, and what the package reads back afterwards."""
+
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import plk  # noqa: E402
+
+HELP = "for Help"
+CTRL_Z = b"\x1a"
+CTRL_K_T = b"\x0bt"
+
+
+def package_node(test, files):
+    node = plk.Node()
+    test.addCleanup(node.cleanup)
+    for name, data in files.items():
+        node.write(name, data)
+    return node
+
+
+def door_on_socket(test, node, *options):
+    caller = plk.CallerLine()
+    caller.port = ""  # no PLKPORT1: the command line names the line
+    args = ["--node", node.path, "--socket", str(caller.theirs.fileno()), "--telnet", "no"] + list(options)
+    door = plk.Door(node, caller, args=args)
+    test.addCleanup(door.close)
+    return door
+
+
+class QuickBbsStyle(unittest.TestCase):
+    MSGINF = "Jane Doe\r\nJohn Smith\r\nRe: Lunch\r\n17\r\nGeneral\r\nNO\r\n"
+
+    def test_a_reply_prefilled_by_the_bbs_is_edited_and_saved_back(self):
+        node = package_node(self, {"msginf": self.MSGINF, "msgtmp": " > Shall we meet at noon?\r\n"})
+        door = door_on_socket(self, node, "--minutes", "25")
+        door.caller_sees(HELP)
+        self.assertEqual(" From: Jane Doe  To: John Smith  Subj: Re: Lunch  Area: General", door.caller.row(1))
+        self.assertIn("Time left:   25", door.caller.text())
+        self.assertEqual(" > Shall we meet at noon?", door.caller.row(3))
+        door.type(b"\x1b[B")  # below the quote
+        door.type(b"Noon suits me, see you there at the usual table by the window near the front door.")
+        door.type(CTRL_Z, settle=False)
+        self.assertEqual(0, door.exit_code())
+        self.assertEqual(b" > Shall we meet at noon?\r\nNoon suits me, see you there at the usual table by the "
+                         b"window near the front \x8ddoor. \r\n \r\n", node.read("msgtmp"))
+        self.assertFalse(os.path.exists(node.file("MSGTMP")))
+
+    def test_an_abandoned_reply_leaves_the_bbs_file_untouched(self):
+        node = package_node(self, {"MSGINF": self.MSGINF, "MSGTMP": " > quoted\r\n"})
+        door = door_on_socket(self, node)
+        door.caller_sees(" > quoted")
+        door.type(b"more")
+        self.assertEqual(1, door.abandon())
+        self.assertEqual(b" > quoted\r\n", node.read("MSGTMP"))
+
+    def test_a_utf8_message_file_is_read_and_written_in_utf8(self):
+        node = package_node(self, {"MSGINF": self.MSGINF + "\r\nUTF-8\r\n",
+                                   "MSGTMP": " > R\u00e9sum\u00e9\r\n".encode("utf-8")})
+        door = door_on_socket(self, node)
+        door.caller_sees(" > R\u00e9sum\u00e9")
+        door.type(CTRL_Z, settle=False)
+        self.assertEqual(0, door.exit_code())
+        self.assertEqual(" > R\u00e9sum\u00e9 \r\n \r\n".encode("utf-8"), node.read("MSGTMP"))
+
+
+class WwivStyle(unittest.TestCase):
+    EDITOR_INF = "Old subject\r\nGeneral Chat\r\n12\r\nJANE DOE\r\nJane Doe\r\n20\r\n0\r\n1\r\n0\r\n"
+
+    def test_the_subject_changed_by_the_caller_goes_to_result_ed(self):
+        node = package_node(self, {"editor.inf": self.EDITOR_INF})
+        door = door_on_socket(self, node, "--msg", "input.msg")
+        door.caller_sees("Subj: Old subject")
+        door.type(CTRL_K_T)
+        door.caller_sees("Subject:")
+        door.type(b"\x19New subject\r")  # ^Y empties the field
+        door.caller_sees("Subj: New subject")
+        door.type(b"A line long enough to be wrapped by the editor before it reaches the end of it.")
+        door.type(CTRL_Z, settle=False)
+        self.assertEqual(0, door.exit_code())
+        self.assertEqual(b"A line long enough to be wrapped by the editor before it reaches the end of\r\nit.\r\n",
+                         node.read("input.msg"))
+        self.assertEqual(b"0\r\nNew subject\r\nPenlark 1.20\r\n", node.read("RESULT.ED"))
+
+    def test_no_result_ed_when_the_message_is_not_saved(self):
+        node = package_node(self, {"EDITOR.INF": self.EDITOR_INF, "INPUT.MSG": "draft text\r\n"})
+        door = door_on_socket(self, node)
+        door.caller_sees("draft text")
+        self.assertEqual(1, door.abandon())
+        self.assertFalse(os.path.exists(node.file("RESULT.ED")))
+        self.assertEqual(b"draft text\r\n", node.read("INPUT.MSG"))
+
+
+if __name__ == "__main__":
+    unittest.main()
