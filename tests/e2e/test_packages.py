@@ -28,6 +28,7 @@ FIRST_ROW = "Penlark wraps this first paragraph at the right margin while the ca
 SECOND = "A second paragraph."
 
 REPLIED = ["Hello Jane,", "", "the meeting moves to Friday at eight.", "See you there."]
+NEW_SUBJECT = "Re: Meeting on Friday"
 UMLAUTS = "Gr\u00fc\u00dfe aus K\u00f6ln"
 AUTHOR = "John Smith"
 CALLER = "Jane Doe"
@@ -269,7 +270,7 @@ def stamp(path):
 
 
 class Replying(unittest.TestCase):
-    def test_a_reply_quotes_with_the_authors_initials(self):
+    def test_a_reply_quotes_with_the_authors_initials_under_a_new_subject(self):
         for p in PACKAGES:
             if p.style == "plain":
                 continue  # no package file names the author
@@ -290,6 +291,12 @@ class Replying(unittest.TestCase):
                 call.caller_sees(prefix.decode().lstrip() + "the meeting moves")
                 call.type(b"\x0bqAgreed.")
                 call.caller_sees("Agreed.")
+                call.type(b"\x0bt")  # ^K T: a new subject
+                call.caller_sees("Subject:")
+                call.type(b"\x19" + NEW_SUBJECT.encode() + b"\r")  # ^Y empties the field
+                call.caller_sees("Subj: " + NEW_SUBJECT)
+                info = bbs.found("msginf") or bbs.found("editorinf")
+                info_before = bbs.node.read(info) if info else None
                 call.type(b"\x1a")
                 self.assertEqual(0, call.exit_code())
                 saved = bbs.saved()
@@ -297,8 +304,11 @@ class Replying(unittest.TestCase):
                 self.assertIn(b"Agreed.", saved)
                 if p.auto_quote:
                     self.assertIn(b" > See you there.", saved)
+                if info:
+                    self.assertEqual(info_before, bbs.node.read(info), "the package's own file is left alone")
                 if p.style == "wwiv":
-                    self.assertEqual(b"0\r\nRe: Meeting\r\n" + VERSION_LINE + b"\r\n", bbs.result())
+                    self.assertEqual(b"0\r\n" + NEW_SUBJECT.encode() + b"\r\n" + VERSION_LINE + b"\r\n",
+                                     bbs.result())
 
 
 class Abandoning(unittest.TestCase):
