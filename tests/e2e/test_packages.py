@@ -311,6 +311,19 @@ class Replying(unittest.TestCase):
                                      bbs.result())
 
 
+    def test_a_wwiv_reply_takes_the_author_from_the_replied_texts_header(self):
+        p = next(p for p in PACKAGES if p.name == "WWIV")
+        bbs = Bbs(self, p)
+        call = bbs.call(reply=True, quotes=["#", "", AUTHOR + " wrote:"] + REPLIED)
+        call.type(b"\x0bq")
+        call.caller_sees(AUTHOR + " wrote:")
+        call.type(b"\r\r")
+        call.caller_sees("JS> Hello Jane,")
+        call.type(b"\x0bq\x1a")
+        self.assertEqual(0, call.exit_code())
+        self.assertEqual((AUTHOR + " wrote:\r\n").encode() + INITIALS + b"Hello Jane,\r\n", bbs.saved())
+
+
 class Abandoning(unittest.TestCase):
     def test_an_abandoned_message_leaves_the_package_nothing_to_store(self):
         for p in PACKAGES:
