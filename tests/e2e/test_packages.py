@@ -242,10 +242,11 @@ class Posting(unittest.TestCase):
                 bbs = Bbs(self, p)
                 call = bbs.call(subject="Meeting")
                 if p.style != "plain":
-                    screen = call.caller_sees("Meeting")
-                    self.assertIn("General", screen)
-                if p.style == "quickBbs":
-                    self.assertIn("To: All", screen)
+                    screen = call.caller_sees("Subj: Meeting")
+                    self.assertIn("Area: General", screen)
+                    self.assertIn("From: " + CALLER, screen)
+                    if p.style == "quickBbs":
+                        self.assertIn("To: All", screen)
                 call.type(LONG.encode() + b"\r" + SECOND.encode())
                 call.caller_sees(SECOND)
                 self.assertIn(FIRST_ROW, call.screen())
@@ -309,7 +310,6 @@ class Replying(unittest.TestCase):
                 if p.style == "wwiv":
                     self.assertEqual(b"0\r\n" + NEW_SUBJECT.encode() + b"\r\n" + VERSION_LINE + b"\r\n",
                                      bbs.result())
-
 
     def test_a_wwiv_reply_takes_the_author_from_the_replied_texts_header(self):
         p = next(p for p in PACKAGES if p.name == "WWIV")
