@@ -34,6 +34,7 @@ LOCAL_EDITOR_PATH, LOCAL_EDITOR_CMDLINE = 91, 124  # strings of STRING_CAPACITY
 PROGRAM_PATHS = (233, 299, 365)  # Xmodem, Ymodem, Zmodem, strings of STRING_CAPACITY
 UPLOAD_ALLOWED, ZMODEM_AUTO = 231, 232
 SWAP_DRIVE = 431
+QUOTE_PREFIX, TAGLINES_AT_SAVE = 432, 433
 STRING_CAPACITY = 32
 
 # The system calls in which a door waits for its next key (poll, ppoll, select,

@@ -16,8 +16,8 @@ SEPARATOR = " Quote window "
 
 
 class QuoteWindow(unittest.TestCase):
-    def start(self, replied=REPLIED):
-        self.node = plk.Node(data_files=True)
+    def start(self, replied=REPLIED, config=True):
+        self.node = plk.Node(config=config, data_files=True)
         self.addCleanup(self.node.cleanup)
         if replied is not None:
             self.node.write("MSGTMP", replied)
@@ -68,6 +68,28 @@ class QuoteWindow(unittest.TestCase):
         self.assertEqual(0, self.door.exit_code())
         saved = self.node.read("MSGTMP")
         self.assertTrue(saved.startswith(b"Hello there,\r\n\r\nthis is the message\r\nMy reply."), saved)
+
+    def test_initials_prefix_lines_of_the_header_author(self):
+        # The author named by the message's header line; a paragraph too long with the
+        # prefix wraps again, and a line quoted before keeps its own prefix.
+        long = b"This paragraph of the message being answered is longer than one line with initials."
+        replied = b"John Doe wrote:\r\n\r\n" + long + b"\r\n > quoted before\r\n"
+        self.start(replied, config=plk.set_byte(plk.default_config(), plk.QUOTE_PREFIX, 1))
+        self.door.caller.send(b"\x0bq")
+        self.door.caller_sees(" > quoted before")
+        self.door.settle()
+        self.assertEqual("John Doe wrote:", self.door.caller.row(19).rstrip())
+        self.assertEqual(" JD> This paragraph of the message being answered is longer than one line",
+                         self.door.caller.row(21).rstrip())
+        self.assertEqual(" JD> with initials.", self.door.caller.row(22).rstrip())
+        self.assertEqual(" > quoted before", self.door.caller.row(23).rstrip())
+        self.door.caller.send(b"\r\r\r\r\r")
+        self.door.caller_sees(" > quoted before\n")
+        self.door.caller.send(b"\x0bq\x0bs")
+        self.assertEqual(0, self.door.exit_code())
+        self.assertEqual(
+            b"John Doe wrote:\r\n\r\n JD> This paragraph of the message being answered is longer than one line\r\n"
+            b" JD> with initials.\r\n > quoted before \r\n \r\n", self.node.read("MSGTMP"))
 
     def test_help_opens_at_the_quote_topic_and_the_window_comes_back(self):
         self.start()
