@@ -34,8 +34,7 @@ AUTHOR = "John Smith"
 CALLER = "Jane Doe"
 INITIALS = b" JS> "
 
-QUOTE_PREFIX = 432        # PENLARK.CFG: what the quote window puts before a quoted line
-PREFIX_INITIALS = 1       # the author's initials, FidoNet style
+PREFIX_INITIALS = 1  # PENLARK.CFG's quote prefix: the author's initials, FidoNet style
 
 
 @dataclass
@@ -104,7 +103,7 @@ class Bbs:
     def __init__(self, test, package):
         self.test = test
         self.p = package
-        config = plk.set_byte(plk.default_config(), QUOTE_PREFIX, PREFIX_INITIALS)
+        config = plk.set_byte(plk.default_config(), plk.QUOTE_PREFIX, PREFIX_INITIALS)
         self.node = plk.Node(config=config, data_files=True)
         test.addCleanup(self.node.cleanup)
 
