@@ -498,6 +498,16 @@ def caller_node(test, log=CALLER_LOG, **kw):
     return node
 
 
+def wait_until(condition, timeout=5):
+    """Whether condition() came true within timeout seconds, looked at every 50 ms."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(0.05)
+    return condition()
+
+
 def run(args=(), cwd=None, env=None, timeout=10, **kw):
     """penlark run to its end; the session (for its screen) and the exit code."""
     s = Session(args, cwd=cwd, env=env, **kw)
@@ -506,5 +516,5 @@ def run(args=(), cwd=None, env=None, timeout=10, **kw):
 
 
 __all__ = ["BIN", "SOURCE", "PENLARK", "CONFIG_SIZE", "LOG_FILE_PATH", "COLOR_TIME_WARNING",
-           "LOCAL_DISPLAY", "HIGH_CHARS", "CALLER_LOG", "caller_node", "Node", "Session", "CallerLine", "Door", "run", "default_config",
+           "LOCAL_DISPLAY", "HIGH_CHARS", "CALLER_LOG", "caller_node", "wait_until", "Node", "Session", "CallerLine", "Door", "run", "default_config",
            "set_string", "set_byte", "program_pid", "waiting_for_input", "child_pid", "signal"]

@@ -83,7 +83,8 @@ class WwivStyle(unittest.TestCase):
         self.assertEqual(0, door.exit_code())
         self.assertEqual(b"A line long enough to be wrapped by the editor before it reaches the end of\r\nit.\r\n",
                          node.read("input.msg"))
-        self.assertEqual(b"0\r\nNew subject\r\nPenlark 1.20\r\n", node.read("RESULT.ED"))
+        # In the case of the BBS's own files, which were written in lower case.
+        self.assertEqual(b"0\r\nNew subject\r\nPenlark 1.20\r\n", node.read("result.ed"))
 
     def test_no_result_ed_when_the_message_is_not_saved(self):
         node = package_node(self, {"EDITOR.INF": self.EDITOR_INF, "INPUT.MSG": "draft text\r\n"})

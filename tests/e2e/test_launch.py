@@ -123,7 +123,7 @@ class SysopShell(LaunchTest):
                 self.shell_prompt(door)
                 door.sysop.send(b"sleep " + seconds + b"\r")
                 command = b"sleep\x00" + seconds + b"\x00"
-                wait_until(lambda: find_process(command))
+                plk.wait_until(lambda: find_process(command))
                 if name == "hang-up":
                     door.caller.hang_up()
                 else:
@@ -131,17 +131,8 @@ class SysopShell(LaunchTest):
                 door.sysop_sees("RC=")
                 self.assertEqual("RC=%d" % (1 if name == "hang-up" else 128 + plk.signal.SIGTERM),
                                  re.search(r"RC=\d+", door.sysop.text()).group(0))
-                self.assertTrue(wait_until(lambda: not find_process(command)))
+                self.assertTrue(plk.wait_until(lambda: not find_process(command)))
                 self.assertTrue(door.sysop.child.isalive())  # the shell after the door
-
-
-def wait_until(test, timeout=5):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if test():
-            return True
-        time.sleep(0.05)
-    return test()
 
 
 def find_process(cmdline):
@@ -501,7 +492,7 @@ class EndedWithTheCall(LaunchTest):
         door.type(b"\x0bz")
         door.caller_sees("<Enter> - start Zmodem Upload")
         door.type(b"\r", settle=False)
-        self.assertTrue(wait_until(lambda: self.programs(door)), "the transfer program never ran")
+        self.assertTrue(plk.wait_until(lambda: self.programs(door)), "the transfer program never ran")
         return door
 
     def programs(self, door):
@@ -509,7 +500,7 @@ class EndedWithTheCall(LaunchTest):
 
     def assert_ended(self, door, code, timeout=10):
         self.assertEqual(code, door.exit_code(timeout=timeout))
-        self.assertTrue(wait_until(lambda: not self.programs(door)),
+        self.assertTrue(plk.wait_until(lambda: not self.programs(door)),
                         "still running: %s" % self.programs(door))
 
     def test_a_program_that_stops_reading_on_a_telnet_line(self):
@@ -529,7 +520,7 @@ class EndedWithTheCall(LaunchTest):
 
     def test_a_helper_that_left_the_session_goes_with_the_hang_up(self):
         door = self.transfer(HELPER)
-        self.assertTrue(wait_until(lambda: find_process(b"sleep\x00" + HELPER_SLEEP + b"\x00")))
+        self.assertTrue(plk.wait_until(lambda: find_process(b"sleep\x00" + HELPER_SLEEP + b"\x00")))
         door.caller.hang_up()
         self.assert_ended(door, 1)
         self.assertIsNone(find_process(b"sleep\x00" + HELPER_SLEEP + b"\x00"))

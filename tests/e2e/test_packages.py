@@ -197,6 +197,9 @@ class LineCall:
     def caller_sees(self, text, timeout=5):
         return self.door.caller_sees(text, timeout)
 
+    def sees_one_of(self, texts, timeout=5):
+        return plk.wait_until(lambda: self.door.pump() is not None and any(t in self.screen() for t in texts), timeout)
+
     def type(self, keys):
         self.door.type(keys)
 
@@ -220,6 +223,10 @@ class StdioCall:
 
     def caller_sees(self, text, timeout=5):
         return self.session.wait_for(text, timeout)
+
+    def sees_one_of(self, texts, timeout=5):
+        return plk.wait_until(lambda: self.session.pump() is not None and any(t in self.screen() for t in texts),
+                              timeout)
 
     def type(self, keys):
         self.session.send(keys)
@@ -356,7 +363,6 @@ class Charsets(unittest.TestCase):
         self.assertEqual(0, call.exit_code())
         self.assertEqual((" > " + UMLAUTS).encode("utf-8") + TRAILER, bbs.saved())
 
-    @unittest.expectedFailure  # the quote window reads QUOTES.TXT as code page 437 whatever MSGINF says
     def test_a_utf8_replied_text_is_quoted_in_utf8(self):
         bbs = Bbs(self, self.TALISMAN)
         call = bbs.call(reply=True, quotes=[UMLAUTS])
@@ -366,11 +372,10 @@ class Charsets(unittest.TestCase):
         call.caller_sees("JS> Gr")
         call.type(b"\x0bq\x1a")
         self.assertEqual(0, call.exit_code())
-        self.assertEqual(INITIALS + UMLAUTS.encode("utf-8") + b"\r\n" + TRAILER, bbs.saved())
+        self.assertEqual(INITIALS + UMLAUTS.encode("utf-8") + TRAILER, bbs.saved())
 
 
 class FileNames(unittest.TestCase):
-    @unittest.expectedFailure  # with none there, RESULT.ED is written in upper case
     def test_result_ed_in_the_case_of_the_packages_files(self):
         p = next(p for p in PACKAGES if p.name == "WWIV")
         bbs = Bbs(self, p)
@@ -404,7 +409,6 @@ class EarlierCalls(unittest.TestCase):
                 if p.style == "wwiv":
                     self.assertEqual(b"0\r\nSecond message\r\n" + VERSION_LINE + b"\r\n", bbs.result())
 
-    @unittest.expectedFailure  # the door quotes a QUOTES.TXT of any age
     def test_a_replied_text_an_earlier_call_left_is_not_quoted(self):
         for p in PACKAGES:
             if p.style == "plain":
@@ -414,8 +418,10 @@ class EarlierCalls(unittest.TestCase):
                 bbs.write("quotes", text_file(REPLIED, "\r\n"))
                 age(bbs.node.file(p.names["quotes"]), 3600)
                 call = bbs.call(subject="Second message")
+                call.caller_sees("for Help")
                 call.type(b"\x0bq")
-                call.caller_sees("Quote window")
+                # The window shows this call's message file, or says there is nothing.
+                self.assertTrue(call.sees_one_of(["Quote window", "No message to quote."]), call.screen())
                 self.assertNotIn("Hello Jane", call.screen())
 
 

@@ -33,10 +33,34 @@ std::string fieldAt(const std::vector<std::string_view>& lines, std::size_t n) {
 }
 
 // The host name of an existing file of this name in the current directory, else the
-// name itself (a file the editor will create).
-std::string foundOr(std::string_view name) {
+// name of a file the editor will create, in the case the BBS writes its own (a BBS that
+// reads "result.ed" would never find a "RESULT.ED").
+std::string foundOr(std::string_view name, bool lowerCase) {
   std::string found = dosFindExisting(name);
-  return found.empty() ? std::string(name) : found;
+  if (!found.empty()) return found;
+  std::string made(name);
+  if (lowerCase)
+    for (char& c : made)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return made;
+}
+
+// A name with lower-case letters and none in upper case.
+bool inLowerCase(std::string_view name) {
+  bool lower = false;
+  for (char c : name) {
+    if (c >= 'A' && c <= 'Z') return false;
+    lower = lower || (c >= 'a' && c <= 'z');
+  }
+  return lower;
+}
+
+// The replied text counts only when the BBS wrote it for this call: a QUOTES.TXT left
+// by an earlier reply would put another message in a new one's quote window.
+bool writtenWith(std::string_view file, std::string_view infoFile) {
+  constexpr std::int64_t SLACK_NANOSECONDS = DROP_FILE_EDITOR_FILE_SLACK_SECONDS * 1000000000LL;
+  const std::int64_t written = dosFileTime(file), info = dosFileTime(infoFile);
+  return written >= 0 && (info < 0 || info - written <= SLACK_NANOSECONDS);
 }
 
 std::string readInfo(std::string_view name, bool (*parse)(std::string_view, BbsMessage&, std::string&),
@@ -83,17 +107,22 @@ std::string findBbsFiles(std::string_view messageOption, BbsMessage& message) {
   BbsMessage m;
   std::string problem;
   std::string_view defaultFile = "MSGTMP.";
+  const char* infoFile = nullptr;
   if (dosFileExists(MSGINF_FILE)) {
+    infoFile = MSGINF_FILE;
     m.style = BbsStyle::quickBbs;
     problem = readInfo(MSGINF_FILE, parseMsgInf, m);
     defaultFile = QUICKBBS_MESSAGE_FILE;
   } else if (dosFileExists(EDITOR_INF_FILE)) {
+    infoFile = EDITOR_INF_FILE;
     m.style = BbsStyle::wwiv;
     problem = readInfo(EDITOR_INF_FILE, parseEditorInf, m);
     defaultFile = dosFileExists(WWIV_MESSAGE_FILE) ? WWIV_MESSAGE_FILE : QUICKBBS_MESSAGE_FILE;
   }
-  m.messageFile = foundOr(messageOption.empty() ? defaultFile : messageOption);
-  if (m.style != BbsStyle::plain && dosFileExists(QUOTES_FILE)) m.quoteFile = dosFindExisting(QUOTES_FILE);
+  m.lowerCaseNames = infoFile && inLowerCase(dosFindExisting(infoFile));
+  m.messageFile = foundOr(messageOption.empty() ? defaultFile : messageOption, m.lowerCaseNames);
+  if (infoFile && dosFileExists(QUOTES_FILE) && writtenWith(QUOTES_FILE, infoFile))
+    m.quoteFile = dosFindExisting(QUOTES_FILE);
   message = m;
   return problem;
 }
@@ -165,7 +194,9 @@ std::string resultEdText(const BbsMessage& message) {
          "\r\n";
 }
 
-DosError writeResultEd(const BbsMessage& message) { return dosReplaceFile(RESULT_FILE, resultEdText(message)); }
+DosError writeResultEd(const BbsMessage& message) {
+  return dosReplaceFile(foundOr(RESULT_FILE, message.lowerCaseNames), resultEdText(message));
+}
 
 std::string bbsHeaderText(const BbsMessage& message, std::size_t width) {
   std::string from = message.from, to = message.to, subject = message.subject, area = message.area;

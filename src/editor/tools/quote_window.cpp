@@ -23,6 +23,7 @@
 #include "editor/tools/help_viewer.h"
 #include "platform/dos_file.h"
 #include "platform/heap.h"
+#include "platform/utf8_link.h"
 
 namespace {
 
@@ -160,7 +161,8 @@ bool loadQuote() {
     bool hashFirst = false;  // WWIV's replied file may open with "#" and a blank line
     for (int read = 1; loader.wantsMore() && !file.atEnd(); ++read) {
       if (!file.readLine(line, QUOTE_PARAGRAPH_LIMIT)) break;
-      std::string text = expandTabsUncut(line, 8);
+      // A BBS that keeps its messages in UTF-8 says so; inside, text is the code page.
+      std::string text = expandTabsUncut(bbsMessage.utf8File ? utf8TextToCp437(line) : line, 8);
       if (repliedFile && read == 1 && text == "#") {
         hashFirst = true;
         continue;
