@@ -94,6 +94,40 @@ class WwivStyle(unittest.TestCase):
         self.assertFalse(os.path.exists(node.file("RESULT.ED")))
         self.assertEqual(b"draft text\r\n", node.read("INPUT.MSG"))
 
+    def test_a_message_the_sysops_local_editor_saved_gets_its_result_ed(self):
+        # WWIV takes the message by RESULT.ED, whoever saved it.
+        cfg = plk.set_string(plk.default_config(), plk.LOCAL_EDITOR_PATH, 32, "/bin/sed")
+        cfg = plk.set_string(cfg, plk.LOCAL_EDITOR_CMDLINE, 32, "-i s/old/new/ MSGTMP.")
+        node = package_node(self, {"EDITOR.INF": self.EDITOR_INF, "INPUT.MSG": "old text\r\n"})
+        node.write("PENLARK.CFG", cfg)
+        door = door_on_socket(self, node, "--msg", "INPUT.MSG")
+        door.caller_sees("old text")
+        door.sysop.send(b"\x1be")  # Alt-E
+        self.assertEqual(0, door.exit_code())
+        self.assertEqual(b"new text\r\n", node.read("INPUT.MSG"))
+        self.assertEqual(b"0\r\nOld subject\r\nPenlark 1.20\r\n", node.read("RESULT.ED"))
+
+
+class Taglines(unittest.TestCase):
+    MSGINF = "Jane Doe\r\nAll\r\nHello\r\n1\r\nGeneral\r\nNO\r\n%s\r\n"
+
+    def test_a_tagline_goes_to_the_file_msginf_names_only_when_turned_on(self):
+        for on in (True, False):
+            with self.subTest("on" if on else "off"):
+                node = package_node(self, {"PENLARK.TAG": "Penlark: the editor of today's boards\r\n"})
+                node.write("MSGINF", self.MSGINF % node.file("TAGLINE"))
+                cfg = plk.default_config()
+                node.write("PENLARK.CFG", plk.set_byte(cfg, plk.TAGLINES_AT_SAVE, 2) if on else cfg)
+                door = door_on_socket(self, node)
+                door.caller_sees(HELP)
+                door.type(b"Hello all.")
+                door.type(CTRL_Z, settle=False)
+                self.assertEqual(0, door.exit_code())
+                if on:
+                    self.assertIn(b"Penlark: the editor of today's boards", node.read("TAGLINE"))
+                else:
+                    self.assertFalse(os.path.exists(node.file("TAGLINE")))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -79,5 +79,6 @@ void runLocalEditor() {
   callCutOff();  // the caller's own text is kept as a draft, as when the sysop hangs up
   // Full-resolution stamps, -1 for no file: a save within the same second counts.
   const std::int64_t after = dosFileTime(messageFile);
+  if (before != after) callMessageSaved();
   fatalExit(before != after ? ExitCode::saved : ExitCode::notSaved, "");
 }

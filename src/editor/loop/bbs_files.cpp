@@ -5,6 +5,7 @@
 #include "editor/message/line_store.h"
 #include "editor/message/reply_lines.h"
 #include "editor/message/text_helpers.h"
+#include "editor/terminal/session_end.h"
 #include "platform/utf8_link.h"
 
 namespace {
@@ -196,6 +197,12 @@ std::string resultEdText(const BbsMessage& message) {
 
 DosError writeResultEd(const BbsMessage& message) {
   return dosReplaceFile(foundOr(RESULT_FILE, message.lowerCaseNames), resultEdText(message));
+}
+
+void writeResultEdOnLocalSaves() {
+  setMessageSavedHandler([] {
+    if (bbsMessage.style == BbsStyle::wwiv) writeResultEd(bbsMessage);
+  });
 }
 
 std::string bbsHeaderText(const BbsMessage& message, std::size_t width) {

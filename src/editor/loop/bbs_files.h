@@ -61,6 +61,9 @@ std::string inFileCharset(std::string_view cp437, bool utf8);
 std::string resultEdText(const BbsMessage& message);
 // Writes RESULT.ED whole (under the case found if one exists).
 DosError writeResultEd(const BbsMessage& message);
+// A message the sysop's local editor saved gets its RESULT.ED too, or a WWIV-style BBS
+// would not take it.
+void writeResultEdOnLocalSaves();
 
 // The title row in a style other than plain: from, to, subject and area, shortened to
 // `width` columns.

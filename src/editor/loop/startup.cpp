@@ -15,7 +15,6 @@
 #include "editor/message/line_store.h"
 #include "editor/terminal/key_input.h"
 #include "editor/terminal/link.h"
-#include "platform/program_files.h"
 #include "editor/terminal/screen.h"
 #include "editor/terminal/screen_paint.h"
 #include "editor/terminal/session_clock.h"
@@ -30,6 +29,7 @@
 #include "platform/fossil_host.h"
 #include "platform/heap.h"
 #include "platform/host_env.h"
+#include "platform/program_files.h"
 
 namespace {
 
@@ -236,6 +236,7 @@ void runPenlark(const std::vector<std::string>& args) {
     session.titleText = bbsHeaderText(bbsMessage, BBS_HEADER_WIDTH);
 
   keepDraftsOfCutOffCalls();
+  writeResultEdOnLocalSaves();
   newMessage();
   if (bbsMessage.style != BbsStyle::plain) {
     std::string loadProblem = loadStartingText(bbsMessage);

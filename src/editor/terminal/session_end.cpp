@@ -19,6 +19,16 @@ void callCutOff() {
   cutOff.handler();
 }
 
+namespace {
+void (*messageSaved)() = nullptr;
+}  // namespace
+
+void setMessageSavedHandler(void (*handler)()) { messageSaved = handler; }
+
+void callMessageSaved() {
+  if (messageSaved) messageSaved();
+}
+
 void endSession(ExitCode code) {
   // std::exit runs the exit chain as a normal end.
   std::exit(static_cast<int>(code));

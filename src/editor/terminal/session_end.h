@@ -20,3 +20,9 @@ enum class ExitCode : int {
 void setCallCutOffHandler(void (*handler)());
 // The call is being cut off: runs the handler, once.
 void callCutOff();
+
+// A message saved other than by the editor's own save (the sysop's local editor changed
+// the message file) gives this handler its chance before the session ends: the editor
+// writes what the BBS reads back beside the message there. Set once at start-up.
+void setMessageSavedHandler(void (*handler)());
+void callMessageSaved();
