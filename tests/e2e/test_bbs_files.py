@@ -37,9 +37,9 @@ class QuickBbsStyle(unittest.TestCase):
     def test_a_reply_prefilled_by_the_bbs_is_edited_and_saved_back(self):
         node = package_node(self, {"msginf": self.MSGINF, "msgtmp": " > Shall we meet at noon?\r\n"})
         door = door_on_socket(self, node, "--minutes", "25")
-        door.caller_sees(HELP)
+        door.caller_sees("Time left:   25")
+        door.caller_sees(" > Shall we meet at noon?")
         self.assertEqual(" From: Jane Doe  To: John Smith  Subj: Re: Lunch  Area: General", door.caller.row(1))
-        self.assertIn("Time left:   25", door.caller.text())
         self.assertEqual(" > Shall we meet at noon?", door.caller.row(3))
         door.type(b"\x1b[B")  # below the quote
         door.type(b"Noon suits me, see you there at the usual table by the window near the front door.")

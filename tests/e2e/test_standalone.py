@@ -107,7 +107,7 @@ class Standalone(unittest.TestCase):
         self.assertEqual(1, door.caller.text().count("Hello"))
         door.caller.send(b"\x1a")  # ^Z saves
         self.assertEqual(0, door.exit_code())
-        self.assertIn("Thank you for using the Penlark.", door.caller.text())
+        door.caller_sees("Thank you for using the Penlark.")
         self.assertEqual(b"Hello\r\nworld" + TRAILER, node.read("MSGTMP"))
         self.assertNotIn("exited with status", door.log())
         self.assertNotIn(b"for Help", door.sysop.raw)  # the door paints no sysop's terminal here
@@ -130,7 +130,7 @@ class Standalone(unittest.TestCase):
                 self.assertEqual(1, door.exit_code(timeout=15), door.log())
                 self.assertIn("exited with status %d" % code, door.log())
                 if last_words:
-                    self.assertIn(last_words, door.caller.text())
+                    door.caller_sees(last_words)
                 self.assertFalse(os.path.exists(node.file("MSGTMP")))
 
     def test_systemd_units_start_the_same_door_and_pass_verify(self):
