@@ -406,7 +406,9 @@ class Uploads(LaunchTest):
         door.type("typed first")
         proc = self.upload_after_question(door, "X", "sx", "offline.txt", chunk=1024, gap=0.01)
         self.assertEqual(0, proc.returncode)
-        door.caller_sees("File too long: lines discarded", timeout=20)
+        # Read on the sysop's mirror of the line: the first bytes the door sends once the
+        # transfer is over can still go to the test's sender while it hands the line back.
+        door.sysop_sees("File too long: lines discarded", timeout=20)
         self.assertFalse(os.path.exists(node.file("PENLARK.DSZ")))
         door.type(b" ")
         self.assertEqual("typed first", door.caller.row(3))
