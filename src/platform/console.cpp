@@ -100,24 +100,40 @@ void leaveTerminal() {
   terminalLeaveRaw(con.mode);
 }
 
+volatile sig_atomic_t sizeChanged = 0;
+
+// The flag costs the render nothing to look at; the pipe wakes a wait that polls it.
 void noteSizeChange(int) {
   int saved = errno;
-  char b = 1;
-  ssize_t ignored = write(con.sizeSignal[1], &b, 1);
-  (void)ignored;
+  sizeChanged = 1;
+  if (con.sizeSignal[1] >= 0) {
+    char b = 1;
+    ssize_t ignored = write(con.sizeSignal[1], &b, 1);
+    (void)ignored;
+  }
   errno = saved;
 }
 
-// After SIGWINCH: the terminal may have lost or moved what it showed, so it is painted
-// whole again; one too small for the screen shows only the notice until it grows.
+void watchSize() {
+  struct sigaction sa {};
+  sa.sa_handler = noteSizeChange;
+  sa.sa_flags = SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGWINCH, &sa, nullptr);
+}
+
+// After SIGWINCH: the terminal may have lost or moved what it showed (a shrink blanks
+// the rows it cut), so it is painted whole again; for a program that owns the terminal,
+// one too small for the screen shows only the notice until it grows.
 void followSizeChange() {
-  if (con.sizeSignal[0] < 0) return;
+  if (!sizeChanged) return;
+  sizeChanged = 0;
   char buf[64];
-  bool changed = false;
-  while (read(con.sizeSignal[0], buf, sizeof buf) > 0) changed = true;
-  if (!changed) return;
+  while (con.sizeSignal[0] >= 0 && read(con.sizeSignal[0], buf, sizeof buf) > 0) {
+  }
   int cols = 0, rows = 0;
-  con.tooSmall = consoleTerminalSize(cols, rows) && (cols < CONSOLE_COLS || rows < CONSOLE_ROWS);
+  con.tooSmall = con.tooSmallNotice && consoleTerminalSize(cols, rows) &&
+                 (cols < CONSOLE_COLS || rows < CONSOLE_ROWS);
   if (con.tooSmall && con.outFd >= 0) {
     std::string notice = "\x1b[0m\x1b[H\x1b[2J" + con.tooSmallNotice(cols, rows);
     writeAll(con.outFd, notice.data(), notice.size());
@@ -183,6 +199,7 @@ void consoleOpen() {
   con.videoMode = (con.outFd < 0 || terminalHasColour()) ? 3 : 7;
   con.renderer.colour = con.videoMode == 3;
   if (con.inFd >= 0) terminalEnterRaw(con.mode, con.inFd, false);
+  if (con.outFd >= 0 && isatty(con.outFd)) watchSize();
   static bool registered = false;
   if (!registered) {
     registered = true;
@@ -194,12 +211,7 @@ void consoleOwnTerminal(ConsoleSizeNotice tooSmall) {
   consoleOpen();
   con.alternateScreen = true;
   con.tooSmallNotice = tooSmall;
-  if (con.sizeSignal[0] >= 0 || pipe2(con.sizeSignal, O_NONBLOCK | O_CLOEXEC) != 0) return;
-  struct sigaction sa {};
-  sa.sa_handler = noteSizeChange;
-  sa.sa_flags = SA_RESTART;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGWINCH, &sa, nullptr);
+  if (con.sizeSignal[0] < 0 && pipe2(con.sizeSignal, O_NONBLOCK | O_CLOEXEC) == 0) watchSize();
 }
 
 void consoleRestoreTerminal() {
@@ -433,6 +445,7 @@ bool consoleHasTerminal() {
 
 void consoleRender() {
   if (!con.opened) return;
+  followSizeChange();
   if (!con.fullScreen) {
     flushPlain();
     return;

@@ -19,9 +19,9 @@ void consoleOpen();
 // For a program that owns the sysop's terminal for its whole run (plkinst; never the
 // door, whose screen stays on the terminal when it ends, as on a PC): full-screen output
 // goes on the terminal's alternate screen, so the sysop gets the terminal back as it was
-// at the end; and a change of the terminal's size while a key is awaited paints the
-// whole screen again, or, while the terminal is smaller than the screen, shows only the
-// text `tooSmall` gives for its size and drops the keys typed (nobody sees what they do).
+// at the end; and while the terminal is smaller than the screen, it shows only the text
+// `tooSmall` gives for its size and drops the keys typed (nobody sees what they do).
+// For both programs a change of the terminal's size paints the whole screen again.
 using ConsoleSizeNotice = std::string (*)(int cols, int rows);
 void consoleOwnTerminal(ConsoleSizeNotice tooSmall);
 // Back to the terminal's normal mode; the caller's line too gets back the mode and

@@ -93,6 +93,20 @@ class Mirror(SysopTest):
                   "the sysop's rows 1-24 and cursor as the caller's")
         self.assertEqual(1, door.abandon())
 
+    def test_a_terminal_shrunk_and_grown_again_gets_the_whole_screen(self):
+        # A shrink cuts the bottom rows off the sysop's terminal; they come back drawn.
+        node = self.node()
+        door = plk.Door(node)
+        self.addCleanup(door.close)
+        door.sysop_sees("<F10> for Help")
+        for rows, cols in ((15, 60), (25, 80)):
+            door.sysop.screen.resize(rows, cols)
+            door.sysop.child.setwinsize(rows, cols)
+        door.type("x")  # the door wakes for a key at the latest
+        door.wait(lambda: "<F10> for Help" in door.sysop.screen.display[24] and self.mirror_matches(door),
+                  "row 25 drawn again and rows 1-24 as the caller's")
+        self.assertEqual(1, door.abandon())
+
 
 class LocalModes(SysopTest):
     def sysop_shell(self, node, args):
