@@ -39,6 +39,8 @@ class QuickBbsStyle(unittest.TestCase):
         door = door_on_socket(self, node, "--minutes", "25")
         door.caller_sees("Time left:   25")
         door.caller_sees(" > Shall we meet at noon?")
+        # With no drop file and no system log, MSGINF names the caller.
+        door.wait(lambda: door.sysop.screen.display[24].startswith("Jane Doe"), "MSGINF's caller on row 25")
         self.assertEqual(" From: Jane Doe  To: John Smith  Subj: Re: Lunch  Area: General", door.caller.row(1))
         self.assertEqual(" > Shall we meet at noon?", door.caller.row(3))
         door.type(b"\x1b[B")  # below the quote

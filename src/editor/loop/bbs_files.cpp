@@ -157,8 +157,13 @@ std::vector<StartingLine> startingLines(std::string_view bytes, bool utf8) {
       if (static_cast<std::uint8_t>(c) < 0x20) c = ' ';
     std::vector<std::string> shown = replyLines(line, LINE_WIDTH);
     if (shown.empty()) shown.emplace_back();
-    for (std::size_t i = 0; i < shown.size(); ++i)
-      out.push_back(StartingLine{shown[i], i + 1 < shown.size() ? soft : hard});
+    // A piece cut at a blank keeps it; one cut inside a word longer than the line does
+    // not, and must join its next piece with nothing between.
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      const bool last = i + 1 == shown.size();
+      const bool atBlank = !shown[i].empty() && shown[i].back() == ' ';
+      out.push_back(StartingLine{shown[i], last ? hard : atBlank ? soft : forced});
+    }
   }
   while (!out.empty() && std::string_view(trim(out.back().text)).empty() && out.back().kind == hard) out.pop_back();
   return out;

@@ -91,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"cp437 as it is", "R\x82sum\x82\r\n", false, {{"R\x82sum\x82", hard}}},
         StartCase{"long paragraph wraps", std::string(50, 'a') + " " + std::string(50, 'b') + "\r\n", false,
                   {{std::string(50, 'a') + " ", soft}, {std::string(50, 'b'), hard}}},
+        StartCase{"a word longer than the line is broken, not ended softly", std::string(100, 'u') + "\r\n", false,
+                  {{std::string(76, 'u'), forced}, {std::string(24, 'u'), hard}}},
         StartCase{"controls become blanks", "a\x07z\r\n", false, {{"a z", hard}}}),
     CaseName{});
 

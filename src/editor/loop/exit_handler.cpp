@@ -61,8 +61,12 @@ void errorLogHandler(ExitKind kind) {
   logFault();
 }
 
-void installErrorLogHandler() {
+void findErrorLog() {
   std::string found = dosFindExisting(ERROR_LOG_NAME);
-  if (!found.empty()) setFaultLogPath(found.c_str());
+  setFaultLogPath(found.empty() ? ERROR_LOG_NAME : found.c_str());
+}
+
+void installErrorLogHandler() {
+  findErrorLog();
   installExitHandler(errorLogHandler);
 }

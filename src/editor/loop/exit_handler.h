@@ -13,6 +13,9 @@ constexpr char ERROR_LOG_NAME[] = "PENLARK.ERR";
 // PENLARK.ERR) and installs errorLogHandler in front of the exit chain. The fault
 // path may not search directories, so the name is found here.
 void installErrorLogHandler();
+// Finds PENLARK.ERR in the current directory, whatever its case, for the fault path
+// (which may not search); again after the door has changed into the node directory.
+void findErrorLog();
 
 void errorLogHandler(ExitKind kind);
 

@@ -120,6 +120,7 @@ SessionStart setUpSession(const std::vector<std::string>& args) {
   if (!parseDoorOptions(args, options, problem)) optionFault(problem);
   if (!options.nodeDir.empty() && dosSetCurrentDirectory(options.nodeDir) != DOS_OK)
     optionFault("the node directory " + options.nodeDir + " cannot be entered");
+  if (!options.nodeDir.empty()) findErrorLog();
   bool telnet = true;
   if (!telnetWanted(options.telnet, environmentValue("PLKTELNET"), telnet, problem)) optionFault(problem);
 
@@ -228,7 +229,8 @@ void runPenlark(const std::vector<std::string>& args) {
   }
   // Neither the drop file nor the system log names the caller: the message-information
   // file does (unless the message goes out anonymously).
-  if (session.callerName.empty() && !bbsMessage.anonymous) session.callerName = bbsMessage.from;
+  if (session.callerName.view() == UNKNOWN_CALLER && !bbsMessage.from.empty() && !bbsMessage.anonymous)
+    session.callerName = bbsMessage.from;
   readPrivileged();
   startSessionClock();
   showBanner();

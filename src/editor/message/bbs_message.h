@@ -26,7 +26,6 @@ struct BbsMessage {
   bool anonymous = false;
   std::string taglineFile;  // where the BBS lets the editor write a tagline, if anywhere
   bool utf8File = false;    // the message file is UTF-8, not code page 437
-  bool subjectChanged = false;
   bool lowerCaseNames = false;  // the BBS wrote its files in lower case: new ones follow
 };
 extern BbsMessage bbsMessage;

@@ -147,7 +147,10 @@ void quoteOneLine() {
 bool loadQuote() {
   const bool repliedFile = !bbsMessage.quoteFile.empty();
   DosTextReader file;
-  DosError err = file.open(repliedFile ? bbsMessage.quoteFile : bbsMessage.messageFile);
+  // A WWIV-style message file is the caller's own text, never the message answered.
+  DosError err = repliedFile                          ? file.open(bbsMessage.quoteFile)
+                 : bbsMessage.style == BbsStyle::wwiv ? DOS_FILE_NOT_FOUND
+                                                      : file.open(bbsMessage.messageFile);
   if (err == DOS_FILE_NOT_FOUND) {
     showMessageAndPass(NO_MESSAGE_TEXT);
     return false;

@@ -200,6 +200,15 @@ TEST_F(QuoteTest, TheRepliedFileOfTheBbsComesBeforeTheMessageFile) {
   EXPECT_EQ(imageRow(caller.screenAtKey.at(0), 2).substr(3, 20), "No message to quote.");
 }
 
+TEST_F(QuoteTest, AWwivMessageFileIsTheCallersOwnAndNeverQuoted) {
+  dir.write("INPUT.MSG", "the caller's own text\r\n");
+  bbsMessage.style = BbsStyle::wwiv;
+  bbsMessage.messageFile = "INPUT.MSG";
+  caller.type("x");
+  EXPECT_FALSE(loadQuote());
+  EXPECT_EQ(imageRow(caller.screenAtKey.at(0), 2).substr(3, 20), "No message to quote.");
+}
+
 struct PrefixedLoadCase {
   const char* name;
   std::uint8_t setting;
