@@ -80,7 +80,11 @@ void acceptBytes(const std::uint8_t* bytes, std::size_t count) {
 std::size_t readRoom() {
   std::size_t used = fs.rx.size + (fs.codec.utf8 ? 1 : 0);
   if (fs.probing) used += fs.probeHeld.size() + sizeof fs.probe.pending;
-  return used < FOSSIL_BUFFER_SIZE ? FOSSIL_BUFFER_SIZE - used : 0;
+  const std::size_t room = used < FOSSIL_BUFFER_SIZE ? FOSSIL_BUFFER_SIZE - used : 0;
+  // The nearest ASCII can spell a character in more bytes than it came in ("½" in two,
+  // "1/2" in three): read no more than the buffer can take once spelt out.
+  if (fs.codec.decoder.nearestAscii) return room > 4 ? (room - 4) * 2 / 3 : 0;
+  return room;
 }
 
 // Every byte between the device and the buffers passes these two functions, and through

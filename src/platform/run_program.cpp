@@ -136,14 +136,15 @@ long long nowMs() {
 int waitForChild(pid_t pid, const ExecStdio& io) {
   int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   int status = 0;
-  bool ending = false;
+  bool ending = false, killed = false;
   long long killAt = 0;
   const bool watchLine = io.hangupWatch >= 0 || io.hungUp;
+  int keyboard = io.keyboard;
   long long nextReap = nowMs() + 1000;
   while (!reaped(pid, status)) {
     struct pollfd fds[6] = {{pidfd, POLLIN, 0},
                             {ending ? -1 : io.hangupWatch, POLLRDHUP, 0},
-                            {ending || !io.mustEnd ? -1 : io.keyboard, POLLIN, 0},
+                            {ending || !io.mustEnd ? -1 : keyboard, POLLIN, 0},
                             {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}};
     if (io.relayWatch) io.relayWatch(fds + 3);
     // The pidfd tells of the end at once; stops, and the hang-ups only hungUp can see,
@@ -155,6 +156,8 @@ int waitForChild(pid_t pid, const ExecStdio& io) {
     }
     int r = poll(fds, 6, timeout);
     if (r < 0 && errno != EINTR) break;
+    // A sysop's terminal that has gone would wake every pass: it is watched no more.
+    if (r > 0 && (fds[2].revents & (POLLHUP | POLLERR | POLLNVAL))) keyboard = -1;
     if (io.relayMove) io.relayMove();
     if (nowMs() >= nextReap) {  // orphans of the program that ended meanwhile
       reapOrphans(pid);
@@ -170,13 +173,14 @@ int waitForChild(pid_t pid, const ExecStdio& io) {
       signalDescendants(SIGCONT);  // a stopped program must see it
     } else if (ending && nowMs() >= killAt) {
       signalDescendants(SIGKILL);
+      killed = true;
       killAt = nowMs() + 60000;
     }
   }
   if (pidfd >= 0) close(pidfd);
   // What it started outside its group (a helper that left with setsid) goes the same
   // way, in what is left of the two seconds.
-  if (ending) endDescendants(static_cast<int>(std::max(0LL, killAt - nowMs())), true);
+  if (ending) endDescendants(killed ? 0 : static_cast<int>(std::max(0LL, killAt - nowMs())), true);
   return status;
 }
 
