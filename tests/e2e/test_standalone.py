@@ -1,8 +1,8 @@
-"""The door started stand-alone the way the sysop's guide shows it: its socat line, run as
-written on a free port of the loopback, starts the door for one call with the
-connection as its standard input and output (PLKPORT1=telnet:stdio); the real telnet
-client calls, and socat's side learns how the door ended. The guide's systemd units
-must start the same command line and pass systemd-analyze verify."""
+"""The door started stand-alone the way the sysop's guide (docs/guide.md) shows it:
+its socat line, run as written on a free port of the loopback, starts the door for one
+call with the connection as its standard input and output (PLKPORT1=telnet:stdio); the
+real telnet client calls, and socat's side learns how the door ended. The guide's
+systemd units must start the same command line and pass systemd-analyze verify."""
 
 import os
 import re
