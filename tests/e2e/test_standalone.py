@@ -1,8 +1,8 @@
-"""The door started stand-alone the way the README shows it: its socat line, run as
-written on a free port of the loopback, starts the door for one call with the
-connection as its standard input and output (PLKPORT1=telnet:stdio); the real telnet
-client calls, and socat's side learns how the door ended. The README's systemd units
-must start the same command line and pass systemd-analyze verify."""
+"""The door started stand-alone the way the sysop's guide (docs/guide.md) shows it:
+its socat line, run as written on a free port of the loopback, starts the door for one
+call with the connection as its standard input and output (PLKPORT1=telnet:stdio); the
+real telnet client calls, and socat's side learns how the door ended. The guide's
+systemd units must start the same command line and pass systemd-analyze verify."""
 
 import os
 import re
@@ -18,19 +18,19 @@ import plk  # noqa: E402
 from telnet_caller import TelnetDialler  # noqa: E402
 
 TRAILER = b" \r\n \r\n"
-README_TCP_PORT = "2323"
+GUIDE_TCP_PORT = "2323"
 HOME, END = b"\x1b[H", b"\x1b[F"
 
 
-def readme_blocks():
-    with open(os.path.join(plk.SOURCE, "README.md"), encoding="utf-8") as f:
+def guide_blocks():
+    with open(os.path.join(plk.SOURCE, "docs", "guide.md"), encoding="utf-8") as f:
         return re.findall(r"^```\n(.*?)^```$", f.read(), re.S | re.M)
 
 
 def socat_line():
-    lines = [line for block in readme_blocks() for line in block.splitlines()
+    lines = [line for block in guide_blocks() for line in block.splitlines()
              if " socat " in line and "TCP-LISTEN:" in line]
-    assert len(lines) == 1, "the README should show one socat line, not %r" % lines
+    assert len(lines) == 1, "the guide should show one socat line, not %r" % lines
     return lines[0]
 
 
@@ -41,9 +41,9 @@ def door_command(line):
 
 
 def unit_files():
-    """The README's systemd unit files, by name."""
+    """The guide's systemd unit files, by name."""
     units = {}
-    for block in readme_blocks():
+    for block in guide_blocks():
         first = block.splitlines()[0]
         if first.startswith("# /etc/systemd/system/"):
             units[os.path.basename(first[2:])] = block
@@ -61,7 +61,7 @@ def free_tcp_port():
 
 
 class StandAloneDoor(plk.Door):
-    """socat started from the README's line on a free port, its log on a pty in the
+    """socat started from the guide's line on a free port, its log on a pty in the
     place of the sysop's screen, and a telnet caller dialling it. Door's waits and
     exit_code serve as they are; the exit code is socat's."""
 
@@ -69,9 +69,9 @@ class StandAloneDoor(plk.Door):
         self.node = node
         self.report_terminal = False
         line = socat_line()
-        listen, starts = "TCP-LISTEN:%s," % README_TCP_PORT, 'EXEC:"penlark '
-        assert "bind=127.0.0.1," in line, "the README's socat line should listen on the loopback only"
-        assert listen in line and starts in line, "the README's socat line should have %s and %s" % (listen, starts)
+        listen, starts = "TCP-LISTEN:%s," % GUIDE_TCP_PORT, 'EXEC:"penlark '
+        assert "bind=127.0.0.1," in line, "the guide's socat line should listen on the loopback only"
+        assert listen in line and starts in line, "the guide's socat line should have %s and %s" % (listen, starts)
         tcp_port = free_tcp_port()
         line = line.replace(listen, "TCP-LISTEN:%d," % tcp_port)
         line = re.sub(r'EXEC:"penlark [^"]*"',
@@ -139,7 +139,7 @@ class Standalone(unittest.TestCase):
         socket_unit = unit_settings(units["penlark.socket"])
         service = unit_settings(units["penlark@.service"])
         env, command = door_command(socat_line())
-        self.assertEqual("127.0.0.1:" + README_TCP_PORT, socket_unit["ListenStream"])
+        self.assertEqual("127.0.0.1:" + GUIDE_TCP_PORT, socket_unit["ListenStream"])
         self.assertEqual("yes", socket_unit["Accept"])
         self.assertEqual(("socket", "socket"), (service["StandardInput"], service["StandardOutput"]))
         self.assertEqual(env, dict([service["Environment"].split("=", 1)]))
