@@ -141,7 +141,6 @@ void followSizeChange() {
   rendererForget(con.renderer);
 }
 
-
 void keyboardGone() {
   con.inFd = -1;
   con.decoder = KeyDecoder{};
