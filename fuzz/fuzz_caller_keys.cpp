@@ -2,8 +2,8 @@
 // until the caller hangs up or a command ends the session. Whatever the bytes, nothing
 // may crash or hang, and a message that is saved is saved whole.
 //
-// The session's ends (std::exit from the editor) come back here as an exception: the
-// target links with --wrap=exit, so only this file knows how the editor leaves.
+// The session's ends come back here as they come back to the program's top: the end
+// unwinds to this function, which stands in for it.
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,14 +14,10 @@
 #include "config/config_record.h"
 #include "editor/loop/editor_loop.h"
 #include "editor/terminal/session_state.h"
+#include "platform/program_exit.h"
 #include "fuzz_session.h"
 
 namespace {
-
-struct SessionEnded {
-  int code;
-};
-bool inSession = false;
 
 std::string readFile(const char* name) {
   std::string bytes;
@@ -35,12 +31,6 @@ std::string readFile(const char* name) {
 
 }  // namespace
 
-extern "C" [[noreturn]] void __real_exit(int code);
-extern "C" [[noreturn]] void __wrap_exit(int code) {
-  if (inSession) throw SessionEnded{code};
-  __real_exit(code);
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzSessionReset();
   // A caller who is not privileged: no file name typed can reach the fuzzer's files,
@@ -51,13 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzCallerTypes(std::string_view(reinterpret_cast<const char*>(data), size));
   fuzzCallerHangsUpWhenDone();
   int code = -1;
-  inSession = true;
   try {
     for (;;) editorPass();
-  } catch (const SessionEnded& end) {
-    code = end.code;
+  } catch (const ProgramExit& end) {
+    code = end.code();
   }
-  inSession = false;
   if (code == 0) {
     const std::string saved = readFile("MSGTMP");
     if (saved.size() < 6 || saved.compare(saved.size() - 6, 6, " \r\n \r\n") != 0) std::abort();

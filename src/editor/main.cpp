@@ -12,5 +12,5 @@ int main(int argc, char** argv) {
     std::fputs(infoText(request).c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  runPenlark(args);
+  return runPenlark(args);
 }

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
 #include "config/config_file.h"
 #include "installer/color_codes.h"
 #include "platform/console.h"
+#include "platform/program_exit.h"
 #include "platform/tui/tui_screen.h"
 
 InstallerSettings settings;
@@ -251,6 +252,6 @@ bool askKeepPart(const std::string& textSoFar) {
 void loadConfig() {
   LoadReport report = loadConfigFiles(askKeepPart);
   consoleWriteText(report.text);
-  if (report.exitCode >= 0) std::exit(report.exitCode);
+  if (report.exitCode >= 0) endProgram(report.exitCode);
   if (report.waitForKey) tuiReadKeyWord();
 }

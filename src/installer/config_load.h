@@ -57,5 +57,6 @@ struct LoadReport {
 using KeepPartQuestion = bool (*)(const std::string& textSoFar);
 // Loading without the console, for the program and for tests.
 LoadReport loadConfigFiles(KeepPartQuestion keepPart);
-// Loading as the program does it: the text shown, the key waited for, or the end.
+// Loading as the program does it: the text shown, the key waited for, or the end of the
+// program with the report's code (endProgram).
 void loadConfig();

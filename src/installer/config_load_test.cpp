@@ -6,9 +6,12 @@
 #include <filesystem>
 
 #include "config/config_file.h"
+#include "platform/console_state.h"
 #include "platform/file_size_limit.h"
+#include "platform/program_exit.h"
 #include "platform/temp_dir.h"
 #include "platform/test_case_name.h"
+#include "platform/tui/tui_screen.h"
 
 namespace {
 
@@ -341,5 +344,44 @@ TEST(Saving, OldFileStaysWhenTheNewOneCannotBeWritten) {
   EXPECT_TRUE(std::filesystem::exists("PENLARK.OLD"));
   EXPECT_EQ("Old Board", settings.liveConfig.bbsName.str());
 }
+
+// plkinst's ends at start-up come back to its top with their code: a file it must not
+// touch, and a key asked for on a terminal whose keyboard has gone.
+struct EndCase {
+  const char* name;
+  std::string file;  // PENLARK.CFG before; empty: none
+  std::string after;  // what it holds after
+};
+class LoadEnds : public ::testing::TestWithParam<EndCase> {
+ protected:
+  void SetUp() override {
+    setenv("PLKCONSOLE", "none", 1);  // a terminal that has gone: no key can come
+    consoleState = ConsoleState{};
+    tuiInit();
+  }
+  void TearDown() override {
+    tuiScreen = TuiScreenState{};
+    consoleState = ConsoleState{};
+    unsetenv("PLKCONSOLE");
+  }
+};
+
+TEST_P(LoadEnds, WithCodeOneThroughTheTop) {
+  TempDir dir;
+  if (!GetParam().file.empty()) TempDir::write("PENLARK.CFG", GetParam().file);
+  EXPECT_EQ(1, runToExit([] {
+              loadConfig();
+              return 0;
+            }));
+  EXPECT_EQ(GetParam().after, TempDir::read("PENLARK.CFG"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadEnds,
+    ::testing::Values(EndCase{"no file: the defaults written, then the key", "", recordText(defaultConfig)},
+                      EndCase{"a newer file", recordText(withVersion("200")), recordText(withVersion("200"))},
+                      EndCase{"a cut file: the question", recordText(defaultConfig).substr(0, 300),
+                              recordText(defaultConfig).substr(0, 300)}),
+    CaseName{});
 
 }  // namespace

@@ -2,7 +2,6 @@
 // upgrades) PENLARK.CFG, shows the editor's screen in the configured colours behind the
 // menu, and saves the changes at Quit.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -13,6 +12,7 @@
 #include "installer/preview.h"
 #include "platform/console.h"
 #include "platform/fault.h"
+#include "platform/program_exit.h"
 #include "platform/tui/tui_screen.h"
 
 namespace {
@@ -49,10 +49,9 @@ std::string tooSmallText(int cols, int rows) {
          std::to_string(rows) + ".\r\n";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (int code = answerOption(argc, argv); code >= 0) return code;
+// The set-up session; the code plkinst ends with. Whatever ends it on the way (the file
+// cannot be used, the keyboard has gone) comes back to main through runToExit.
+int install() {
   installFaultHandlers();  // a fault or a kill still gives the terminal back as it was
   consoleOpen();
   if (!consoleHasTerminal()) {
@@ -75,4 +74,11 @@ int main(int argc, char** argv) {
   tuiGotoAbs(1, TUI_ROWS);
   tuiShowCursor();
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (int code = answerOption(argc, argv); code >= 0) return code;
+  return runToExit(install);
 }

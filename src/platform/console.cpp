@@ -141,14 +141,6 @@ void followSizeChange() {
   rendererForget(con.renderer);
 }
 
-// The driver's own exit handler sends what is queued and then puts the line back.
-void restoreAtExit() {
-  consoleRender();
-  leaveTerminal();
-  hostFossilRestoreDevice();  // after every exit handler has sent its last bytes
-  con.exited = true;
-}
-
 void keyboardGone() {
   con.inFd = -1;
   con.decoder = KeyDecoder{};
@@ -200,11 +192,6 @@ void consoleOpen() {
   con.renderer.colour = con.videoMode == 3;
   if (con.inFd >= 0) terminalEnterRaw(con.mode, con.inFd, false);
   if (con.outFd >= 0 && isatty(con.outFd)) watchSize();
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
-    std::atexit(restoreAtExit);
-  }
 }
 
 void consoleOwnTerminal(ConsoleSizeNotice tooSmall) {
@@ -217,6 +204,14 @@ void consoleOwnTerminal(ConsoleSizeNotice tooSmall) {
 void consoleRestoreTerminal() {
   leaveTerminal();
   hostFossilRestoreDevice();  // the BBS gets its line back as it gave it
+}
+
+void consoleClose() {
+  if (!con.opened || con.exited) return;
+  consoleRender();
+  leaveTerminal();
+  hostFossilRestoreDevice();  // after every exit handler has sent its last bytes
+  con.exited = true;
 }
 
 void consoleSuspend() {

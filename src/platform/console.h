@@ -27,6 +27,10 @@ void consoleOwnTerminal(ConsoleSizeNotice tooSmall);
 // Back to the terminal's normal mode; the caller's line too gets back the mode and
 // descriptor flags it had. Async-signal-safe: the fault path calls it.
 void consoleRestoreTerminal();
+// The end of a program that ends normally, after its exit chain: what the screen still
+// holds is shown, then the terminal and the caller's line get their modes back as
+// consoleRestoreTerminal does. Anything written later is shown at once.
+void consoleClose();
 // The sysop's terminal's output descriptor, -1 when there is none: the fault path
 // writes its last lines there itself, after consoleRestoreTerminal.
 int consoleOutputDescriptor();

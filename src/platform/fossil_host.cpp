@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/console_state.h"
 #include "platform/device_names.h"
+#include "platform/exit_chain.h"
 
 HostFossilState hostFossil;
 
@@ -233,12 +234,12 @@ void drainAtExit() {
     poll(nullptr, 0, 10);
 }
 
-// Runs before the editor's exit handlers, which still send (attributes off, the last
-// words). The line stays non-blocking for them, so a caller who stopped reading
-// cannot hold the program; the console's restore, the last thing to run, gives the
-// line back as it was found.
-void atExit() {
-  if (fs.inFd < 0) return;
+// Installed after the editor's exit handlers, so it runs before them: they still send
+// (attributes off, the last words). The line stays non-blocking for them, so a caller
+// who stopped reading cannot hold the program; the console's close, the last thing to
+// run, gives the line back as it was found.
+void atExit(ExitKind kind) {
+  if (kind != ExitKind::Normal || fs.inFd < 0) return;
   if (fs.active) drainAtExit();
   fs.exiting = true;
   if (!consoleState.opened) {
@@ -371,7 +372,7 @@ class HostFossil final : public FossilDriver {
       static bool registered = false;
       if (!registered) {
         registered = true;
-        std::atexit(atExit);
+        installExitHandler(atExit);
       }
     } else {
       terminalReenterRaw(fs.mode);

@@ -125,12 +125,16 @@ long long nowMillis() {
   return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
 }
 
-int livingDescendants() {
-  findDescendants();
-  int living = 0;
-  for (int i = 0; i < descendantCount; ++i)
-    if (!descendantZombie[i]) ++living;
-  return living;
+// Collects every child that has ended; false once the door has no child at all. The
+// door is the reaper of its descendants' orphans, so while any descendant lives, one of
+// the door's children does (that one, or the ancestor that keeps it): no child, nothing
+// left to end, and nothing of /proc to read.
+bool reapAllChildren() {
+  for (;;) {
+    const pid_t r = waitpid(-1, nullptr, WNOHANG);
+    if (r > 0 || (r < 0 && errno == EINTR)) continue;
+    return r == 0;
+  }
 }
 
 }  // namespace
@@ -154,31 +158,39 @@ int signalDescendants(int sig) {
 }
 
 void reapOrphans(pid_t keep) {
-  readProcesses();
-  const pid_t self = getpid();
-  for (int i = 0; i < entryCount; ++i) {
-    const Entry& e = entries[i];
-    if (e.parent == self && e.zombie && e.pid != keep) waitpid(e.pid, nullptr, WNOHANG);
+  if (keep <= 0) {
+    reapAllChildren();
+    return;
+  }
+  // Each child that ended is looked at first and collected only when it is not `keep`,
+  // whose status its own wait takes; children that ended after it wait for the next call.
+  for (;;) {
+    siginfo_t info{};
+    if (waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (info.si_pid == 0 || info.si_pid == keep) return;
+    waitpid(info.si_pid, nullptr, WNOHANG);
   }
 }
 
 void endDescendants(int graceMs, bool hungUpAlready) {
+  if (!reapAllChildren()) return;  // the usual end: nothing was left behind
   if (!hungUpAlready) {
     signalDescendants(SIGHUP);
     signalDescendants(SIGCONT);
   }
   const long long killAt = nowMillis() + graceMs;
   for (;;) {
-    reapOrphans(0);
-    if (livingDescendants() == 0) return;
+    if (!reapAllChildren()) return;
     if (nowMillis() >= killAt) break;
     sleepMillis(20);
   }
   // A killed process's own children come to the door in turn: a few rounds get them.
-  for (int round = 0; round < 50; ++round) {
+  for (int round = 0; round < 50 && reapAllChildren(); ++round) {
     if (signalDescendants(SIGKILL) == 0) break;
     sleepMillis(20);
-    reapOrphans(0);
   }
-  reapOrphans(0);
+  reapAllChildren();
 }

@@ -14,7 +14,7 @@ void adoptOrphans();
 int signalDescendants(int sig);
 
 // Collects the door's children that have ended, except `keep` (the program still waited
-// for; 0 none). Async-signal-safe.
+// for; 0 none). Async-signal-safe with no `keep`.
 void reapOrphans(pid_t keep);
 
 // Every descendant gets the hang-up (and SIGCONT, so a stopped one sees it) unless it

@@ -16,6 +16,8 @@
 
 #include "platform/child_program.h"
 #include "platform/fossil_host.h"
+#include "platform/exit_chain.h"
+#include "platform/program_exit.h"
 #include "platform/temp_dir.h"
 
 TEST(RunProgram, SplitsAtBlanksOnly) {
@@ -200,6 +202,24 @@ TEST(RunProgram, AHelperThatLeftTheSessionGoesWithTheHangUp) {
   EXPECT_EQ(0x100 | SIGHUP, dosExec.result);
   EXPECT_FALSE(processRuns(std::string("sleep\0", 6) + first + std::string(1, '\0')));
   EXPECT_FALSE(processRuns(std::string("sleep\0", 6) + second + std::string(1, '\0')));
+}
+
+// A program that ended and left a helper behind (in a session of its own, so no hang-up
+// of its group reaches it): the helper goes when the door ends, not only at a hang-up.
+TEST(RunProgram, AHelperLeftBehindGoesAtTheNormalEnd) {
+  TempDir dir;
+  exitChain = ExitChainState{};
+  // The duration is this test's own, as in the hang-up test above.
+  const std::string seconds = std::to_string(500000 + 2 * getpid());
+  const std::string helper = std::string("sleep\0", 6) + seconds + std::string(1, '\0');
+  const int code = runToExit([&] {
+    dosExecute(script("LEAVES.SH", "setsid sleep " + seconds + " </dev/null >/dev/null 2>&1 &\n"), "");
+    auto start = std::chrono::steady_clock::now();
+    while (!processRuns(helper) && millisSince(start) < 5000) usleep(10000);
+    return processRuns(helper) ? 0 : 3;  // 3: it never ran, nothing to show
+  });
+  EXPECT_EQ(0, code);
+  EXPECT_FALSE(processRuns(helper));
 }
 
 TEST(RunProgram, ATelnetLineWhoseProgramStopsReadingStillEndsOnAHangUp) {

@@ -527,6 +527,14 @@ class EndedWithTheCall(LaunchTest):
         self.assert_ended(door, 1)
         self.assertIsNone(find_process(b"sleep\x00" + HELPER_SLEEP + b"\x00"))
 
+    def test_a_helper_left_behind_goes_when_the_caller_leaves(self):
+        # The transfer ends at once but leaves its helper running; the caller then
+        # leaves as usual, and the helper goes with the door.
+        door = self.transfer("(trap '' HUP; exec setsid sleep %s) &\nexit 0\n" % HELPER_SLEEP.decode())
+        self.assertTrue(plk.wait_until(lambda: find_process(b"sleep\x00" + HELPER_SLEEP + b"\x00")))
+        self.assertEqual(1, door.abandon())
+        self.assertIsNone(find_process(b"sleep\x00" + HELPER_SLEEP + b"\x00"))
+
     def test_the_limit_and_the_sysops_hang_up_end_a_transfer(self):
         # One minute left, on a clock ten times as fast: the limit comes six seconds on.
         for name, kw in (("time limit", {"faketime": "+0 x10", "args": ("1", "2400", "1", "60")}),

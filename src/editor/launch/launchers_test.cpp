@@ -15,6 +15,7 @@
 #include "platform/expanded_memory_test_support.h"
 #include "platform/file_size_limit.h"
 #include "platform/heap.h"
+#include "platform/program_exit_test_support.h"
 #include "platform/run_program.h"
 #include "platform/temp_dir.h"
 
@@ -205,12 +206,11 @@ void keepDraftOfWhatCameBack() {
 TEST_F(Launchers, ASwapFileCutShortKeepsWhatCameBack) {
   std::string prog = script("PROG.SH", "truncate -s 32768 \"$1/PENLARK.SWP\"\n");
   imageBefore.assign(heapBase(), heapBase() + heapUsedBytes());
-  EXPECT_EXIT(
-      {
+  EXPECT_EXIT(exitAsProgram([&] {
         setCallCutOffHandler(keepDraftOfWhatCameBack);
         swapLauncher.logLine = [](std::string_view line) { std::fprintf(stderr, "LOG %.*s\n", int(line.size()), line.data()); };
         swapExec(prog + " " + dir.path(), "D:\\PENLARK.SWP", ChildStdio::sysopTerminal);
-      },
+      }),
       ::testing::ExitedWithCode(1),
       "LOG Penlark : swap file D:.PENLARK.SWP lost the editor's memory while ./PROG.SH ran.*\n"
       "draft of 32768 bytes, rest zero");

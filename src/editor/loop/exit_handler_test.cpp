@@ -5,6 +5,7 @@
 
 #include "editor/terminal/session_state.h"
 #include "platform/fault.h"
+#include "platform/program_exit_test_support.h"
 #include "platform/temp_dir.h"
 
 TEST(FaultLog, ThreeLinesInTheirWording) {
@@ -76,12 +77,11 @@ TEST_F(FaultPath, UncaughtExceptionIsAFault) {
 }
 
 TEST_F(FaultPath, NormalEndWritesNoLog) {
-  EXPECT_EXIT(
-      {
+  EXPECT_EXIT(exitAsProgram([] {
         installFaultHandlers();
         installErrorLogHandler();
-        std::exit(0);
-      },
+        endProgram(0);
+      }),
       ::testing::ExitedWithCode(0), "");
   EXPECT_FALSE(std::filesystem::exists("PENLARK.ERR"));
 }

@@ -29,6 +29,7 @@
 #include "platform/fossil_host.h"
 #include "platform/heap.h"
 #include "platform/host_env.h"
+#include "platform/program_exit.h"
 #include "platform/program_files.h"
 
 namespace {
@@ -201,12 +202,14 @@ void loadConfiguration() {
   config = record;
 }
 
-void runPenlark(const std::vector<std::string>& args) {
+namespace {
+
+// Start-up and the editing session; every way out of it is an end of the session.
+[[noreturn]] void startAndEdit(const std::vector<std::string>& args) {
   // The stores come first: everything after may allocate lines.
   heapInit(heapSizeFromEnvironment());
   initLineStores();
 
-  // The console before the exit chain: its terminal restore must run after the chain.
   // The video mode is the console's own (colour or monochrome). The swapping launcher's
   // exit handler goes in before the fault logger's, so it runs after it.
   consoleOpen();
@@ -256,4 +259,10 @@ void runPenlark(const std::vector<std::string>& args) {
   // Nobody calling: the sysop may have the local editor take the message at once.
   if (session.params.baudRate == 0 && config.autoLoadLocalEditor && !session.demoMode) runLocalEditor();
   editorLoop();
+}
+
+}  // namespace
+
+int runPenlark(const std::vector<std::string>& args) {
+  return runToExit([&]() -> int { startAndEdit(args); });
 }

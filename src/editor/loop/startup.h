@@ -20,5 +20,6 @@ PString<80> buildTitleText(const ConfigRecord& record);
 // with the configuration messages when it is missing or bad.
 void loadConfiguration();
 
-// The whole start-up, in order; never returns.
-[[noreturn]] void runPenlark(const std::vector<std::string>& args);
+// The door's whole run: start-up, the session, and the exit path once the session
+// ends. Returns the exit code for main.
+int runPenlark(const std::vector<std::string>& args);

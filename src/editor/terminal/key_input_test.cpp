@@ -10,6 +10,7 @@
 
 #include "editor/terminal/macro_file.h"
 #include "editor/terminal/terminal_test_support.h"
+#include "platform/program_exit_test_support.h"
 #include "platform/temp_dir.h"
 
 namespace {
@@ -326,18 +327,17 @@ TEST_F(KeyInputTest, KeysThatKeepComingStillEndOnHangUpAndTimeLimit) {
   useMacroFile(keys + "\r\n");
   for (bool fromMacro : {true, false}) {
     for (const Ending& e : endings) {
-      EXPECT_EXIT(
-          {
-            if (fromMacro)
-              startMacro(0);
-            else
-              link.input = keys;
-            for (int i = 0; i < 1000; ++i) readKey();
-            e.happen(link);
-            while (macros.playbackActive || !link.input.empty()) readKey();
-            std::exit(0);  // the keys ran out before anything ended the session
-          },
-          ::testing::ExitedWithCode(e.exitCode), "")
+      // A run that ends with code 0: the keys ran out before anything ended the session.
+      EXPECT_EXIT(exitAsProgram([&] {
+                    if (fromMacro)
+                      startMacro(0);
+                    else
+                      link.input = keys;
+                    for (int i = 0; i < 1000; ++i) readKey();
+                    e.happen(link);
+                    while (macros.playbackActive || !link.input.empty()) readKey();
+                  }),
+                  ::testing::ExitedWithCode(e.exitCode), "")
           << e.name << (fromMacro ? " during a macro" : " while the caller types");
     }
   }

@@ -9,6 +9,7 @@
 
 #include "editor/terminal/session_state.h"
 #include "platform/fossil.h"
+#include "platform/program_exit_test_support.h"
 
 namespace {
 
@@ -116,11 +117,10 @@ TEST_F(Link, FullTransmitBufferEndsWithModemTimeout) {
   session.localEcho = true;
   fake.statusBits = FOSSIL_CARRIER;
   dying = &fake;
-  EXPECT_EXIT(
-      {
+  EXPECT_EXIT(exitAsProgram([] {
         std::atexit(reportFake);
         sendChar('x');
-      },
+      }),
       ::testing::ExitedWithCode(1), "polls=1000 sent=0 local=Penlark : Modem timeout.<CR><LF>\n");
 }
 
@@ -139,7 +139,7 @@ TEST_F(Link, InputCarrierAndDrain) {
   fake.statusBits = FOSSIL_TX_ROOM;
   EXPECT_TRUE(carrierLost());
   EXPECT_FALSE(outputDrained());
-  EXPECT_EXIT(watchCarrier(), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(exitAsProgram(watchCarrier), ::testing::ExitedWithCode(1), "");
   closeLink();
   EXPECT_EQ(1, fake.deinits);
 }
@@ -175,10 +175,9 @@ TEST_F(Link, LineThatNeverEmptiesEndsWithModemTimeout) {
   }
   fakeMillis += STUCK_LINE_MILLIS - 9 * DRAIN_CHECK_GAP_MILLIS;
   dying = &fake;
-  EXPECT_EXIT(
-      {
+  EXPECT_EXIT(exitAsProgram([] {
         std::atexit(reportFake);
         outputDrainedInTime();
-      },
+      }),
       ::testing::ExitedWithCode(1), "sent=0 local=Penlark : Modem timeout.<CR><LF>\n");
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/terminal/terminal_test_support.h"
+#include "platform/program_exit_test_support.h"
 
 namespace {
 
@@ -46,13 +47,13 @@ TEST_F(SessionClockTest, DeadlinePastMidnightCountsOn) {
   // Reached after midnight, the deadline still ends the call, and so does any check
   // after it.
   for (std::int32_t late : {hms(0, 20, 0), hms(0, 25, 0), hms(9, 0, 0)}) {
-    EXPECT_EXIT(checkAt(late), ::testing::ExitedWithCode(2), "") << late;
+    EXPECT_EXIT(exitAsProgram([&] { checkAt(late); }), ::testing::ExitedWithCode(2), "") << late;
   }
   // A session running past the next midnight counts its hours from its own day.
   startAt(hms(10, 0, 0), 1200);
   checkAt(hms(5, 59, 0));
   EXPECT_EQ(sessionClock.timeLeftText, "Time left:    1");
-  EXPECT_EXIT(checkAt(hms(6, 0, 0)), ::testing::ExitedWithCode(2), "");
+  EXPECT_EXIT(exitAsProgram([&] { checkAt(hms(6, 0, 0)); }), ::testing::ExitedWithCode(2), "");
 }
 
 TEST_F(SessionClockTest, LastTwoMinutesWarnWithBellAndColour) {
@@ -76,7 +77,7 @@ TEST_F(SessionClockTest, LastTwoMinutesWarnWithBellAndColour) {
   EXPECT_NE(link.sent.find('\a'), std::string::npos);
 
   link.echoToStderr = true;
-  EXPECT_EXIT(checkAt(hms(12, 30, 0)), ::testing::ExitedWithCode(2), "Time limit exceeded\r\n");
+  EXPECT_EXIT(exitAsProgram([&] { checkAt(hms(12, 30, 0)); }), ::testing::ExitedWithCode(2), "Time limit exceeded\r\n");
 }
 
 TEST_F(SessionClockTest, TwoMinutesAtTheStartWarnOnlyAtTheLastMinute) {
@@ -100,7 +101,7 @@ TEST_F(SessionClockTest, InactivityWarnsThenEnds) {
   EXPECT_NE(link.sent.find('\a'), std::string::npos);
   checkAt(hms(12, 1, 0));   // at the limit, not past it
   link.echoToStderr = true;
-  EXPECT_EXIT(checkAt(hms(12, 1, 1)), ::testing::ExitedWithCode(2), "Idle time limit exceeded\r\n");
+  EXPECT_EXIT(exitAsProgram([&] { checkAt(hms(12, 1, 1)); }), ::testing::ExitedWithCode(2), "Idle time limit exceeded\r\n");
 }
 
 TEST_F(SessionClockTest, InactivityAcrossMidnightCountsTheRealTime) {
@@ -108,7 +109,7 @@ TEST_F(SessionClockTest, InactivityAcrossMidnightCountsTheRealTime) {
   startAt(hms(23, 59, 50), 30);
   checkAt(hms(0, 0, 30));
   EXPECT_TRUE(rowShows("User inactivity"));
-  EXPECT_EXIT(checkAt(hms(0, 0, 51)), ::testing::ExitedWithCode(2), "");
+  EXPECT_EXIT(exitAsProgram([&] { checkAt(hms(0, 0, 51)); }), ::testing::ExitedWithCode(2), "");
 }
 
 TEST_F(SessionClockTest, NoIdleLimitAndLocalUseWithoutTheCheck) {
@@ -123,7 +124,7 @@ TEST_F(SessionClockTest, NoIdleLimitAndLocalUseWithoutTheCheck) {
   checkAt(hms(12, 21, 0));
   EXPECT_FALSE(rowShows("inactivity"));
   config.localIdleCheck = 1;
-  EXPECT_EXIT(checkAt(hms(12, 22, 0)), ::testing::ExitedWithCode(2), "");
+  EXPECT_EXIT(exitAsProgram([&] { checkAt(hms(12, 22, 0)); }), ::testing::ExitedWithCode(2), "");
 }
 
 TEST_F(SessionClockTest, LocalFileModeHasNoLimitsAndNoTimeField) {

@@ -1,6 +1,6 @@
 #include "editor/terminal/session_end.h"
 
-#include <cstdlib>
+#include "platform/program_exit.h"
 
 namespace {
 
@@ -29,7 +29,4 @@ void callMessageSaved() {
   if (messageSaved) messageSaved();
 }
 
-void endSession(ExitCode code) {
-  // std::exit runs the exit chain as a normal end.
-  std::exit(static_cast<int>(code));
-}
+void endSession(ExitCode code) { endProgram(static_cast<int>(code)); }

@@ -1,7 +1,8 @@
-// The one way a session ends. Every end of penlark but a fault comes here: the exit
-// chain runs (terminal modes, fault log, the launcher's release) and the program ends
-// with the code the BBS reads. A fault ends through the fault path instead, which must
-// stay async-signal-safe.
+// The one way a session ends. Every end of penlark but a fault comes here: the step
+// that finds the session over reports the code the BBS reads, and the program's top
+// runs the exit path (helpers ended, the exit chain, terminal modes) and returns it
+// from main. A fault ends through the fault path instead, which must stay
+// async-signal-safe.
 #pragma once
 
 // What the exit code tells the BBS.

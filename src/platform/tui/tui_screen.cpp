@@ -1,8 +1,8 @@
 #include "platform/tui/tui_screen.h"
 
-#include <cstdlib>
 
 #include "platform/console.h"
+#include "platform/program_exit.h"
 
 TuiScreenState tuiScreen;
 
@@ -155,7 +155,7 @@ std::uint16_t tuiReadKeyWord() {
   if (!ts.onConsole) return KEY_ESC;  // nothing to read from: as if the user gave up
   // The terminal has gone (hung up, closed): nobody can answer any more, and waiting
   // would leave the program behind for good. Nothing is saved.
-  if (!consoleWaitForKey()) std::exit(1);
+  if (!consoleWaitForKey()) endProgram(1);
   std::uint8_t b = consoleReadKey();
   if (b != 0) return b;
   return static_cast<std::uint16_t>(consoleReadKey() << 8);

@@ -94,7 +94,8 @@ struct TuiSavedRect {
 TuiSavedRect tuiSaveRect(const TuiRect& r);
 void tuiRestoreRect(const TuiSavedRect& saved);
 
-// One key word, waiting for it. When the terminal has gone the program ends (code 1).
+// One key word, waiting for it. When the terminal has gone the program ends with code 1
+// (endProgram).
 std::uint16_t tuiReadKeyWord();
 // One character: an extended key gives 0 now and its scan code on the next call.
 std::uint8_t tuiReadChar();
