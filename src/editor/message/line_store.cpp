@@ -229,8 +229,6 @@ void deleteLine(std::int32_t n) {
   deleteAt(messageStore, n);
   if (kind == hard && n > 1) setLineEnd(n - 1, hard);
   editor.currentColumn = 1;
-  editor.priorLineText = editor.savedLineText;
-  editor.priorLineNumber = editor.savedLineNumber;
   editor.savedLineNumber = -1;
 }
 

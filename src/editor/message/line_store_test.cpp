@@ -230,15 +230,13 @@ TEST_F(LineStoreTest, InsertLineHardensTheLineAboveEvenWhenItFails) {
   EXPECT_EQ(kind, soft);
 }
 
-TEST_F(LineStoreTest, DeleteLineHandsTheSavedLineOn) {
+TEST_F(LineStoreTest, DeleteLineForgetsTheSavedLine) {
   fillMessage(3);
   editor.currentColumn = 30;
   editor.savedLineText = "L2 as entered";
   editor.savedLineNumber = 2;
   deleteLine(2);
   EXPECT_EQ(editor.currentColumn, 1);
-  EXPECT_EQ(editor.priorLineText.str(), "L2 as entered");
-  EXPECT_EQ(editor.priorLineNumber, 2);
   EXPECT_EQ(editor.savedLineNumber, -1);
   EXPECT_EQ(message(), (std::vector<std::string>{"L1", "L3"}));
 }

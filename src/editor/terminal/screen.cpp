@@ -100,10 +100,6 @@ void moveCursor(int col, int row) {
   sendChar('f');
 }
 
-void moveCursorIfNeeded(int col, int row) {
-  if (screen.termCol != col || screen.termRow != row) moveCursor(col, row);
-}
-
 void ringBell() { sendChar(0x07); }
 
 void beginLocalStatusRow(int column) {

@@ -43,8 +43,6 @@ void tuiInit() {
   consoleCursor(ts.cursorCol, ts.cursorRow);
 }
 
-int tuiVideoMode() { return ts.videoMode; }
-
 bool tuiMonochrome() { return ts.videoMode == 2 || ts.videoMode == 7; }
 
 std::uint8_t tuiMapColor(std::uint8_t attr) {

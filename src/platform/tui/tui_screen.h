@@ -59,7 +59,6 @@ extern TuiScreenState tuiScreen;
 
 // On the local console: its screen array, its video mode, its keyboard.
 void tuiInit();
-int tuiVideoMode();
 bool tuiMonochrome();
 // The attribute a cell gets: on a monochrome screen with the mapping on, colours become
 // the normal, bright or reverse attributes it can show.
