@@ -120,8 +120,6 @@ class DosTextReader {
   // The next byte without consuming it; 1Ah at the end.
   std::uint8_t peekByte();
   bool atEnd();
-  // At a line end: the next byte is CR (or LF), or the file is at its end.
-  bool atLineEnd();
   void rewind();
 
   DosError error() const { return error_; }

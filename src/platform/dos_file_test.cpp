@@ -219,7 +219,7 @@ TEST(DosTextReader, BytesAndTheEndOfText) {
   EXPECT_EQ('a', r.peekByte());
   EXPECT_EQ('a', r.readByte());
   EXPECT_EQ('b', r.readByte());
-  EXPECT_TRUE(r.atLineEnd());
+  EXPECT_EQ('\r', r.peekByte());
   EXPECT_EQ('\r', r.readByte());
   EXPECT_EQ('\n', r.readByte());
   EXPECT_FALSE(r.atEnd());

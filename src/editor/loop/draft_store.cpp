@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "editor/message/text_helpers.h"
 #include "platform/dos_file.h"
 #include "platform/host_env.h"
 #include "platform/sha256.h"
@@ -15,25 +16,17 @@ constexpr std::size_t HASH_DIGITS = 32;
 // Longer than any owner line of a caller's name (60 bytes, each as %XX at worst).
 constexpr std::size_t OWNER_LINE_MAX = 255;
 
-char folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 // The name as the BBS compares names: blanks around it and case do not count.
 std::string comparable(std::string_view name) {
   std::string out;
-  for (char c : trimmed(name)) out += folded(c);
+  for (char c : trimmed(name)) out += upCaseAscii(c);
   return out;
 }
 
 std::string readablePart(std::string_view name) {
   std::string part;
   for (char c : name.substr(0, NAME_PART_MAX)) {
-    char f = folded(c);
+    char f = upCaseAscii(c);
     part += (f >= 'A' && f <= 'Z') || (f >= '0' && f <= '9') ? f : '_';
   }
   return part;
