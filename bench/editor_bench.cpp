@@ -115,7 +115,7 @@ BenchLine line;
 constexpr char END_PASS[] = "\x0c";
 
 void freshSession(int baud) {
-  config = makeDefaultConfig();
+  useConfig(makeDefaultConfig());
   session = SessionState();
   session.params.baudRate = baud;
   session.params.idleLimit = 0;

@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 void fuzzSessionReset() {
-  config = makeDefaultConfig();
+  useConfig(makeDefaultConfig());
   session = SessionState();
   session.params.baudRate = 2400;
   session.linkOpen = session.remoteInput = session.remoteOutput = true;

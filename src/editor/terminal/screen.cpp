@@ -132,7 +132,7 @@ namespace {
 void sendColour(int index) {
   // What the colour means on the sysop's screen, in the form every terminal reads alike:
   // a terminal of today shows the PC's "4" (blue) as underline.
-  sendEscape("[" + standardSgr(colourAttribute(colors(config, index).view())) + "m");
+  sendEscape("[" + configColours[static_cast<std::size_t>(index)] + "m");
 }
 
 }  // namespace

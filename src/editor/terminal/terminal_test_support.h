@@ -92,7 +92,7 @@ class TerminalTest : public ::testing::Test {
   FakeFossil link;
 
   void SetUp() override {
-    config = makeDefaultConfig();
+    useConfig(makeDefaultConfig());
     session = SessionState();
     session.params.baudRate = 2400;
     session.linkOpen = session.remoteInput = session.remoteOutput = true;
