@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX     ?= /usr/local
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: all build deps test unit-asan fuzz demo bench install clean
+.PHONY: all build deps test unit-asan tidy fuzz demo bench install clean
 
 all: build
 
@@ -24,6 +24,7 @@ build:
 test:
 	@$(MAKE) deps
 	@$(MAKE) build unit-asan
+	@$(MAKE) tidy
 	@$(MAKE) fuzz
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -32,6 +33,12 @@ unit-asan:
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPLK_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests
 	@cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
+
+# clang-tidy with the checks of .clang-tidy over the sources the build compiles; any
+# finding fails it.
+tidy:
+	@$(CONFIGURE)
+	@sh scripts/tidy $(BUILD) $(JOBS)
 
 # Each fuzz target for FUZZ_SECONDS on its seed corpus (clang's libFuzzer, under the
 # sanitizers); `make fuzz FUZZ_SECONDS=600` for a longer run.

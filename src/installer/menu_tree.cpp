@@ -15,7 +15,7 @@ std::string help(const char* text) { return std::string(1, HELP_MARK) + text; }
 
 std::string frameText(const std::uint8_t* c) { return std::string(reinterpret_cast<const char*>(c), 6); }
 
-std::string quoted(std::string sample) { return "\"" + sample + "\""; }
+std::string quoted(const std::string& sample) { return "\"" + sample + "\""; }
 
 const MenuColors& colorsFor(const MenuColors& c) { return menuTree.mono ? MONO_MENU_COLORS : c; }
 

@@ -1,7 +1,6 @@
 #include "editor/loop/draft_store.h"
 
 #include <cstdint>
-#include <cstdio>
 
 #include "editor/message/text_helpers.h"
 #include "platform/dos_file.h"
@@ -23,6 +22,13 @@ std::string comparable(std::string_view name) {
   return out;
 }
 
+// The low `digits` hex digits of value, upper case.
+std::string hexDigits(std::uint32_t value, int digits) {
+  std::string out(static_cast<std::size_t>(digits), '0');
+  for (int i = digits - 1; i >= 0; --i, value >>= 4) out[static_cast<std::size_t>(i)] = "0123456789ABCDEF"[value & 0xF];
+  return out;
+}
+
 std::string readablePart(std::string_view name) {
   std::string part;
   for (char c : name.substr(0, NAME_PART_MAX)) {
@@ -40,9 +46,7 @@ std::string earlierDraftFileName(std::string_view callerName) {
     h ^= static_cast<std::uint8_t>(c);
     h *= 16777619u;
   }
-  char hash[9];
-  std::snprintf(hash, sizeof hash, "%08X", static_cast<unsigned>(h));
-  return "PLKDRAFT-" + readablePart(trimmed(callerName)) + "-" + hash + ".TXT";
+  return "PLKDRAFT-" + readablePart(trimmed(callerName)) + "-" + hexDigits(h, 8) + ".TXT";
 }
 
 std::string inDraftDirectory(const std::string& name) {
@@ -74,9 +78,8 @@ std::string draftOwnerLine(std::string_view callerName) {
   for (char c : trimmed(callerName)) {
     auto b = static_cast<std::uint8_t>(c);
     if (b < 0x20 || b == 0x7F || c == '%') {
-      char escaped[4];
-      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned>(b));
-      line += escaped;
+      line += '%';
+      line += hexDigits(b, 2);
     } else {
       line += c;
     }

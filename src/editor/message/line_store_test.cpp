@@ -105,7 +105,7 @@ TEST_F(LineStoreTest, RandomEditsMatchAVectorModel) {
     const std::int32_t n = 1 + static_cast<std::int32_t>(rng() % 170);
     switch (rng() % 7) {
       case 0: case 1: case 2: {
-        std::string text = (rng() % 5 == 0) ? "" : std::string(rng() % 60, 'a' + step % 26);
+        std::string text = (rng() % 5 == 0) ? "" : std::string(rng() % 60, static_cast<char>('a' + step % 26));
         ASSERT_TRUE(storeText(deletedLines, n, text));
         at(n) = text;
         break;
