@@ -101,8 +101,7 @@ class SysopShell(LaunchTest):
         door = self.door(node, args=("1", "2400", "30", "4"), env={"SHELL": "/bin/sh"})
         door.sysop.send(ALT_J)
         self.shell_prompt(door)
-        time.sleep(5)
-        door.sysop.send(b"exit\r")
+        door.sysop.send(b"sleep 5; exit\r")  # the sysop's 5 seconds in the shell
         # Below the warning's 25 seconds the inactivity warning is due at every check,
         # the first of which may come before the return text reaches the caller.
         door.wait(lambda: RETURN_TEXT in door.caller.text() or "User inactivity" in door.caller.text(),
@@ -117,7 +116,8 @@ class SysopShell(LaunchTest):
         # after it, as a BBS does, so no end of a session hangs the command up instead.
         for name, seconds in (("hang-up", b"317"), ("SIGTERM", b"318")):
             with self.subTest(name):
-                shell = "'%s' 1 2400 30 60; echo \"RC=$?\"; sleep 5" % plk.PENLARK
+                # The shell waits for a line nobody types: it stays until the test ends it.
+                shell = "'%s' 1 2400 30 60; echo \"RC=$?\"; read stay" % plk.PENLARK
                 door = self.door(self.node(), env={"COMSPEC": "/bin/sh"}, shell=shell)
                 door.sysop.send(ALT_J)
                 self.shell_prompt(door)

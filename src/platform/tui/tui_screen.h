@@ -46,7 +46,7 @@ struct TuiScreenState {
   std::uint8_t* cells = nullptr;
   bool onConsole = false;  // cursor and key reads go to the local console
   int videoMode = 3;
-  bool mapColors = true;  // on a monochrome screen attributes are mapped to what it shows
+  bool mapColours = true;  // on a monochrome screen attributes are mapped to what it shows
   TuiRect window;         // the active window
   int cursorCol = 1;      // absolute
   int cursorRow = 1;
@@ -62,7 +62,7 @@ void tuiInit();
 bool tuiMonochrome();
 // The attribute a cell gets: on a monochrome screen with the mapping on, colours become
 // the normal, bright or reverse attributes it can show.
-std::uint8_t tuiMapColor(std::uint8_t attr);
+std::uint8_t tuiMapColour(std::uint8_t attr);
 
 std::uint8_t tuiCharAt(int col, int row);
 std::uint8_t tuiAttrAt(int col, int row);
