@@ -144,19 +144,6 @@ DosError dosOpen(std::string_view dosName, DosOpenMode mode, DosFile& file) {
   return openHost(path, flags, file);
 }
 
-DosError dosCreate(std::string_view dosName, DosFile& file) {
-  std::string path = dosFindExisting(dosName);
-  if (path.empty()) path = dosHostPath(dosName);
-  if (path.empty()) return DOS_PATH_NOT_FOUND;
-  return openHost(path, O_RDWR | O_CREAT | O_TRUNC, file);
-}
-
-DosError dosOpenAppend(std::string_view dosName, DosFile& file) {
-  std::string path = dosFindExisting(dosName);
-  if (path.empty()) return DOS_FILE_NOT_FOUND;
-  return openHost(path, O_WRONLY | O_APPEND, file);
-}
-
 namespace {
 
 // The file a replacement lands on: the existing name (through any symbolic links), or

@@ -10,10 +10,6 @@ bool matchesAt(const std::uint8_t* at, const std::uint8_t* pattern, int patternL
 
 }  // namespace
 
-bool charInSet(std::uint8_t c, std::string_view set) {
-  return set.find(static_cast<char>(upCaseAscii(c))) != std::string_view::npos;
-}
-
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)

@@ -62,20 +62,6 @@ void alignRight(PString<N>& s, int width) {
   s.len = static_cast<std::uint8_t>(width);
 }
 
-template <std::size_t N, std::size_t M>
-void appendText(PString<N>& s, const PString<M>& t) {
-  s.append(t.view());
-}
-template <std::size_t N>
-void appendText(PString<N>& s, std::string_view t) {
-  s.append(t);
-}
-
-template <std::size_t N>
-void appendChar(PString<N>& s, std::uint8_t c) {
-  s.push_back(c);
-}
-
 // The text from 1-based position pos to the end; empty when pos is 0 or past the end.
 template <std::size_t N>
 PString<N> restFrom(const PString<N>& s, std::int32_t pos) {
@@ -83,9 +69,6 @@ PString<N> restFrom(const PString<N>& s, std::int32_t pos) {
   if (pos >= 1 && pos <= static_cast<std::int32_t>(s.len)) rest.assign(s.view().substr(static_cast<std::size_t>(pos - 1)));
   return rest;
 }
-
-// c, upper-cased, occurs in set ("y" matches "YyNn").
-bool charInSet(std::uint8_t c, std::string_view set);
 
 // Offset of the first occurrence of the pattern, or -1; -1 also when the pattern is
 // empty or longer than the buffer. Letters compare across case, other bytes exactly.

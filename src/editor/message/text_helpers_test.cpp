@@ -45,26 +45,10 @@ TEST(TextHelpers, TrimPadAlign) {
   EXPECT_EQ(small.str(), "  ab");
 }
 
-TEST(TextHelpers, AppendAndRest) {
-  PString<8> s("ab");
-  appendText(s, String255("cd"));
-  appendText(s, "ef");
-  appendChar(s, 'g');
-  EXPECT_EQ(s.str(), "abcdefg");
-
+TEST(TextHelpers, RestFrom) {
   struct Case { std::int32_t pos; const char* rest; };
   for (const Case& c : {Case{0, ""}, Case{1, "hello"}, Case{3, "llo"}, Case{5, "o"}, Case{6, ""}, Case{-2, ""}})
     EXPECT_EQ(restFrom(String255("hello"), c.pos).str(), c.rest) << c.pos;
-}
-
-TEST(TextHelpers, CharInSetUpcasesOnlyTheCharacter) {
-  struct Case { char c; const char* set; bool in; };
-  const Case cases[] = {
-      {'y', "YyNn", true}, {'Y', "YN", true}, {'n', "YN", true}, {'q', "YN", false},
-      {'y', "yn", false},  // the character is upper-cased, the set is taken as it stands
-      {'1', "123", true},  {'x', "", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(charInSet(static_cast<std::uint8_t>(c.c), c.set), c.in) << c.c << c.set;
 }
 
 int forward(const std::string& buffer, const std::string& pattern) {
