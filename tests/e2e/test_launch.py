@@ -105,7 +105,7 @@ class SysopShell(LaunchTest):
         # Below the warning's 25 seconds the inactivity warning is due at every check,
         # the first of which may come before the return text reaches the caller.
         door.wait(lambda: RETURN_TEXT in door.caller.text() or "User inactivity" in door.caller.text(),
-                  "the editor back from the shell")
+                  "the editor back from the shell", timeout=15)
         door.type("still here")
         door.caller_sees("still here")
         self.assertTrue(door.sysop.child.isalive())
@@ -116,8 +116,8 @@ class SysopShell(LaunchTest):
         # after it, as a BBS does, so no end of a session hangs the command up instead.
         for name, seconds in (("hang-up", b"317"), ("SIGTERM", b"318")):
             with self.subTest(name):
-                # The shell waits for a line nobody types: it stays until the test ends it.
-                shell = "'%s' 1 2400 30 60; echo \"RC=$?\"; read stay" % plk.PENLARK
+                # The shell stays until the test ends it.
+                shell = "'%s' 1 2400 30 60; echo \"RC=$?\"; exec sleep 3600" % plk.PENLARK
                 door = self.door(self.node(), env={"COMSPEC": "/bin/sh"}, shell=shell)
                 door.sysop.send(ALT_J)
                 self.shell_prompt(door)
