@@ -10,7 +10,6 @@ import socket
 import subprocess
 import sys
 import threading
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -507,16 +506,20 @@ class EndedWithTheCall(LaunchTest):
 
     def test_a_program_that_stops_reading_on_a_telnet_line(self):
         door = self.transfer(DEAF, telnet=True)
-        sent, stalled = 0, None
-        while sent < 1 << 20:
+        sent = 0
+
+        def door_takes_no_more():
+            # The line refuses more while the door sleeps in its wait with bytes of ours
+            # unread: it no longer reads the caller, its side is full too.
+            nonlocal sent
             try:
-                sent += os.write(door.caller.fd, b"\x55" * 4096)
-                stalled = None
+                while sent < 1 << 20:
+                    sent += os.write(door.caller.fd, b"\x55" * 4096)
+                return True
             except BlockingIOError:
-                stalled = stalled or time.time()
-                if time.time() - stalled > 0.5:
-                    break  # the door takes nothing more: its side is full too
-                time.sleep(0.01)
+                return plk.waiting_for_input(door.pid())
+
+        self.assertTrue(plk.wait_until(door_takes_no_more, timeout=30))
         door.caller.hang_up()
         self.assert_ended(door, 1)
 
