@@ -24,8 +24,8 @@ build:
 test:
 	@$(MAKE) deps
 	@$(MAKE) build unit-asan
-	@$(MAKE) tidy
 	@$(MAKE) fuzz
+	@$(MAKE) tidy
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -34,11 +34,11 @@ unit-asan:
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests
 	@cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
 
-# clang-tidy with the checks of .clang-tidy over the sources the build compiles; any
-# finding fails it.
+# clang-tidy with the checks of .clang-tidy over the sources the build compiles, and
+# the fuzz targets as make fuzz compiles them once it has; any finding fails it.
 tidy:
 	@$(CONFIGURE)
-	@sh scripts/tidy $(BUILD) $(JOBS)
+	@sh scripts/tidy $(JOBS) $(BUILD) $(FUZZ_BUILD)
 
 # Each fuzz target for FUZZ_SECONDS on its seed corpus (clang's libFuzzer, under the
 # sanitizers); `make fuzz FUZZ_SECONDS=600` for a longer run.
