@@ -25,7 +25,7 @@ std::string comparable(std::string_view name) {
 // The low `digits` hex digits of value, upper case.
 std::string hexDigits(std::uint32_t value, int digits) {
   std::string out(static_cast<std::size_t>(digits), '0');
-  for (int i = digits - 1; i >= 0; --i, value >>= 4) out[static_cast<std::size_t>(i)] = "0123456789ABCDEF"[value & 0xF];
+  for (std::size_t i = out.size(); i-- > 0; value >>= 4) out[i] = "0123456789ABCDEF"[value & 0xF];
   return out;
 }
 

@@ -20,8 +20,8 @@ inline char upCaseAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char
 // The same text, a-z and A-Z alike.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
-// What the files of a BBS count as blank around a field: the message's own text knows
-// only the blank, the BBS's files the TAB too.
+// Blanks around a field: names and quoted lines are trimmed of the blank alone, the
+// lines of a BBS's files of TABs as well.
 constexpr std::string_view BLANKS = " ";
 constexpr std::string_view BLANKS_AND_TABS = " \t";
 // The text without the given blanks at either end.
