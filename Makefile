@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX     ?= /usr/local
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: all build deps test unit-asan fuzz demo bench install clean
+.PHONY: all build deps test unit-asan tidy fuzz demo bench install clean
 
 all: build
 
@@ -25,6 +25,7 @@ test:
 	@$(MAKE) deps
 	@$(MAKE) build unit-asan
 	@$(MAKE) fuzz
+	@$(MAKE) tidy
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -32,6 +33,12 @@ unit-asan:
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPLK_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests
 	@cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
+
+# clang-tidy with the checks of .clang-tidy over the sources the build compiles, and
+# the fuzz targets as make fuzz compiles them once it has; any finding fails it.
+tidy:
+	@$(CONFIGURE)
+	@sh scripts/tidy $(JOBS) $(BUILD) $(FUZZ_BUILD)
 
 # Each fuzz target for FUZZ_SECONDS on its seed corpus (clang's libFuzzer, under the
 # sanitizers); `make fuzz FUZZ_SECONDS=600` for a longer run.

@@ -115,7 +115,7 @@ BenchLine line;
 constexpr char END_PASS[] = "\x0c";
 
 void freshSession(int baud) {
-  config = makeDefaultConfig();
+  useConfig(makeDefaultConfig());
   session = SessionState();
   session.params.baudRate = baud;
   session.params.idleLimit = 0;
@@ -268,11 +268,12 @@ void largeMessage() {
   char dir[] = "/tmp/plk-bench-XXXXXX";
   double save = -1;
   if (mkdtemp(dir)) {
-    std::string path = std::string(dir) + "/MSGTMP";
+    BbsMessage plain;
+    plain.messageFile = std::string(dir) + "/MSGTMP";
     Clock::time_point t = Clock::now();
-    writeMessageFile(path);
+    writeBbsMessageFile(plain);
     save = secondsSince(t) * 1000;
-    unlink(path.c_str());
+    unlink(plain.messageFile.c_str());
     rmdir(dir);
   }
   std::printf("\n4. A message of %d lines\n", MAX_LINES);

@@ -60,7 +60,7 @@ std::mutex printLock;
 void progress(const std::string& text) {
   std::lock_guard<std::mutex> hold(printLock);
   std::printf("  ... %s\n", text.c_str());
-  std::fflush(stdout);
+  (void)std::fflush(stdout);  // progress for whoever watches: a lost line changes no figure
 }
 
 // A directory of its own for each run, removed with it.
@@ -227,7 +227,12 @@ std::string firstDifference(const std::optional<std::vector<std::string>>& saved
   if (!saved) return " (not in the editor's own form)";
   for (std::size_t i = 0; i < want.size() || i < saved->size(); ++i) {
     std::string a = i < saved->size() ? (*saved)[i] : "(none)", b = i < want.size() ? want[i] : "(none)";
-    if (a != b) return " (line " + std::to_string(i + 1) + ": \"" + a + "\", typed \"" + b + "\")";
+    if (a != b) {
+      std::string at = " (line " + std::to_string(i + 1);
+      at += ": \"" + a;
+      at += "\", typed \"" + b;
+      return at + "\")";
+    }
   }
   return "";
 }
@@ -461,8 +466,9 @@ ManyDoors manyIdleDoors(int count) {
   for (std::size_t i = 0; i < doors.size(); ++i) {
     if (!readProcessStats(doors[i]->pid(), after[i])) continue;
     cpu += after[i].cpuSeconds - before[i].cpuSeconds;
-    largest = std::max(largest, after[i].rssKiB / 1024.0);
-    total += after[i].rssKiB / 1024.0;
+    const double mib = static_cast<double>(after[i].rssKiB) / 1024.0;
+    largest = std::max(largest, mib);
+    total += mib;
   }
   result.cpuPercent = 100.0 * cpu / wall;
   result.largestMiB = largest;
@@ -560,7 +566,8 @@ std::string thousands(long n) {
 std::string fixed(double v, int decimals, const char* unit = "") {
   if (v < -1) return "-";
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.*f%s", decimals, v, unit);
+  // A figure of a few digits and a short unit always fit the buffer.
+  (void)std::snprintf(buf, sizeof buf, "%.*f%s", decimals, v, unit);
   return buf;
 }
 
@@ -580,6 +587,7 @@ void printTable() {
 template <typename Run>
 void runAll(std::vector<Run>& runs, const std::function<void(Run&)>& body, const std::function<std::string(const Run&)>& name) {
   std::vector<std::thread> threads;
+  threads.reserve(runs.size());
   for (Run& r : runs)
     threads.emplace_back([&r, &body, &name] {
       double t = benchSeconds();
@@ -733,6 +741,7 @@ void idlePart(bool peers) {
   }
   usleep(1000000);
   std::vector<BenchChild*> raw;
+  raw.reserve(children.size());
   for (auto& c : children) raw.push_back(c.get());
   measureIdle(raw, runs, IDLE_WINDOW);
 
@@ -789,7 +798,7 @@ bool peerBench(const std::vector<std::string>& parts) {
   }
   const bool peers = !programs.jstar.empty() && !programs.nano.empty();
   if (!peers) std::printf("joe or nano is not installed (make bench installs them): their columns stay empty\n");
-  std::fflush(stdout);
+  (void)std::fflush(stdout);  // as progress() says
 
   // The clock's events take a minute: they run beside everything else.
   ClockRun clock;
@@ -810,6 +819,6 @@ bool peerBench(const std::vector<std::string>& parts) {
   printTable();
   std::printf("%d of %d targets met\n", targets - missed, targets);
   if (!sessionsOk) std::printf("A session went wrong (see above): its figures are left out.\n");
-  std::fflush(stdout);
+  (void)std::fflush(stdout);  // as progress() says
   return sessionsOk;
 }

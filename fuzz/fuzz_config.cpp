@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ConfigRecord record = makeDefaultConfig();
   ConfigReadResult read = readConfigFile("PENLARK.CFG", record);
   if (!editorAcceptsConfig(read, record)) return 0;
-  config = record;
+  useConfig(record);
   session.titleText = buildTitleText(config);
   paintFrame();
   showHelpPrompt();

@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 void fuzzSessionReset() {
-  config = makeDefaultConfig();
+  useConfig(makeDefaultConfig());
   session = SessionState();
   session.params.baudRate = 2400;
   session.linkOpen = session.remoteInput = session.remoteOutput = true;
@@ -109,5 +109,5 @@ void fuzzWriteFile(const char* name, const std::uint8_t* data, std::size_t size)
   std::FILE* f = std::fopen(name, "wb");
   if (!f) std::abort();
   if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-  std::fclose(f);
+  if (std::fclose(f) != 0) std::abort();
 }

@@ -52,7 +52,7 @@ inline std::vector<std::vector<std::string>> wordsOfLines(std::string_view text)
 // Writes the message in the export format, reads it back into an empty message and
 // checks that the words of each paragraph are those written. Returns what was written.
 inline std::string checkExportReadsBack() {
-  const std::string written = exportText();
+  std::string written = exportText();
   if (dosReplaceFile("ROUND.TXT", written) != DOS_OK) std::abort();
   clearStore(messageStore);
   DosTextReader reader;

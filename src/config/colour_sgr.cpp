@@ -46,3 +46,10 @@ std::string standardSgr(std::uint8_t attr) {
   if (b != 0) text += ";" + std::to_string(40 + PC_TO_ANSI[b]);
   return text;
 }
+
+StandardColours standardColours(const ConfigRecord& record) {
+  StandardColours sgr;
+  for (int k = COLOUR_TITLE; k <= COLOUR_LOCAL_STATUS; ++k)
+    sgr[static_cast<std::size_t>(k)] = standardSgr(colourAttribute(colors(record, k).view()));
+  return sgr;
+}

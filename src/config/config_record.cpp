@@ -39,12 +39,23 @@ ConfigRecord makeDefaultConfig() {
 
 const ConfigRecord defaultConfig = makeDefaultConfig();
 
-const ColourString& colors(const ConfigRecord& record, int k) {
-  const ColourString* first = &record.colorTitle;
-  return first[k - 1];
+namespace {
+
+// The six fields are separate members of the file's layout, so they are named one by one.
+template <class Record>
+auto& colourField(Record& record, int k) {
+  switch (k) {
+    case COLOUR_TITLE: return record.colorTitle;
+    case COLOUR_STATUS: return record.colorStatus;
+    case COLOUR_TIME_WARNING: return record.colorTimeWarning;
+    case COLOUR_MARKER: return record.colorPositionMarker;
+    case COLOUR_MESSAGE: return record.colorMessage;
+    default: return record.colorLocalStatus;
+  }
 }
 
-ColourString& colors(ConfigRecord& record, int k) {
-  ColourString* first = &record.colorTitle;
-  return first[k - 1];
-}
+}  // namespace
+
+const ColourString& colors(const ConfigRecord& record, int k) { return colourField(record, k); }
+
+ColourString& colors(ConfigRecord& record, int k) { return colourField(record, k); }

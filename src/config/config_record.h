@@ -119,15 +119,12 @@ static_assert(offsetof(ConfigRecord, taglinesAtSave) == 433);
 static_assert(offsetof(ConfigRecord, closeFossil) == 434);
 static_assert(offsetof(ConfigRecord, logFilePath) == 435);
 static_assert(offsetof(ConfigRecord, spare) == 468);
-// The editor addresses the six colours as one array: colour k lies at 145 + 12 k.
-static_assert(offsetof(ConfigRecord, colorTitle) == 145 + 12 * COLOUR_TITLE);
-static_assert(offsetof(ConfigRecord, colorLocalStatus) == 145 + 12 * COLOUR_LOCAL_STATUS);
 
 // The factory defaults: what plkinst creates and what "Restore defaults" starts from.
 ConfigRecord makeDefaultConfig();
 extern const ConfigRecord defaultConfig;
 
-// Colour string k, 1 <= k <= 6.
+// Colour string k (a ColourIndex, 1 <= k <= 6).
 const ColourString& colors(const ConfigRecord& record, int k);
 ColourString& colors(ConfigRecord& record, int k);
 

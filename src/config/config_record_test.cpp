@@ -27,7 +27,7 @@ TEST(ConfigRecord, ColourKSitsAt145Plus12K) {
   ConfigRecord r = makeDefaultConfig();
   const char* want[] = {"0;1;36", "0;1;4", "0;1;5;4", "0;1;5", "0", "0;7"};
   for (int k = 1; k <= 6; ++k) {
-    const std::uint8_t* at = recordBytes(r) + 145 + 12 * k;
+    const std::uint8_t* at = recordBytes(r) + 145 + 12 * static_cast<std::size_t>(k);
     EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(&colors(r, k)), at);
     EXPECT_EQ(colors(r, k).view(), want[k - 1]);
   }

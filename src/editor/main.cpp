@@ -9,8 +9,7 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (InfoRequest request = infoRequest(args); request != InfoRequest::none) {
-    std::fputs(infoText(request).c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return std::fputs(infoText(request).c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
   }
   return runPenlark(args);
 }

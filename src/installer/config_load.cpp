@@ -8,7 +8,7 @@
 #include <new>
 
 #include "config/config_file.h"
-#include "installer/color_codes.h"
+#include "installer/colour_codes.h"
 #include "platform/console.h"
 #include "platform/program_exit.h"
 #include "platform/tui/tui_screen.h"

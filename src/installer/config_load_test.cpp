@@ -76,7 +76,7 @@ TEST(Upgrade, CommandLinesLogAndFossil) {
   EXPECT_EQ("BBS.LOG", full.logFilePath.str());
 }
 
-TEST(Colors, LoadedAndSavedInNormalForm) {
+TEST(Colours, LoadedAndSavedInNormalForm) {
   settings = InstallerSettings{};
   colors(settings.liveConfig, COLOUR_TIME_WARNING) = "0;1;4";
   colors(settings.liveConfig, COLOUR_TITLE) = "1;0;36";

@@ -35,13 +35,14 @@ constexpr char USAGE[] =
 int answerOption(int argc, char** argv) {
   if (argc != 2) return -1;
   std::string_view option = argv[1];
+  int written = -1;
   if (option == "--help" || option == "-h")
-    std::fputs(USAGE, stdout);
+    written = std::fputs(USAGE, stdout);
   else if (option == "--version" || option == "-V")
-    std::printf("plkinst %s\n", PROGRAM_VERSION);
+    written = std::printf("plkinst %s\n", PROGRAM_VERSION);
   else
     return -1;
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return written >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 std::string tooSmallText(int cols, int rows) {
@@ -55,7 +56,8 @@ int install() {
   installFaultHandlers();  // a fault or a kill still gives the terminal back as it was
   consoleOpen();
   if (!consoleHasTerminal()) {
-    std::fprintf(stderr, "plkinst runs on a terminal: it has none to draw on and read keys from.\n");
+    // The exit code says it as well, for a caller whose standard error is gone.
+    (void)std::fprintf(stderr, "plkinst runs on a terminal: it has none to draw on and read keys from.\n");
     return 1;
   }
   int cols = 0, rows = 0;

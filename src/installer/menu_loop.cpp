@@ -54,16 +54,16 @@ bool restoreDefaults() {
 bool dispatchItem(int number) {
   ConfigRecord& c = settings.liveConfig;
   switch (number) {
-    case ITEM_COLOR_TITLE:
-    case ITEM_COLOR_STATUS:
-    case ITEM_COLOR_TIME_WARNING:
-    case ITEM_COLOR_MARKER:
-    case ITEM_COLOR_MESSAGE:
-    case ITEM_COLOR_LOCAL_STATUS: {
+    case ITEM_COLOUR_TITLE:
+    case ITEM_COLOUR_STATUS:
+    case ITEM_COLOUR_TIME_WARNING:
+    case ITEM_COLOUR_MARKER:
+    case ITEM_COLOUR_MESSAGE:
+    case ITEM_COLOUR_LOCAL_STATUS: {
       int k = number - 1;
       if (k == COLOUR_TIME_WARNING) showTimeWarningSample();
       bool changed = colorEditor(settings.colorAttr[k]);
-      return changed && number == ITEM_COLOR_MESSAGE;
+      return changed && number == ITEM_COLOUR_MESSAGE;
     }
     case ITEM_FRAME_SINGLE: return chooseFrame(FRAME_SINGLE);
     case ITEM_FRAME_DOUBLE: return chooseFrame(FRAME_DOUBLE);

@@ -218,19 +218,19 @@ TEST_F(MenuLoop, MonochromeScreensUseTheMonochromeColourSet) {
   menuTree = MenuTreeState{};
   menuTree.mono = true;
   buildMenu();
-  for (const MenuLevel& l : menuTree.menu.levels) EXPECT_EQ(MONO_MENU_COLORS, l.colors);
+  for (const MenuLevel& l : menuTree.menu.levels) EXPECT_EQ(MONO_MENU_COLOURS, l.colours);
   menuTree = MenuTreeState{};
   buildMenu();
-  EXPECT_EQ(MAIN_MENU_COLORS, menuTree.menu.levels[0].colors);
-  EXPECT_EQ(SUBMENU_COLORS, menuTree.menu.levels.back().colors);
+  EXPECT_EQ(MAIN_MENU_COLOURS, menuTree.menu.levels[0].colours);
+  EXPECT_EQ(SUBMENU_COLOURS, menuTree.menu.levels.back().colours);
 }
 
-TEST(ColorGrid, Moves) {
+TEST(ColourGrid, Moves) {
   struct Case {
     const char* name;
-    ColorCell from;
+    ColourCell from;
     std::uint16_t key;
-    ColorCell to;
+    ColourCell to;
   } cases[] = {
       {"left at the edge", {0, 3}, KEY_LEFT, {0, 3}},
       {"home at the left edge still goes up", {0, 3}, KEY_HOME, {0, 2}},
@@ -242,7 +242,7 @@ TEST(ColorGrid, Moves) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ColorCell got = colorGridMove(c.from, c.key);
+    ColourCell got = colourGridMove(c.from, c.key);
     EXPECT_EQ(c.to.f, got.f);
     EXPECT_EQ(c.to.b, got.b);
   }

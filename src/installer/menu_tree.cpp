@@ -15,12 +15,12 @@ std::string help(const char* text) { return std::string(1, HELP_MARK) + text; }
 
 std::string frameText(const std::uint8_t* c) { return std::string(reinterpret_cast<const char*>(c), 6); }
 
-std::string quoted(std::string sample) { return "\"" + sample + "\""; }
+std::string quoted(const std::string& sample) { return "\"" + sample + "\""; }
 
-const MenuColors& colorsFor(const MenuColors& c) { return menuTree.mono ? MONO_MENU_COLORS : c; }
+const MenuColours& coloursFor(const MenuColours& c) { return menuTree.mono ? MONO_MENU_COLOURS : c; }
 
-void subMenu(int left, int top, const TuiFrame& frame, const MenuColors& colors, std::string header = "") {
-  menuSubMenu(menuTree.menu, left, top, TUI_ROWS, MenuOrientation::vertical, frame, colorsFor(colors),
+void subMenu(int left, int top, const TuiFrame& frame, const MenuColours& colours, std::string header = "") {
+  menuSubMenu(menuTree.menu, left, top, TUI_ROWS, MenuOrientation::vertical, frame, coloursFor(colours),
               std::move(header));
 }
 
@@ -39,30 +39,30 @@ std::string withValue(const std::string& text, std::size_t pos, const std::strin
 
 }  // namespace
 
-const MenuColors& mainMenuColors() { return colorsFor(MAIN_MENU_COLORS); }
+const MenuColours& mainMenuColours() { return coloursFor(MAIN_MENU_COLOURS); }
 
 void buildMenu() {
   Menu& m = menuTree.menu;
   menuCreate(m, {KEY_F10}, itemValueText);
   m.readKey = readMenuKey;
-  menuSubMenu(m, 18, 7, TUI_ROWS, MenuOrientation::horizontal, FRAME_HORIZ_DOUBLE, colorsFor(MAIN_MENU_COLORS),
+  menuSubMenu(m, 18, 7, TUI_ROWS, MenuOrientation::horizontal, FRAME_HORIZ_DOUBLE, coloursFor(MAIN_MENU_COLOURS),
               " Penlark  1.20 -  Installation ");
   item(" Setup ", 2, 2, ITEM_SETUP, help("Set up the Penlark colors and other options."));
 
-  subMenu(SETUP_LEFT, SETUP_TOP, FRAME_HORIZ_DOUBLE, SETUP_MENU_COLORS);
+  subMenu(SETUP_LEFT, SETUP_TOP, FRAME_HORIZ_DOUBLE, SETUP_MENU_COLOURS);
   menuSetWidth(m, SETUP_WIDTH);
-  item("Colors", 1, 1, ITEM_COLORS, help("Set the colors for Penlark screen."));
-  subMenu(28, 11, FRAME_SINGLE, SUBMENU_COLORS);
-  item("Title line", 1, 1, ITEM_COLOR_TITLE, help("Penlark 1.0 - <BBS name and address>"));
-  item("Status line", 2, 1, ITEM_COLOR_STATUS, help("Time left, Insert mode, Various messages."));
-  item("Time left Warning", 3, 11, ITEM_COLOR_TIME_WARNING, help("Time left color when less than 2 minutes remaining."));
-  item("Position marker", 4, 1, ITEM_COLOR_MARKER, help("Shows the current position of the Cursor while in Quote/Command mode."));
-  item("Message color", 5, 1, ITEM_COLOR_MESSAGE, help("Message text color."));
-  item("Local status line.", 6, 1, ITEM_COLOR_LOCAL_STATUS, help("Color of bottom line showing user name, baud rate etc."));
+  item("Colors", 1, 1, ITEM_COLOURS, help("Set the colors for Penlark screen."));
+  subMenu(28, 11, FRAME_SINGLE, SUBMENU_COLOURS);
+  item("Title line", 1, 1, ITEM_COLOUR_TITLE, help("Penlark 1.0 - <BBS name and address>"));
+  item("Status line", 2, 1, ITEM_COLOUR_STATUS, help("Time left, Insert mode, Various messages."));
+  item("Time left Warning", 3, 11, ITEM_COLOUR_TIME_WARNING, help("Time left color when less than 2 minutes remaining."));
+  item("Position marker", 4, 1, ITEM_COLOUR_MARKER, help("Shows the current position of the Cursor while in Quote/Command mode."));
+  item("Message color", 5, 1, ITEM_COLOUR_MESSAGE, help("Message text color."));
+  item("Local status line.", 6, 1, ITEM_COLOUR_LOCAL_STATUS, help("Color of bottom line showing user name, baud rate etc."));
   menuEndSubMenu(m);
 
   item("Frame           :       ", 2, 1, ITEM_FRAME, help("Select frame characters for the Help window."));
-  subMenu(28, 12, FRAME_SINGLE, SUBMENU_COLORS);
+  subMenu(28, 12, FRAME_SINGLE, SUBMENU_COLOURS);
   item("Single frame   : " + frameText(FRAME_SINGLE.c), 1, 1, ITEM_FRAME_SINGLE, help("IBM graphics single frame."));
   item("Double frame   : " + frameText(FRAME_DOUBLE.c), 2, 1, ITEM_FRAME_DOUBLE, help("IBM graphics double frame."));
   item("Horiz. double  : " + frameText(FRAME_HORIZ_DOUBLE.c), 3, 1, ITEM_FRAME_HORIZ_DOUBLE,
@@ -74,7 +74,7 @@ void buildMenu() {
   menuEndSubMenu(m);
 
   item("Quote char      : " + quoted("   "), 3, 1, ITEM_QUOTE, help("Select Quote window seperation line character."));
-  subMenu(28, 13, FRAME_SINGLE, SUBMENU_COLORS);
+  subMenu(28, 13, FRAME_SINGLE, SUBMENU_COLOURS);
   item("Solid line  : " + quoted("\xC4\xC4\xC4"), 1, 1, ITEM_QUOTE_SOLID, help("IBM Graphics solid horizontal line."));
   item("Double Line : " + quoted("\xCD\xCD\xCD"), 2, 1, ITEM_QUOTE_DOUBLE, help("IBM Graphics solid double line."));
   item("Dashed line : " + quoted("---"), 3, 1, ITEM_QUOTE_DASHED, help("ASCII minus characters."));
@@ -82,7 +82,7 @@ void buildMenu() {
   menuEndSubMenu(m);
 
   item("Message Upload options", 4, 9, ITEM_UPLOAD, help("Penlark external message-upload options."));
-  subMenu(1, 12, FRAME_SINGLE, SUBMENU_COLORS, "Message Upload options");
+  subMenu(1, 12, FRAME_SINGLE, SUBMENU_COLOURS, "Message Upload options");
   menuSetWidth(m, 62);
   const std::string protocolHelp =
       help(("Use: *S speed  " + BAR + "  *P port  " + BAR + "  *T time left  " + BAR + " *F filename (must be)").c_str());
@@ -100,9 +100,9 @@ void buildMenu() {
   menuEndSubMenu(m);
 
   item("Editor options", 5, 1, ITEM_EDITOR_OPTIONS, help("Miscelanious editor options."));
-  subMenu(21, 15, FRAME_SINGLE, SUBMENU_COLORS);
+  subMenu(21, 15, FRAME_SINGLE, SUBMENU_COLOURS);
   item("Local Editor", 1, 1, ITEM_LOCAL_EDITOR, help("Set local external editor options."));
-  subMenu(26, 17, FRAME_SINGLE, SUBMENU_COLORS);
+  subMenu(26, 17, FRAME_SINGLE, SUBMENU_COLOURS);
   menuSetWidth(m, 51);
   item("Editor Name  : ", 1, 1, ITEM_EDITOR_PATH, help("Full path & name of your favorite text editor."));
   item("Command line : ", 2, 1, ITEM_EDITOR_CMD, help("Command line for the Editor. (default MSGTMP.)"));
@@ -168,6 +168,6 @@ std::string itemValueText(const std::string& text, int number) {
 }
 
 std::uint16_t readMenuKey() {
-  tuiChangeAttr(1, TUI_ROWS, 1, mainMenuColors()[MENU_HELP] | 0x80);
+  tuiChangeAttr(1, TUI_ROWS, 1, mainMenuColours()[MENU_HELP] | 0x80);
   return tuiReadKeyWord();
 }

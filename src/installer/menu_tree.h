@@ -8,13 +8,13 @@
 
 enum ItemNumber : int {
   ITEM_SETUP = 0,
-  ITEM_COLORS = 1,
-  ITEM_COLOR_TITLE = 2,  // items 2 to 7 are colours 1 to 6
-  ITEM_COLOR_STATUS = 3,
-  ITEM_COLOR_TIME_WARNING = 4,
-  ITEM_COLOR_MARKER = 5,
-  ITEM_COLOR_MESSAGE = 6,
-  ITEM_COLOR_LOCAL_STATUS = 7,
+  ITEM_COLOURS = 1,
+  ITEM_COLOUR_TITLE = 2,  // items 2 to 7 are colours 1 to 6
+  ITEM_COLOUR_STATUS = 3,
+  ITEM_COLOUR_TIME_WARNING = 4,
+  ITEM_COLOUR_MARKER = 5,
+  ITEM_COLOUR_MESSAGE = 6,
+  ITEM_COLOUR_LOCAL_STATUS = 7,
   ITEM_FRAME = 8,
   ITEM_FRAME_SINGLE = 9,
   ITEM_FRAME_DOUBLE = 10,
@@ -56,10 +56,10 @@ enum ItemNumber : int {
   ITEM_TAGLINES = 56,
 };
 
-constexpr MenuColors MAIN_MENU_COLORS{0x2E, 0x4E, 0x2E, 0x1E, 0x2B, 0x0E, 0x00, 0x00};
-constexpr MenuColors SETUP_MENU_COLORS{0x5F, 0x2E, 0x5E, 0x1E, 0x5F, 0x0E, 0x00, 0x00};
-constexpr MenuColors SUBMENU_COLORS{0x75, 0x2E, 0x79, 0x0B, 0x75, 0x0E, 0x00, 0x00};
-constexpr MenuColors MONO_MENU_COLORS{0x0F, 0x0F, 0x07, 0x70, 0x0F, 0x07, 0x00, 0x00};
+constexpr MenuColours MAIN_MENU_COLOURS{0x2E, 0x4E, 0x2E, 0x1E, 0x2B, 0x0E, 0x00, 0x00};
+constexpr MenuColours SETUP_MENU_COLOURS{0x5F, 0x2E, 0x5E, 0x1E, 0x5F, 0x0E, 0x00, 0x00};
+constexpr MenuColours SUBMENU_COLOURS{0x75, 0x2E, 0x79, 0x0B, 0x75, 0x0E, 0x00, 0x00};
+constexpr MenuColours MONO_MENU_COLOURS{0x0F, 0x0F, 0x07, 0x70, 0x0F, 0x07, 0x00, 0x00};
 
 // The Setup sub-menu: where the in-place editors of its items stand.
 constexpr int SETUP_LEFT = 11;
@@ -71,7 +71,7 @@ constexpr int NET_ADDRESS_ROW = 9;
 
 struct MenuTreeState {
   Menu menu;
-  bool mono = false;  // every menu in MONO_MENU_COLORS
+  bool mono = false;  // every menu in MONO_MENU_COLOURS
 };
 extern MenuTreeState menuTree;
 
@@ -79,4 +79,4 @@ void buildMenu();
 std::string itemValueText(const std::string& text, int number);
 // The key reader of the menu: the help line's first cell blinks while it waits.
 std::uint16_t readMenuKey();
-const MenuColors& mainMenuColors();
+const MenuColours& mainMenuColours();

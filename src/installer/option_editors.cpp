@@ -98,7 +98,7 @@ std::string netAddressRefusal(std::string_view text) {
 
 void editNetAddress(int col, int row) {
   std::string text = settings.liveConfig.netAddress.str();
-  FieldRules rules{netAddressChar, netAddressRefusal, TUI_ROWS, mainMenuColors()[MENU_HELP], fieldFull};
+  FieldRules rules{netAddressChar, netAddressRefusal, TUI_ROWS, mainMenuColours()[MENU_HELP], fieldFull};
   if (tuiEditField(col, row, text, 15, NET_ADDRESS_WIDTH, FIELD_ATTR, rules)) settings.liveConfig.netAddress = text;
 }
 

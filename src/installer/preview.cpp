@@ -126,7 +126,7 @@ void notHelpScreen() {
   tuiCloseWindow();
 }
 
-ColorCell colorGridMove(ColorCell at, std::uint16_t key) {
+ColourCell colourGridMove(ColourCell at, std::uint16_t key) {
   int df = 0, db = 0;
   switch (key) {
     case KEY_LEFT: df = -1; break;
@@ -151,17 +151,17 @@ bool colorEditor(std::uint8_t& value) {
   // What the picker covers comes back when it closes.
   if (!tuiOpenWindow(37, 13, 54, 22, TuiWindowOptions{}, 0x07, 0x70, 0x70, "")) return false;
   // Every cell in its true attribute, whatever the screen.
-  bool mapped = tuiScreen.mapColors;
-  tuiScreen.mapColors = false;
-  auto drawCell = [](ColorCell c, std::uint8_t ch) {
+  bool mapped = tuiScreen.mapColours;
+  tuiScreen.mapColours = false;
+  auto drawCell = [](ColourCell c, std::uint8_t ch) {
     tuiWriteInWindow(c.f + 1, c.b + 1, std::string(1, static_cast<char>(ch)),
                      static_cast<std::uint8_t>(c.f + 16 * c.b));
   };
   for (int b = 0; b < 8; ++b) {
-    for (int f = 0; f < 16; ++f) drawCell(ColorCell{f, b}, 0x04);
+    for (int f = 0; f < 16; ++f) drawCell(ColourCell{f, b}, 0x04);
   }
-  ColorCell start{entry & 0x0F, (entry >> 4) & 0x07};
-  ColorCell at = start;
+  ColourCell start{entry & 0x0F, (entry >> 4) & 0x07};
+  ColourCell at = start;
   std::uint8_t result = entry;
   tuiShowCursor();
   for (;;) {
@@ -175,7 +175,7 @@ bool colorEditor(std::uint8_t& value) {
     drawCell(at, at.f == start.f && at.b == start.b ? 0xFE : 0x04);
     std::uint8_t ch = keyChar(key);
     if (ch == 0) {
-      at = colorGridMove(at, key);
+      at = colourGridMove(at, key);
     } else if (ch == KEY_ESC) {
       at = start;
       result = entry;
@@ -183,7 +183,7 @@ bool colorEditor(std::uint8_t& value) {
     // Esc always leaves: an entry colour with equal numbers would otherwise hold it.
     if (ch == KEY_ESC || ((ch == KEY_ENTER || ch == ' ') && at.f != at.b)) break;
   }
-  tuiScreen.mapColors = mapped;
+  tuiScreen.mapColours = mapped;
   tuiHideCursor();
   tuiCloseWindow();
   bool changed = result != entry;

@@ -16,10 +16,10 @@ void showTimeWarningSample();
 void notHelpScreen();
 
 // The colour picker: the cell of the grid a key moves to, and whether it may end there.
-struct ColorCell {
+struct ColourCell {
   int f = 0;  // foreground 0..15
   int b = 0;  // background 0..7
 };
-ColorCell colorGridMove(ColorCell at, std::uint16_t key);
+ColourCell colourGridMove(ColourCell at, std::uint16_t key);
 // Lets the user pick a new attribute; true when it differs from the one on entry.
 bool colorEditor(std::uint8_t& attr);

@@ -154,7 +154,7 @@ void resizeTerminal(int fd, int cols, int rows) {
   ws.ws_col = static_cast<unsigned short>(cols);
   ws.ws_row = static_cast<unsigned short>(rows);
   ioctl(fd, TIOCSWINSZ, &ws);
-  std::raise(SIGWINCH);  // the terminal is not the test's own: the signal is sent here
+  ASSERT_EQ(0, std::raise(SIGWINCH));  // the terminal is not the test's own: the signal is sent here
 }
 
 TEST_F(ConsoleTest, AProgramOwningTheTerminalUsesTheAlternateScreenAndFollowsItsSize) {

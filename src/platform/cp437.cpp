@@ -1,11 +1,5 @@
 #include "platform/cp437.h"
 
-namespace {
-
-int utf8Length(char32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
-
-}  // namespace
-
 int cp437GlyphUtf8(std::uint8_t byte, std::uint8_t out[3]) {
   char32_t cp = CP437_TO_UNICODE[byte];
   if (cp < 0x80) {
@@ -27,8 +21,6 @@ void appendCp437Glyph(std::string& out, std::uint8_t byte) {
   std::uint8_t utf8[3];
   out.append(reinterpret_cast<const char*>(utf8), static_cast<std::size_t>(cp437GlyphUtf8(byte, utf8)));
 }
-
-int cp437GlyphLength(std::uint8_t byte) { return utf8Length(CP437_TO_UNICODE[byte]); }
 
 bool unicodeToCp437(char32_t codePoint, std::uint8_t& byte) {
   if (codePoint < 0x80) {

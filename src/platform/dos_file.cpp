@@ -144,19 +144,6 @@ DosError dosOpen(std::string_view dosName, DosOpenMode mode, DosFile& file) {
   return openHost(path, flags, file);
 }
 
-DosError dosCreate(std::string_view dosName, DosFile& file) {
-  std::string path = dosFindExisting(dosName);
-  if (path.empty()) path = dosHostPath(dosName);
-  if (path.empty()) return DOS_PATH_NOT_FOUND;
-  return openHost(path, O_RDWR | O_CREAT | O_TRUNC, file);
-}
-
-DosError dosOpenAppend(std::string_view dosName, DosFile& file) {
-  std::string path = dosFindExisting(dosName);
-  if (path.empty()) return DOS_FILE_NOT_FOUND;
-  return openHost(path, O_WRONLY | O_APPEND, file);
-}
-
 namespace {
 
 // The file a replacement lands on: the existing name (through any symbolic links), or
@@ -199,46 +186,56 @@ DosError writeAllTo(int fd, std::string_view bytes) {
 
 }  // namespace
 
+namespace {
+
+// Who may read the replaced file: whoever might before (a BBS's file keeps the old one's
+// permissions, a new name gets the usual ones), or this user alone (a caller's draft).
+enum class FileReaders { asBefore, thisUserOnly };
+
+// Writes bytes to a new file beside target and renames it over target once it is whole
+// and on disk. A file system that cannot set permissions (a FAT mount) still takes a
+// shared file with what it gives every file; a private one is not written there.
+DosError replaceWhole(const std::string& target, std::string_view bytes, FileReaders readers) {
+  mode_t mode = 0600;
+  if (readers == FileReaders::asBefore) {
+    struct stat st;
+    const mode_t mask = umask(0);
+    umask(mask);  // only read: umask has no other way to tell it
+    mode = stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~mask);
+  }
+  std::size_t slash = target.rfind('/');
+  std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".plk-XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return dosErrorFromErrno(errno);
+  DosError error = DOS_OK;
+  if (fchmod(fd, mode) != 0 && readers == FileReaders::thisUserOnly) error = dosErrorFromErrno(errno);
+  if (error == DOS_OK) {
+    error = writeAllTo(fd, bytes);
+  } else {
+    ::close(fd);  // nothing was written: the error that counts is fchmod's
+  }
+  if (error == DOS_OK && rename(temp.c_str(), target.c_str()) != 0) error = dosErrorFromErrno(errno);
+  if (error != DOS_OK) unlink(temp.c_str());
+  return error;
+}
+
+}  // namespace
+
 DosError dosReplaceFile(std::string_view dosName, std::string_view bytes) {
   DosError error = DOS_OK;
   std::string target = replacementTarget(dosName, error);
   if (target.empty()) return error;
-  std::size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::string temp = dir + ".plk-XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return dosErrorFromErrno(errno);
-  // The new file keeps the old one's permissions; a new name gets the usual ones.
-  struct stat st;
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~mask));
-  error = writeAllTo(fd, bytes);
-  if (error == DOS_OK && rename(temp.c_str(), target.c_str()) != 0) error = dosErrorFromErrno(errno);
-  if (error != DOS_OK) unlink(temp.c_str());
-  return error;
+  return replaceWhole(target, bytes, FileReaders::asBefore);
 }
 
 DosError dosReplacePrivateFile(std::string_view dosName, std::string_view bytes) {
   const std::string target = dosHostPath(dosName);
   if (target.empty()) return DOS_PATH_NOT_FOUND;
   struct stat st;
-  // A link planted under the name is never written through (the rename below would
-  // only replace the link, but refusing says why the draft was not kept).
+  // A link planted under the name is never written through (the rename would only
+  // replace the link, but refusing says why the draft was not kept).
   if (lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return DOS_ACCESS_DENIED;
-  std::size_t slash = target.rfind('/');
-  std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".plk-XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return dosErrorFromErrno(errno);
-  DosError error = fchmod(fd, 0600) == 0 ? DOS_OK : dosErrorFromErrno(errno);
-  if (error == DOS_OK) {
-    error = writeAllTo(fd, bytes);
-  } else {
-    ::close(fd);
-  }
-  if (error == DOS_OK && rename(temp.c_str(), target.c_str()) != 0) error = dosErrorFromErrno(errno);
-  if (error != DOS_OK) unlink(temp.c_str());
-  return error;
+  return replaceWhole(target, bytes, FileReaders::thisUserOnly);
 }
 
 DosError dosOpenPrivate(std::string_view dosName, DosFile& file) {
@@ -409,11 +406,6 @@ std::uint8_t DosTextReader::peekByte() { return atEnd() ? TEXT_EOF : buf_[pos_];
 std::uint8_t DosTextReader::readByte() {
   if (atEnd()) return TEXT_EOF;
   return buf_[pos_++];
-}
-
-bool DosTextReader::atLineEnd() {
-  if (atEnd()) return true;
-  return buf_[pos_] == '\r' || buf_[pos_] == '\n';
 }
 
 template <class Line>

@@ -62,10 +62,6 @@ class DosFile {
 // Only a regular file opens (a directory, a FIFO or a device is DOS_ACCESS_DENIED), so
 // a name that stands for something else never blocks the open or takes a save.
 DosError dosOpen(std::string_view dosName, DosOpenMode mode, DosFile& file);
-// Create or truncate; reuses an existing case-insensitive match of the name.
-DosError dosCreate(std::string_view dosName, DosFile& file);
-// Open for appending at the end; fails with DOS_FILE_NOT_FOUND when there is none.
-DosError dosOpenAppend(std::string_view dosName, DosFile& file);
 // Replaces the file's contents with bytes, whole or not at all: they go to a new file
 // beside it, which is renamed over the old one only once it is complete and on disk, so
 // a full disk or a size limit leaves the old file as it was. An existing name of another
@@ -120,8 +116,6 @@ class DosTextReader {
   // The next byte without consuming it; 1Ah at the end.
   std::uint8_t peekByte();
   bool atEnd();
-  // At a line end: the next byte is CR (or LF), or the file is at its end.
-  bool atLineEnd();
   void rewind();
 
   DosError error() const { return error_; }

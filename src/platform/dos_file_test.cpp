@@ -63,9 +63,7 @@ TEST(DosFiles, OpenFindsAnyCaseCreateReusesIt) {
   EXPECT_EQ(DOS_OK, dosClose(f));
   EXPECT_EQ(DOS_INVALID_HANDLE, dosClose(f));
 
-  ASSERT_EQ(DOS_OK, dosCreate("Penlark.Hlp", f));
-  EXPECT_EQ(DOS_OK, dosWrite(f, "new!!", 5));
-  dosClose(f);
+  ASSERT_EQ(DOS_OK, dosReplaceFile("Penlark.Hlp", "new!!"));
   EXPECT_EQ("new!!", TempDir::read("penlark.hlp"));
   auto entries = std::distance(std::filesystem::directory_iterator("."), {});
   EXPECT_EQ(1, entries);
@@ -80,10 +78,9 @@ TEST(DosFiles, ErrorsComeBackAsDosCodes) {
   DosFile f;
   EXPECT_EQ(DOS_FILE_NOT_FOUND, dosOpen("NONE.TXT", DosOpenMode::Read, f));
   EXPECT_EQ(DOS_PATH_NOT_FOUND, dosOpen("NODIR\\NONE.TXT", DosOpenMode::Read, f));
-  EXPECT_EQ(DOS_FILE_NOT_FOUND, dosOpenAppend("NONE.TXT", f));
   mkdir("ADIR", 0700);
   EXPECT_EQ(DOS_ACCESS_DENIED, dosOpen("ADIR", DosOpenMode::Read, f));
-  EXPECT_EQ(DOS_ACCESS_DENIED, dosCreate("ADIR", f));
+  EXPECT_EQ(DOS_ACCESS_DENIED, dosReplaceFile("ADIR", "x"));
   EXPECT_FALSE(f.isOpen());
   EXPECT_FALSE(dosFileExists("ADIR"));
   EXPECT_FALSE(dosFileExists("NONE.TXT"));
@@ -164,15 +161,10 @@ TEST(DosPrivateFile, IsThisUsersAloneAndNeverThroughALink) {
   EXPECT_FALSE(TempDir::holdsTempFile());
 }
 
-TEST(DosFiles, AppendSeekSizeAndTime) {
+TEST(DosFiles, SeekSizeAndTime) {
   TempDir dir;
-  TempDir::write("LOG", "one\r\n");
+  TempDir::write("LOG", "one\r\ntwo\r\n");
   DosFile f;
-  ASSERT_EQ(DOS_OK, dosOpenAppend("log", f));
-  EXPECT_EQ(DOS_OK, dosWrite(f, "two\r\n", 5));
-  dosClose(f);
-  EXPECT_EQ("one\r\ntwo\r\n", TempDir::read("LOG"));
-
   ASSERT_EQ(DOS_OK, dosOpen("LOG", DosOpenMode::Read, f));
   std::int64_t size = 0;
   EXPECT_EQ(DOS_OK, dosFileSize(f, size));
@@ -219,7 +211,7 @@ TEST(DosTextReader, BytesAndTheEndOfText) {
   EXPECT_EQ('a', r.peekByte());
   EXPECT_EQ('a', r.readByte());
   EXPECT_EQ('b', r.readByte());
-  EXPECT_TRUE(r.atLineEnd());
+  EXPECT_EQ('\r', r.peekByte());
   EXPECT_EQ('\r', r.readByte());
   EXPECT_EQ('\n', r.readByte());
   EXPECT_FALSE(r.atEnd());

@@ -110,13 +110,16 @@ bool terminationSignalHeld() { return hold.active && hold.signal; }
 
 void endByTerminationSignal(int sig) {
   consoleRestoreTerminal();
-  signal(sig, SIG_DFL);
+  // Without the default action back, raising it would only run this handler again: end
+  // with the code a shell shows for the signal instead.
+  if (signal(sig, SIG_DFL) == SIG_ERR) _exit(128 + sig);
   // Inside its handler the signal is blocked: let it through, so it ends us as itself.
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, sig);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(sig);
+  // Should raising it fail, the code a shell shows for the signal ends us all the same.
+  (void)raise(sig);
   _exit(128 + sig);
 }
 
@@ -134,11 +137,13 @@ void installFaultHandlers() {
   sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&sa.sa_mask);
   for (int s : FAULT_SIGNALS) sigaddset(&sa.sa_mask, s);
+  // sigaction and signal fail only for a number that is no signal or one that cannot be
+  // caught (SIGKILL, SIGSTOP); every one here can be, so nothing is left to check.
   for (int s : FAULT_SIGNALS) sigaction(s, &sa, nullptr);
-  signal(SIGPIPE, SIG_IGN);
+  (void)signal(SIGPIPE, SIG_IGN);
   // A file-size limit (ulimit -f) then makes the write fail with EFBIG, a disk error the
   // save reports, instead of ending the program in the middle of it.
-  signal(SIGXFSZ, SIG_IGN);
-  for (int s : {SIGTERM, SIGINT, SIGQUIT}) signal(s, onTerminationSignal);
+  (void)signal(SIGXFSZ, SIG_IGN);
+  for (int s : {SIGTERM, SIGINT, SIGQUIT}) (void)signal(s, onTerminationSignal);
   std::set_terminate(onUncaughtException);
 }

@@ -15,9 +15,10 @@ class FileSizeLimit {
     r.rlim_cur = bytes;
     setrlimit(RLIMIT_FSIZE, &r);
   }
+  // Both only put back what the constructor read, so they cannot fail.
   ~FileSizeLimit() {
     setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldHandler_);
+    (void)std::signal(SIGXFSZ, oldHandler_);
   }
   FileSizeLimit(const FileSizeLimit&) = delete;
   FileSizeLimit& operator=(const FileSizeLimit&) = delete;

@@ -171,15 +171,6 @@ std::size_t heapLargestFree() {
   return std::max(listLargest(), topRoom());
 }
 
-bool heapHasBlockOf(std::size_t bytes) {
-  ensureArena();
-  if (topRoom() >= bytes) return true;
-  if (heap.listLargestKnown) return heap.listLargest >= bytes;
-  for (FreeBlock* b = heap.freeList; b; b = b->next)
-    if (b->bytes >= bytes) return true;
-  return false;
-}
-
 std::size_t heapTotalFree() {
   ensureArena();
   return heap.listBytes + topRoom();

@@ -22,8 +22,6 @@ void* heapAlloc(std::size_t bytes);
 void heapFree(void* block, std::size_t bytes);
 
 std::size_t heapLargestFree();
-// heapLargestFree() >= bytes, answered without walking the free list when it can.
-bool heapHasBlockOf(std::size_t bytes);
 std::size_t heapTotalFree();
 
 // The used part, from the arena's start to the heap top (what a swap copies out).

@@ -54,10 +54,8 @@ TEST_F(HeapTest, HolesMergeAndTheTopComesDown) {
   heapFree(b[5], 32);
   EXPECT_EQ(heapTotalFree(), 96u);
   EXPECT_EQ(heapLargestFree(), 32u);  // fragmented: three single holes
-  EXPECT_FALSE(heapHasBlockOf(33));
   heapFree(b[2], 32);  // joins the holes on both sides
   EXPECT_EQ(heapLargestFree(), 96u);
-  EXPECT_TRUE(heapHasBlockOf(96));
   // First fit takes the hole, not the top.
   EXPECT_EQ(static_cast<std::uint8_t*>(heapAlloc(96)), b[1]);
   EXPECT_EQ(heapLargestFree(), 32u);

@@ -67,7 +67,9 @@ std::string resolveProgram(std::string_view program) {
     if (end == std::string::npos) end = path.size();
     std::string dir = path.substr(start, end - start);
     if (!dir.empty()) {
-      std::string candidate = dir + "/" + host;
+      std::string candidate = dir;
+      candidate += '/';
+      candidate += host;
       if (isExecutableFile(candidate)) return candidate;
     }
     start = end + 1;
@@ -165,7 +167,7 @@ int waitForChild(pid_t pid, const ExecStdio& io) {
     }
     // A termination signal held while the editor is swapped out ends it as a hang-up.
     if (!ending && (terminationSignalHeld() ||
-                    (watchLine && lineHungUp(io, r > 0 ? static_cast<short>(fds[1].revents & ~POLLNVAL) : 0)) ||
+                    (watchLine && lineHungUp(io, r > 0 ? static_cast<short>(fds[1].revents & ~POLLNVAL) : short{0})) ||
                     (io.mustEnd && io.mustEnd()))) {
       ending = true;
       killAt = nowMs() + HANGUP_GRACE_MS;
@@ -196,6 +198,7 @@ void dosExecute(std::string_view program, std::string_view arguments, ExecStdio 
   std::vector<std::string> words = splitArguments(arguments);
   words.insert(words.begin(), file);
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
 
@@ -218,10 +221,11 @@ void dosExecute(std::string_view program, std::string_view arguments, ExecStdio 
   if (pid == 0) {
     setpgid(0, 0);
     if (terminal >= 0) giveForeground(terminal, getpid());
-    // The program gets the default signal handling, not the editor's.
+    // The program gets the default signal handling, not the editor's. signal fails only
+    // for a number that is no catchable signal, and each of these is one.
     for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGPIPE, SIGXFSZ, SIGHUP, SIGINT, SIGTERM,
                   SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU})
-      signal(s, SIG_DFL);
+      (void)signal(s, SIG_DFL);
     // Each source is copied to a high descriptor first, so that moving one into
     // place cannot overwrite another still to be moved (a link on 0 and 1, say).
     int source[3] = {io.input, io.output, io.error};

@@ -224,7 +224,7 @@ TEST(RunProgram, AHelperLeftBehindGoesAtTheNormalEnd) {
 
 TEST(RunProgram, ATelnetLineWhoseProgramStopsReadingStillEndsOnAHangUp) {
   TempDir dir;
-  signal(SIGPIPE, SIG_IGN);
+  ASSERT_NE(SIG_ERR, signal(SIGPIPE, SIG_IGN));
   int link[2];
   // The caller's end stays out of the program, so closing it here is the hang-up.
   ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, link));

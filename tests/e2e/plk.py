@@ -26,7 +26,7 @@ CONFIG_SIZE = 532
 # Fields of PENLARK.CFG the tests set, where the configuration record has them: a
 # string as (offset, capacity) for set_string(config, *FIELD, text), a byte as offset.
 LOG_FILE_PATH = (435, 32)
-COLOR_TIME_WARNING = (181, 11)
+COLOUR_TIME_WARNING = (181, 11)
 LOCAL_DISPLAY = 88
 HIGH_CHARS = 89
 AUTO_LOCAL_EDITOR = 90
@@ -515,6 +515,6 @@ def run(args=(), cwd=None, env=None, timeout=10, **kw):
     return s, code
 
 
-__all__ = ["BIN", "SOURCE", "PENLARK", "CONFIG_SIZE", "LOG_FILE_PATH", "COLOR_TIME_WARNING",
+__all__ = ["BIN", "SOURCE", "PENLARK", "CONFIG_SIZE", "LOG_FILE_PATH", "COLOUR_TIME_WARNING",
            "LOCAL_DISPLAY", "HIGH_CHARS", "CALLER_LOG", "caller_node", "wait_until", "Node", "Session", "CallerLine", "Door", "run", "default_config",
            "set_string", "set_byte", "program_pid", "waiting_for_input", "child_pid", "signal"]

@@ -32,7 +32,7 @@ class LimitTest(unittest.TestCase):
 class Limits(LimitTest):
     def test_time_limit_warns_then_ends(self):
         # Two minutes at forty times the speed: the warning at one minute left.
-        config = plk.set_string(plk.default_config(), *plk.COLOR_TIME_WARNING, "0;1;31")
+        config = plk.set_string(plk.default_config(), *plk.COLOUR_TIME_WARNING, "0;1;31")
         door = self.open_door(("1", "2400", "2", "0"), faketime="+0 x40", config=config)
         self.assertIn("Time left:    2", door.caller.row(2))
         door.type("unsent words", settle=False)

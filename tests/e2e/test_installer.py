@@ -15,7 +15,7 @@ from plkinst_screen import DOWN, ENTER, ESC, F10, MENU_HEADER, PLKINST, RIGHT, I
 
 HELP = "Press <Ctrl><K> <?> or <F1> for Help"
 SAVE_QUESTION = "Do you want to save the changes (Y/N)"
-BBS_NAME, NET_ADDRESS, HIGH_CHARS, COLOR_TITLE = 14, 65, 89, 157
+BBS_NAME, NET_ADDRESS, HIGH_CHARS, COLOUR_TITLE = 14, 65, 89, 157
 
 
 def pstring(data, offset):
@@ -93,7 +93,7 @@ class FirstRun(InstallerTest):
         self.assertEqual("Night Owl", pstring(data, BBS_NAME))
         self.assertEqual("2:250/1", pstring(data, NET_ADDRESS))
         self.assertEqual(1, data[HIGH_CHARS])
-        self.assertEqual("0;1;36;44", pstring(data, COLOR_TITLE))
+        self.assertEqual("0;1;36;44", pstring(data, COLOUR_TITLE))
 
         # plkinst reads back what it wrote, and quits without asking when nothing changed.
         again = self.installer(node)

@@ -10,7 +10,6 @@ import socket
 import subprocess
 import sys
 import threading
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -101,12 +100,11 @@ class SysopShell(LaunchTest):
         door = self.door(node, args=("1", "2400", "30", "4"), env={"SHELL": "/bin/sh"})
         door.sysop.send(ALT_J)
         self.shell_prompt(door)
-        time.sleep(5)
-        door.sysop.send(b"exit\r")
+        door.sysop.send(b"sleep 5; exit\r")  # the sysop's 5 seconds in the shell
         # Below the warning's 25 seconds the inactivity warning is due at every check,
         # the first of which may come before the return text reaches the caller.
         door.wait(lambda: RETURN_TEXT in door.caller.text() or "User inactivity" in door.caller.text(),
-                  "the editor back from the shell")
+                  "the editor back from the shell", timeout=15)
         door.type("still here")
         door.caller_sees("still here")
         self.assertTrue(door.sysop.child.isalive())
@@ -117,7 +115,8 @@ class SysopShell(LaunchTest):
         # after it, as a BBS does, so no end of a session hangs the command up instead.
         for name, seconds in (("hang-up", b"317"), ("SIGTERM", b"318")):
             with self.subTest(name):
-                shell = "'%s' 1 2400 30 60; echo \"RC=$?\"; sleep 5" % plk.PENLARK
+                # The shell stays until the test ends it.
+                shell = "'%s' 1 2400 30 60; echo \"RC=$?\"; exec sleep 3600" % plk.PENLARK
                 door = self.door(self.node(), env={"COMSPEC": "/bin/sh"}, shell=shell)
                 door.sysop.send(ALT_J)
                 self.shell_prompt(door)
@@ -507,16 +506,20 @@ class EndedWithTheCall(LaunchTest):
 
     def test_a_program_that_stops_reading_on_a_telnet_line(self):
         door = self.transfer(DEAF, telnet=True)
-        sent, stalled = 0, None
-        while sent < 1 << 20:
+        sent = 0
+
+        def door_takes_no_more():
+            # The line refuses more while the door sleeps in its wait with bytes of ours
+            # unread: it no longer reads the caller, its side is full too.
+            nonlocal sent
             try:
-                sent += os.write(door.caller.fd, b"\x55" * 4096)
-                stalled = None
+                while sent < 1 << 20:
+                    sent += os.write(door.caller.fd, b"\x55" * 4096)
+                return True
             except BlockingIOError:
-                stalled = stalled or time.time()
-                if time.time() - stalled > 0.5:
-                    break  # the door takes nothing more: its side is full too
-                time.sleep(0.01)
+                return plk.waiting_for_input(door.pid())
+
+        self.assertTrue(plk.wait_until(door_takes_no_more, timeout=30))
         door.caller.hang_up()
         self.assert_ended(door, 1)
 

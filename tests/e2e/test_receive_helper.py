@@ -65,10 +65,10 @@ class ReceiveHelper(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.dir, name)
 
-    def transfer(self, protocol, kind, files, stop_sender_after=None, options=(), env=None, report=None):
+    def transfer(self, protocol, kind, files, stop_sender_when=None, options=(), env=None, report=None):
         """Runs the helper and the sender (with options) on the two ends; the helper's
-        exit status. The helper's environment gets env, its standard error goes to the
-        file report."""
+        exit status. The sender is stopped once stop_sender_when() comes true. The
+        helper's environment gets env, its standard error goes to the file report."""
         ours, theirs = slow_link() if kind == "slow" else link(kind)
         errors = open(report, "wb") if report else subprocess.DEVNULL
         helper = subprocess.Popen([HELPER, "port", "1", "speed", "2400", protocol, "PENLARK.DSZ"],
@@ -80,8 +80,8 @@ class ReceiveHelper(unittest.TestCase):
                                   stdin=theirs, stdout=theirs, stderr=subprocess.DEVNULL)
         os.close(ours)
         os.close(theirs)
-        if stop_sender_after is not None:
-            time.sleep(stop_sender_after)
+        if stop_sender_when is not None:
+            self.assertTrue(plk.wait_until(stop_sender_when, timeout=30), "the transfer never got under way")
             sender.terminate()  # lrzsz cancels the transfer on its way out
         try:
             sender.wait(timeout=60)
@@ -94,6 +94,18 @@ class ReceiveHelper(unittest.TestCase):
 
     def leftovers(self):
         return [n for n in os.listdir(self.dir) if n.startswith(".plkrecv")]
+
+    def receiving(self):
+        """Whether the receiver has written some of the file in its private directory."""
+        for name in self.leftovers():
+            for root, _, files in os.walk(self.path(name)):
+                for f in files:
+                    try:
+                        if os.path.getsize(os.path.join(root, f)) > 0:
+                            return True
+                    except OSError:
+                        pass  # gone meanwhile: the transfer ended
+        return False
 
     def test_each_protocol_on_a_socket_and_a_pty(self):
         with open(self.path("offline.txt"), "wb") as f:
@@ -123,7 +135,7 @@ class ReceiveHelper(unittest.TestCase):
         # The caller's program gives up in the middle of the transfer.
         with open(self.path("big.bin"), "wb") as f:
             f.write(os.urandom(1 << 20))
-        self.assertNotEqual(0, self.transfer("rz", "slow", ["big.bin"], stop_sender_after=1))
+        self.assertNotEqual(0, self.transfer("rz", "slow", ["big.bin"], stop_sender_when=self.receiving))
         self.assertFalse(os.path.exists(self.path("PENLARK.DSZ")))
         self.assertEqual([], self.leftovers())
 

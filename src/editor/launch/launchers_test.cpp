@@ -200,7 +200,8 @@ void keepDraftOfWhatCameBack() {
   while (intact < heapUsedBytes() && heapBase()[intact] == imageBefore[intact]) ++intact;
   bool restZero = true;
   for (std::size_t i = intact; i < heapUsedBytes(); ++i) restZero = restZero && heapBase()[i] == 0;
-  std::fprintf(stderr, "draft of %zu bytes, rest %s\n", intact, restZero ? "zero" : "garbage");
+  // What the death test matches on; it fails by itself should the line not get out.
+  (void)std::fprintf(stderr, "draft of %zu bytes, rest %s\n", intact, restZero ? "zero" : "garbage");
 }
 
 TEST_F(Launchers, ASwapFileCutShortKeepsWhatCameBack) {
@@ -208,7 +209,9 @@ TEST_F(Launchers, ASwapFileCutShortKeepsWhatCameBack) {
   imageBefore.assign(heapBase(), heapBase() + heapUsedBytes());
   EXPECT_EXIT(exitAsProgram([&] {
         setCallCutOffHandler(keepDraftOfWhatCameBack);
-        swapLauncher.logLine = [](std::string_view line) { std::fprintf(stderr, "LOG %.*s\n", int(line.size()), line.data()); };
+        swapLauncher.logLine = [](std::string_view line) {
+          (void)std::fprintf(stderr, "LOG %.*s\n", int(line.size()), line.data());  // matched as above
+        };
         swapExec(prog + " " + dir.path(), "D:\\PENLARK.SWP", ChildStdio::sysopTerminal);
       }),
       ::testing::ExitedWithCode(1),

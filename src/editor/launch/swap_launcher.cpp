@@ -35,7 +35,8 @@ void notice(const char* text) {
 bool prepareExpandedMemory() {
   ExpandedMemory& ems = expandedMemory();
   if (!ems.present() || !ems.pageFrame()) return false;
-  std::int64_t pages = (sl.bytesToSwap + EMS_PAGE_SIZE - 1) / EMS_PAGE_SIZE;
+  constexpr auto PAGE = static_cast<std::int64_t>(EMS_PAGE_SIZE);
+  std::int64_t pages = (sl.bytesToSwap + PAGE - 1) / PAGE;
   if (pages > 0xFFFF || !ems.allocatePages(static_cast<std::uint16_t>(pages), sl.emsHandle)) return false;
   sl.emsInUse = true;
   sl.showSwapMessages = false;

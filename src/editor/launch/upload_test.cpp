@@ -88,7 +88,7 @@ TEST_F(UploadTest, TheTextGoesInAtTheCursor) {
 // PLKPATH; share/penlark of an installed door), though neither the node nor PATH has it.
 TEST_F(UploadTest, ABareProgramNameIsFoundWithPenlarksOwnFiles) {
   mkdir("helpers", 0700);
-  rename("RECV.SH", "helpers/plkrecv");
+  ASSERT_EQ(0, rename("RECV.SH", "helpers/plkrecv"));
   setenv("PLKPATH", "helpers", 1);
   config.zmodemPath = "plkrecv";
   setMessage({{"kept", hard}});

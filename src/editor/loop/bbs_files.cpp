@@ -12,20 +12,7 @@ namespace {
 
 constexpr std::size_t FIELD_MAX = 80;
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-bool sameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    if (up(a[i]) != up(b[i])) return false;
-  }
-  return true;
-}
+std::string_view trim(std::string_view s) { return trimmed(s, BLANKS_AND_TABS); }
 
 // Line n (from 1) as a field of at most FIELD_MAX characters; empty past the end.
 std::string fieldAt(const std::vector<std::string_view>& lines, std::size_t n) {
@@ -79,15 +66,15 @@ bool parseMsgInf(std::string_view text, BbsMessage& message, std::string& proble
   if (!splitInfoLines(text, lines, problem)) return false;
   BbsMessage m = message;
   m.from = fieldAt(lines, 1);
-  m.anonymous = sameLetters(m.from, "Anonymous");
+  m.anonymous = equalsIgnoringCase(m.from, "Anonymous");
   m.to = fieldAt(lines, 2);
   m.subject = fieldAt(lines, 3);
   m.area = fieldAt(lines, 5);
-  m.privateMessage = sameLetters(fieldAt(lines, 6), "YES");
+  m.privateMessage = equalsIgnoringCase(fieldAt(lines, 6), "YES");
   m.taglineFile = lines.size() >= 7 ? std::string(trim(lines[6])) : std::string();
-  m.utf8File = sameLetters(fieldAt(lines, 8), "UTF-8");
+  m.utf8File = equalsIgnoringCase(fieldAt(lines, 8), "UTF-8");
   // A reply is addressed to the author of the message answered.
-  m.replyAuthor = m.to.empty() || sameLetters(m.to, "All") ? std::string() : m.to;
+  m.replyAuthor = m.to.empty() || equalsIgnoringCase(m.to, "All") ? std::string() : m.to;
   message = m;
   return true;
 }

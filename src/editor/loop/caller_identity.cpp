@@ -142,14 +142,7 @@ void readCallerName() {
 }
 
 bool sameUserName(std::string_view line, std::string_view name) {
-  auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!line.empty() && blank(line.front())) line.remove_prefix(1);
-  while (!line.empty() && blank(line.back())) line.remove_suffix(1);
-  if (name.empty() || line.size() != name.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i)
-    if (upCaseAscii(static_cast<std::uint8_t>(line[i])) != upCaseAscii(static_cast<std::uint8_t>(name[i])))
-      return false;
-  return true;
+  return !name.empty() && equalsIgnoringCase(trimmed(line, BLANKS_AND_TABS), name);
 }
 
 bool listedAsPrivileged(std::string_view name) {

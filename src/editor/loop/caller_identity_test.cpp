@@ -8,6 +8,7 @@
 #include <string>
 
 #include "editor/terminal/terminal_test_support.h"
+#include "platform/temp_dir.h"
 
 namespace {
 
@@ -34,9 +35,7 @@ class CallerIdentityTest : public TerminalTest {
     TerminalTest::TearDown();
   }
   void write(const std::string& name, const std::string& text) {
-    std::FILE* f = std::fopen(name.c_str(), "wb");
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
+    TempDir::write(name, text);
   }
   std::string nameFromLog(const std::string& log) {
     write("SYSTEM.LOG", log);

@@ -1,8 +1,8 @@
 #include "editor/loop/draft_store.h"
 
 #include <cstdint>
-#include <cstdio>
 
+#include "editor/message/text_helpers.h"
 #include "platform/dos_file.h"
 #include "platform/host_env.h"
 #include "platform/sha256.h"
@@ -15,25 +15,24 @@ constexpr std::size_t HASH_DIGITS = 32;
 // Longer than any owner line of a caller's name (60 bytes, each as %XX at worst).
 constexpr std::size_t OWNER_LINE_MAX = 255;
 
-char folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 // The name as the BBS compares names: blanks around it and case do not count.
 std::string comparable(std::string_view name) {
   std::string out;
-  for (char c : trimmed(name)) out += folded(c);
+  for (char c : trimmed(name)) out += upCaseAscii(c);
+  return out;
+}
+
+// The low `digits` hex digits of value, upper case.
+std::string hexDigits(std::uint32_t value, int digits) {
+  std::string out(static_cast<std::size_t>(digits), '0');
+  for (std::size_t i = out.size(); i-- > 0; value >>= 4) out[i] = "0123456789ABCDEF"[value & 0xF];
   return out;
 }
 
 std::string readablePart(std::string_view name) {
   std::string part;
   for (char c : name.substr(0, NAME_PART_MAX)) {
-    char f = folded(c);
+    char f = upCaseAscii(c);
     part += (f >= 'A' && f <= 'Z') || (f >= '0' && f <= '9') ? f : '_';
   }
   return part;
@@ -47,9 +46,7 @@ std::string earlierDraftFileName(std::string_view callerName) {
     h ^= static_cast<std::uint8_t>(c);
     h *= 16777619u;
   }
-  char hash[9];
-  std::snprintf(hash, sizeof hash, "%08X", static_cast<unsigned>(h));
-  return "PLKDRAFT-" + readablePart(trimmed(callerName)) + "-" + hash + ".TXT";
+  return "PLKDRAFT-" + readablePart(trimmed(callerName)) + "-" + hexDigits(h, 8) + ".TXT";
 }
 
 std::string inDraftDirectory(const std::string& name) {
@@ -81,9 +78,8 @@ std::string draftOwnerLine(std::string_view callerName) {
   for (char c : trimmed(callerName)) {
     auto b = static_cast<std::uint8_t>(c);
     if (b < 0x20 || b == 0x7F || c == '%') {
-      char escaped[4];
-      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned>(b));
-      line += escaped;
+      line += '%';
+      line += hexDigits(b, 2);
     } else {
       line += c;
     }

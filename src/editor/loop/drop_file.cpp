@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "editor/message/text_helpers.h"
 #include "platform/dos_file.h"
 #include "platform/host_env.h"
 
@@ -34,11 +35,7 @@ bool splitInfoLines(std::string_view text, std::vector<std::string_view>& lines,
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
+std::string_view trim(std::string_view s) { return trimmed(s, BLANKS_AND_TABS); }
 
 // A whole non-negative decimal number up to `max`.
 bool number(std::string_view s, std::int64_t max, std::int64_t& value) {

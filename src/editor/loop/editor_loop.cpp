@@ -238,7 +238,6 @@ void newMessage() {
   editor.showSoftEnds = session.localFileMode;
   editor.savedLineText.clear();
   editor.savedLineNumber = -1;
-  editor.priorLineNumber = -1;
 
   paintFrame();
   keyInput.uploadDetector = 0;

@@ -69,13 +69,9 @@ std::string formatMessage(const UnstoredLine* unstored, MessageFormat format) {
   return out;
 }
 
-DosError writeMessageFile(std::string_view dosName, const UnstoredLine* unstored) {
-  // Whole or not at all: the BBS's replied message stays if the disk fills.
-  return dosReplaceFile(dosName, formatMessage(unstored));
-}
-
 DosError writeBbsMessageFile(const BbsMessage& message, const UnstoredLine* unstored) {
   std::string text = inFileCharset(formatMessage(unstored, messageFormatFor(message)), message.utf8File);
+  // Whole or not at all: the BBS's replied message stays if the disk fills.
   DosError error = dosReplaceFile(message.messageFile, text);
   // The WWIV style counts the message saved by RESULT.ED, so it comes after the message.
   if (error == DOS_OK && message.style == BbsStyle::wwiv) error = writeResultEd(message);

@@ -36,12 +36,9 @@ MessageFormat messageFormatFor(const BbsMessage& message);
 // lines after the last text are left out. Without the trailer every line ends CR LF.
 std::string formatMessage(const UnstoredLine* unstored = nullptr, MessageFormat format = {});
 
-// Creates or replaces the file with formatMessage(); the first error of create, write or
-// close, DOS_OK when all went through.
-DosError writeMessageFile(std::string_view dosName, const UnstoredLine* unstored = nullptr);
-
-// The message file the BBS named, in its charset and form, whole or not at all; then
-// RESULT.ED in the WWIV style.
+// The message file the BBS named, in its charset and form, whole or not at all (the
+// first error of create, write or close; DOS_OK when all went through); then RESULT.ED
+// in the WWIV style.
 DosError writeBbsMessageFile(const BbsMessage& message, const UnstoredLine* unstored = nullptr);
 
 // Writes the message file and ends with exit code 0; an empty message ends with 1 and writes

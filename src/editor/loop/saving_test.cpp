@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/message/line_store.h"
@@ -66,21 +67,27 @@ TEST_F(FormatTest, TheLineTheHeapCouldNotTakeIsSavedInItsPlace) {
 
 class MessageFileTest : public FormatTest {
  protected:
+  // Saved as the door saves a plain BBS's message, under the given name.
+  static DosError save(std::string name) {
+    BbsMessage plain;
+    plain.messageFile = std::move(name);
+    return writeBbsMessageFile(plain);
+  }
   TempDir dir;
 };
 
 TEST_F(MessageFileTest, ReplacesAnExistingMessageFile) {
   TempDir::write("MSGTMP", "the replied message, much longer than the new one\r\n");
   storeLine(String255("new"), 1, hard);
-  EXPECT_EQ(writeMessageFile(MESSAGE_FILE), DOS_OK);
+  EXPECT_EQ(save(MESSAGE_FILE), DOS_OK);
   EXPECT_EQ(TempDir::read("MSGTMP"), "new \r\n \r\n");
 }
 
 TEST_F(MessageFileTest, FailuresAreReported) {
   storeLine(String255("text"), 1, hard);
   std::filesystem::create_directory("MSGTMP");
-  EXPECT_EQ(writeMessageFile(MESSAGE_FILE), DOS_ACCESS_DENIED);
-  EXPECT_EQ(writeMessageFile("/dev/full"), DOS_ACCESS_DENIED);  // a device is no message file
+  EXPECT_EQ(save(MESSAGE_FILE), DOS_ACCESS_DENIED);
+  EXPECT_EQ(save("/dev/full"), DOS_ACCESS_DENIED);  // a device is no message file
 }
 
 TEST_F(MessageFileTest, AFailedSaveLeavesTheRepliedMessageWhole) {
@@ -89,7 +96,7 @@ TEST_F(MessageFileTest, AFailedSaveLeavesTheRepliedMessageWhole) {
   for (int i = 1; i <= 40; ++i) storeLine(String255(std::string(70, 'x')), i, hard);
   {
     FileSizeLimit limit(1024);
-    EXPECT_EQ(writeMessageFile(MESSAGE_FILE), DOS_WRITE_FAULT);
+    EXPECT_EQ(save(MESSAGE_FILE), DOS_WRITE_FAULT);
   }
   EXPECT_EQ(TempDir::read("MSGTMP"), replied);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1) << "no temporary file left";

@@ -199,7 +199,7 @@ void loadConfiguration() {
     detail += read.error != DOS_OK ? ": error " + std::to_string(read.error) + ")" : ")";
     configurationFault("Bad configuration file. Run PLKINST.", detail);
   }
-  config = record;
+  useConfig(record);
 }
 
 namespace {

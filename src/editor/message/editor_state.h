@@ -27,14 +27,12 @@ struct EditorState {
   bool insertMode = true;
   bool showSoftEnds = false;       // mark soft line ends with ">" in column 78
 
-  // The current line as it was when the cursor entered it, and the line most recently
-  // deleted; a number of -1 means there is none. The saved line holds a whole string:
-  // a quoted line keeps its own length, and restoring must bring all of it back.
+  // The current line as it was when the cursor entered it; a number of -1 means there
+  // is none. The saved line holds a whole string: a quoted line keeps its own length,
+  // and restoring must bring all of it back.
   String255 savedLineText;
   LineEnd savedLineKind = hard;
   std::int32_t savedLineNumber = -1;
-  PString<80> priorLineText;
-  std::int32_t priorLineNumber = -1;
 };
 
 extern EditorState editor;

@@ -33,9 +33,10 @@ void releaseLine(std::uint8_t*& slot) {
 // Empty lines all read as this one string; its data is never null, so copying it is
 // always defined.
 constexpr char EMPTY_LINE[1] = "";
+constexpr std::string_view EMPTY_TEXT(EMPTY_LINE);
 
 std::string_view viewOf(const std::uint8_t* line) {
-  if (!line) return std::string_view(EMPTY_LINE, 0);
+  if (!line) return EMPTY_TEXT;
   return std::string_view(reinterpret_cast<const char*>(line + 1), line[0]);
 }
 
@@ -184,7 +185,7 @@ void deleteAt(LineStore& store, std::int32_t n) {
 }
 
 bool storeLine(const String255& text, std::int32_t n, LineEnd kind) {
-  if (text.empty()) return storeText(messageStore, n, std::string_view(EMPTY_LINE, 0));
+  if (text.empty()) return storeText(messageStore, n, EMPTY_TEXT);
   // The LineEnd byte must survive: a 255-byte text gives up its last byte for it.
   std::uint8_t stored[256];
   const std::size_t length = text.length() < 255 ? text.length() : 254;
@@ -229,8 +230,6 @@ void deleteLine(std::int32_t n) {
   deleteAt(messageStore, n);
   if (kind == hard && n > 1) setLineEnd(n - 1, hard);
   editor.currentColumn = 1;
-  editor.priorLineText = editor.savedLineText;
-  editor.priorLineNumber = editor.savedLineNumber;
   editor.savedLineNumber = -1;
 }
 

@@ -105,7 +105,7 @@ TEST_F(LineStoreTest, RandomEditsMatchAVectorModel) {
     const std::int32_t n = 1 + static_cast<std::int32_t>(rng() % 170);
     switch (rng() % 7) {
       case 0: case 1: case 2: {
-        std::string text = (rng() % 5 == 0) ? "" : std::string(rng() % 60, 'a' + step % 26);
+        std::string text = (rng() % 5 == 0) ? "" : std::string(rng() % 60, static_cast<char>('a' + step % 26));
         ASSERT_TRUE(storeText(deletedLines, n, text));
         at(n) = text;
         break;
@@ -230,15 +230,13 @@ TEST_F(LineStoreTest, InsertLineHardensTheLineAboveEvenWhenItFails) {
   EXPECT_EQ(kind, soft);
 }
 
-TEST_F(LineStoreTest, DeleteLineHandsTheSavedLineOn) {
+TEST_F(LineStoreTest, DeleteLineForgetsTheSavedLine) {
   fillMessage(3);
   editor.currentColumn = 30;
   editor.savedLineText = "L2 as entered";
   editor.savedLineNumber = 2;
   deleteLine(2);
   EXPECT_EQ(editor.currentColumn, 1);
-  EXPECT_EQ(editor.priorLineText.str(), "L2 as entered");
-  EXPECT_EQ(editor.priorLineNumber, 2);
   EXPECT_EQ(editor.savedLineNumber, -1);
   EXPECT_EQ(message(), (std::vector<std::string>{"L1", "L3"}));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/message/reply_lines.h"
+#include "editor/message/text_helpers.h"
 
 namespace {
 
@@ -14,20 +15,6 @@ constexpr std::size_t MAX_PREFIX_INITIALS = 4;
 constexpr std::size_t MAX_PREFIX_INDENT = 3;
 
 bool isAsciiAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
-}
-
 bool endsWithIgnoringCase(std::string_view s, std::string_view end) {
   return s.size() >= end.size() && equalsIgnoringCase(s.substr(s.size() - end.size()), end);
 }
@@ -84,12 +71,12 @@ std::string authorInitials(std::string_view name) {
   if (letters.empty()) return "";
   if (letters.size() == 1) {
     std::string one = letters[0].substr(0, 2);
-    one[0] = asciiUpper(one[0]);
+    one[0] = upCaseAscii(one[0]);
     return one;
   }
   if (letters.size() > 3) letters.erase(letters.begin() + 2, letters.end() - 1);
   std::string initials;
-  for (const std::string& w : letters) initials += asciiUpper(w[0]);
+  for (const std::string& w : letters) initials += upCaseAscii(w[0]);
   return initials;
 }
 

@@ -10,20 +10,22 @@ bool matchesAt(const std::uint8_t* at, const std::uint8_t* pattern, int patternL
 
 }  // namespace
 
-bool charInSet(std::uint8_t c, std::string_view set) {
-  return set.find(static_cast<char>(upCaseAscii(c))) != std::string_view::npos;
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upCaseAscii(a[i]) != upCaseAscii(b[i])) return false;
+  return true;
+}
+
+std::string_view trimmed(std::string_view s, std::string_view blanks) {
+  const std::size_t first = s.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(blanks) - first + 1);
 }
 
 int searchForward(const std::uint8_t* buffer, int length, const std::uint8_t* pattern, int patternLength) {
   if (patternLength <= 0 || patternLength > length) return -1;
   for (int i = 0; i <= length - patternLength; ++i)
-    if (matchesAt(buffer + i, pattern, patternLength)) return i;
-  return -1;
-}
-
-int searchBackward(const std::uint8_t* buffer, int length, const std::uint8_t* pattern, int patternLength) {
-  if (patternLength <= 0 || patternLength > length) return -1;
-  for (int i = length - patternLength; i >= 0; --i)
     if (matchesAt(buffer + i, pattern, patternLength)) return i;
   return -1;
 }
@@ -54,10 +56,6 @@ String255 expandTabs(const String255& s, int tabSize) { return String255(expandT
 
 std::string expandTabsUncut(std::string_view s, int tabSize) {
   return expandTabsUpTo(s, tabSize, std::string::npos);
-}
-
-bool sameBytes(const std::uint8_t* a, const std::uint8_t* b, int n) {
-  return n > 0 && std::memcmp(a, b, static_cast<std::size_t>(n)) == 0;
 }
 
 std::string rightAligned(std::int32_t value, std::size_t width) {

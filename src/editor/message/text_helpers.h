@@ -15,6 +15,17 @@
 inline std::uint8_t upCaseAscii(std::uint8_t c) {
   return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - ('a' - 'A')) : c;
 }
+inline char upCaseAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+
+// The same text, a-z and A-Z alike.
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
+// Blanks around a field: names and quoted lines are trimmed of the blank alone, the
+// lines of a BBS's files of TABs as well.
+constexpr std::string_view BLANKS = " ";
+constexpr std::string_view BLANKS_AND_TABS = " \t";
+// The text without the given blanks at either end.
+std::string_view trimmed(std::string_view s, std::string_view blanks = BLANKS);
 
 template <std::size_t N>
 void trimRight(PString<N>& s) {
@@ -51,20 +62,6 @@ void alignRight(PString<N>& s, int width) {
   s.len = static_cast<std::uint8_t>(width);
 }
 
-template <std::size_t N, std::size_t M>
-void appendText(PString<N>& s, const PString<M>& t) {
-  s.append(t.view());
-}
-template <std::size_t N>
-void appendText(PString<N>& s, std::string_view t) {
-  s.append(t);
-}
-
-template <std::size_t N>
-void appendChar(PString<N>& s, std::uint8_t c) {
-  s.push_back(c);
-}
-
 // The text from 1-based position pos to the end; empty when pos is 0 or past the end.
 template <std::size_t N>
 PString<N> restFrom(const PString<N>& s, std::int32_t pos) {
@@ -73,13 +70,9 @@ PString<N> restFrom(const PString<N>& s, std::int32_t pos) {
   return rest;
 }
 
-// c, upper-cased, occurs in set ("y" matches "YyNn").
-bool charInSet(std::uint8_t c, std::string_view set);
-
-// Offset of the first (last) occurrence of the pattern, or -1; -1 also when the pattern
-// is empty or longer than the buffer. Letters compare across case, other bytes exactly.
+// Offset of the first occurrence of the pattern, or -1; -1 also when the pattern is
+// empty or longer than the buffer. Letters compare across case, other bytes exactly.
 int searchForward(const std::uint8_t* buffer, int length, const std::uint8_t* pattern, int patternLength);
-int searchBackward(const std::uint8_t* buffer, int length, const std::uint8_t* pattern, int patternLength);
 
 // TABs replaced by blanks up to the next multiple of tabSize (output columns from 0);
 // the copy ends at 255 characters, and at a TAB whose stop would be 256 or more.
@@ -87,9 +80,6 @@ int searchBackward(const std::uint8_t* buffer, int length, const std::uint8_t* p
 String255 expandTabs(const String255& s, int tabSize);
 // The same without the 255-character end, for text longer than one string.
 std::string expandTabsUncut(std::string_view s, int tabSize);
-
-// The first n bytes are equal; false when n is 0.
-bool sameBytes(const std::uint8_t* a, const std::uint8_t* b, int n);
 
 // The value in decimal, blanks in front up to width (a status field).
 std::string rightAligned(std::int32_t value, std::size_t width);

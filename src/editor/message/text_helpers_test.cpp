@@ -45,57 +45,45 @@ TEST(TextHelpers, TrimPadAlign) {
   EXPECT_EQ(small.str(), "  ab");
 }
 
-TEST(TextHelpers, AppendAndRest) {
-  PString<8> s("ab");
-  appendText(s, String255("cd"));
-  appendText(s, "ef");
-  appendChar(s, 'g');
-  EXPECT_EQ(s.str(), "abcdefg");
-
+TEST(TextHelpers, RestFrom) {
   struct Case { std::int32_t pos; const char* rest; };
   for (const Case& c : {Case{0, ""}, Case{1, "hello"}, Case{3, "llo"}, Case{5, "o"}, Case{6, ""}, Case{-2, ""}})
     EXPECT_EQ(restFrom(String255("hello"), c.pos).str(), c.rest) << c.pos;
-}
-
-TEST(TextHelpers, CharInSetUpcasesOnlyTheCharacter) {
-  struct Case { char c; const char* set; bool in; };
-  const Case cases[] = {
-      {'y', "YyNn", true}, {'Y', "YN", true}, {'n', "YN", true}, {'q', "YN", false},
-      {'y', "yn", false},  // the character is upper-cased, the set is taken as it stands
-      {'1', "123", true},  {'x', "", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(charInSet(static_cast<std::uint8_t>(c.c), c.set), c.in) << c.c << c.set;
 }
 
 int forward(const std::string& buffer, const std::string& pattern) {
   return searchForward(reinterpret_cast<const std::uint8_t*>(buffer.data()), static_cast<int>(buffer.size()),
                        reinterpret_cast<const std::uint8_t*>(pattern.data()), static_cast<int>(pattern.size()));
 }
-int backward(const std::string& buffer, const std::string& pattern) {
-  return searchBackward(reinterpret_cast<const std::uint8_t*>(buffer.data()), static_cast<int>(buffer.size()),
-                        reinterpret_cast<const std::uint8_t*>(pattern.data()), static_cast<int>(pattern.size()));
-}
 
 TEST(TextHelpers, SearchesFoldOnlyAsciiLetters) {
-  struct Case { std::string buffer, pattern; int first, last; };
+  struct Case { std::string buffer, pattern; int first; };
   const Case cases[] = {
-      {"Hi BOB", "bob", 3, 3},
-      {"C:\\BBS\\X.EXE", "\\", 2, 6},
-      {"abcabc", "ABC", 0, 3},
-      {"aaa", "aa", 0, 1},
-      {"abc", "abc", 0, 0},
-      {"abc", "abcd", -1, -1},   // longer than the buffer
-      {"abc", "", -1, -1},       // empty pattern
-      {"", "", -1, -1},
-      {"x@y", "`", -1, -1},      // '@' and '`' are not a letter pair
-      {"[z]", "{", -1, -1},      // nor are '[' and '{'
-      {"\x81\x9A", "\x9A", 1, 1},  // u-umlaut and its capital stay different
-      {"\x81", "\x9A", -1, -1},
+      {"Hi BOB", "bob", 3},
+      {"C:\\BBS\\X.EXE", "\\", 2},
+      {"abcabc", "ABC", 0},
+      {"aaa", "aa", 0},
+      {"abc", "abc", 0},
+      {"abc", "abcd", -1},   // longer than the buffer
+      {"abc", "", -1},       // empty pattern
+      {"", "", -1},
+      {"x@y", "`", -1},      // '@' and '`' are not a letter pair
+      {"[z]", "{", -1},      // nor are '[' and '{'
+      {"\x81\x9A", "\x9A", 1},  // u-umlaut and its capital stay different
+      {"\x81", "\x9A", -1},
   };
-  for (const Case& c : cases) {
+  for (const Case& c : cases)
     EXPECT_EQ(forward(c.buffer, c.pattern), c.first) << c.buffer << " / " << c.pattern;
-    EXPECT_EQ(backward(c.buffer, c.pattern), c.last) << c.buffer << " / " << c.pattern;
-  }
+}
+
+TEST(TextHelpers, TrimmedAndCaseBlindCompare) {
+  EXPECT_EQ(trimmed("  John Doe  "), "John Doe");
+  EXPECT_EQ(trimmed("\tJohn\t"), "\tJohn\t");  // the message's text knows no TAB as blank
+  EXPECT_EQ(trimmed(" \tJohn \t", BLANKS_AND_TABS), "John");
+  EXPECT_EQ(trimmed("   "), "");
+  EXPECT_TRUE(equalsIgnoringCase("Anonymous", "aNONYMOUS"));
+  EXPECT_FALSE(equalsIgnoringCase("All", "Alle"));
+  EXPECT_FALSE(equalsIgnoringCase("\x81", "\x9A"));  // u-umlaut has no case here
 }
 
 TEST(TextHelpers, ExpandTabs) {
@@ -118,14 +106,6 @@ TEST(TextHelpers, ExpandTabs) {
   const String255 grown = expandTabs(String255("\t" + std::string(250, 'z')), 8);
   EXPECT_EQ(grown.length(), 255u);
   EXPECT_EQ(grown.str(), std::string(8, ' ') + std::string(247, 'z'));
-}
-
-TEST(TextHelpers, SameBytes) {
-  const std::uint8_t a[] = {1, 2, 3};
-  const std::uint8_t b[] = {1, 2, 4};
-  EXPECT_TRUE(sameBytes(a, b, 2));
-  EXPECT_FALSE(sameBytes(a, b, 3));
-  EXPECT_FALSE(sameBytes(a, a, 0));
 }
 
 }  // namespace

@@ -122,5 +122,4 @@ void joinLines(std::int32_t n) {
 
 void restoreLine() {
   storeLine(editor.savedLineText, editor.currentLine, editor.savedLineKind);
-  editor.priorLineNumber = -1;
 }

@@ -252,11 +252,9 @@ TEST_F(WrapTest, RestoreBringsBackTheLineAsTheCursorFoundIt) {
   editor.savedLineText = "original text";
   editor.savedLineKind = soft;
   editor.savedLineNumber = 1;
-  editor.priorLineNumber = 4;
   storeLine(String255("changed"), 1, hard);
   restoreLine();
   EXPECT_EQ(message(), (std::vector<Line>{{"original text", soft}}));
-  EXPECT_EQ(editor.priorLineNumber, -1);
 }
 
 TEST_F(WrapTest, AHardLineThatCannotGetANewLineKeepsItsWords) {

@@ -100,10 +100,6 @@ void moveCursor(int col, int row) {
   sendChar('f');
 }
 
-void moveCursorIfNeeded(int col, int row) {
-  if (screen.termCol != col || screen.termRow != row) moveCursor(col, row);
-}
-
 void ringBell() { sendChar(0x07); }
 
 void beginLocalStatusRow(int column) {
@@ -136,7 +132,7 @@ namespace {
 void sendColour(int index) {
   // What the colour means on the sysop's screen, in the form every terminal reads alike:
   // a terminal of today shows the PC's "4" (blue) as underline.
-  sendEscape("[" + standardSgr(colourAttribute(colors(config, index).view())) + "m");
+  sendEscape("[" + configColours[static_cast<std::size_t>(index)] + "m");
 }
 
 }  // namespace

@@ -47,7 +47,6 @@ void sendString(std::string_view text);
 void sendNumber(std::int32_t value);
 void sendLocalNumber(std::uint32_t value);
 void moveCursor(int col, int row);
-void moveCursorIfNeeded(int col, int row);
 void ringBell();
 // The terminal's own colours back; the colour the refresh tracks stays as it was.
 void sendAttributesOff();

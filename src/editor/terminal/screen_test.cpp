@@ -231,6 +231,18 @@ TEST_F(ScreenTest, ColourFollowsTheRowAndTheTimeField) {
   EXPECT_EQ(link.take(), "\x1b[C\x1b[0;1;36mT" + at(2, 47) + "\x1b[0;1;34ma\x1b[0;1;5;34mb\r\n");
 }
 
+// The colours are parsed once, where the configuration is taken: another one brings
+// its own colours.
+TEST_F(ScreenTest, ColoursFollowTheConfigurationTaken) {
+  ConfigRecord record = makeDefaultConfig();
+  record.colorTitle = "0;4;41";
+  useConfig(record);
+  setCursorPosition(1, 3);
+  setScreenText(2, 1, "T");
+  refreshAll();
+  EXPECT_NE(link.take().find("\x1b[0;34;41mT"), std::string::npos);
+}
+
 TEST_F(ScreenTest, TextPastTheLastColumnIsDropped) {
   setScreenText(78, 5, "abcdef");
   EXPECT_EQ(screen.desiredScreen[4][77], 'a');

@@ -2,3 +2,9 @@
 
 SessionState session;
 ConfigRecord config = makeDefaultConfig();
+StandardColours configColours = standardColours(config);
+
+void useConfig(const ConfigRecord& record) {
+  config = record;
+  configColours = standardColours(record);
+}

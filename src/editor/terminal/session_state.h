@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "config/colour_sgr.h"
 #include "config/config_record.h"
 #include "platform/pstring.h"
 
@@ -40,3 +41,7 @@ struct SessionState {
 
 extern SessionState session;
 extern ConfigRecord config;  // PENLARK.CFG as read at start-up
+// config's colours as the caller's line gets them.
+extern StandardColours configColours;
+// Takes a configuration: the record and its colours together.
+void useConfig(const ConfigRecord& record);

@@ -44,7 +44,7 @@ class FakeFossil : public FossilDriver {
   bool echoToStderr = false;
   void transmit(std::uint16_t, std::uint8_t ch) override {
     sent.push_back(static_cast<char>(ch));
-    if (echoToStderr) std::fputc(ch, stderr);
+    if (echoToStderr) (void)std::fputc(ch, stderr);  // a debugging aid: what is lost costs nothing
   }
   std::uint8_t receive(std::uint16_t) override {
     std::uint8_t b = static_cast<std::uint8_t>(input.front());
@@ -63,7 +63,8 @@ class FakeFossil : public FossilDriver {
         bursts.pop_front();
       }
     } else if (++idlePolls > 2000000) {
-      std::fprintf(stderr, "FakeFossil: the editor waits for a key the test never sends\n");
+      // The abort fails the test whether or not the reason gets out.
+      (void)std::fprintf(stderr, "FakeFossil: the editor waits for a key the test never sends\n");
       std::abort();
     }
     return s;
@@ -92,7 +93,7 @@ class TerminalTest : public ::testing::Test {
   FakeFossil link;
 
   void SetUp() override {
-    config = makeDefaultConfig();
+    useConfig(makeDefaultConfig());
     session = SessionState();
     session.params.baudRate = 2400;
     session.linkOpen = session.remoteInput = session.remoteOutput = true;

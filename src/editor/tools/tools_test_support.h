@@ -52,7 +52,8 @@ class ScriptedCaller : public FakeFossil {
     std::uint16_t s = FOSSIL_CARRIER | FOSSIL_TX_ROOM | FOSSIL_TX_EMPTY;
     if (!keys.empty()) return s | FOSSIL_DATA_READY;
     if (std::chrono::steady_clock::now() - lastKey_ > std::chrono::seconds(3)) {
-      std::fprintf(stderr, "key script exhausted: the code under test waits for another key\n");
+      // The abort fails the test whether or not the reason gets out.
+      (void)std::fprintf(stderr, "key script exhausted: the code under test waits for another key\n");
       std::abort();
     }
     return s;

@@ -47,14 +47,14 @@ void menuCreate(Menu& m, std::vector<std::uint16_t> exitKeys, MenuItemText itemT
 }
 
 void menuSubMenu(Menu& m, int left, int top, int helpRow, MenuOrientation orientation, const TuiFrame& frame,
-                 const MenuColors& colors, std::string header) {
+                 const MenuColours& colours, std::string header) {
   MenuLevel l;
   l.left = left;
   l.top = top;
   l.helpRow = helpRow;
   l.orientation = orientation;
   l.frame = frame;
-  l.colors = colors;
+  l.colours = colours;
   l.header = std::move(header);
   int index = static_cast<int>(m.levels.size());
   if (!m.building.empty()) {

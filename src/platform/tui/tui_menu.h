@@ -18,8 +18,8 @@ enum class MenuOrientation : std::uint8_t { vertical, horizontal };
 
 // Eight attributes: frame, header, body, selected item, hot letter, help line, and two
 // that are kept as given.
-using MenuColors = std::array<std::uint8_t, 8>;
-enum MenuColorIndex { MENU_FRAME = 0, MENU_HEADER, MENU_BODY, MENU_SELECTED, MENU_HOT, MENU_HELP };
+using MenuColours = std::array<std::uint8_t, 8>;
+enum MenuColourIndex { MENU_FRAME = 0, MENU_HEADER, MENU_BODY, MENU_SELECTED, MENU_HOT, MENU_HELP };
 
 struct MenuItem {
   std::string label;
@@ -34,7 +34,7 @@ struct MenuLevel {
   int left = 1, top = 1, helpRow = TUI_ROWS;
   MenuOrientation orientation = MenuOrientation::vertical;
   TuiFrame frame = FRAME_SINGLE;
-  MenuColors colors{};
+  MenuColours colours{};
   std::string header;
   int width = 0;  // 0: from the longest label
   std::vector<MenuItem> items;
@@ -63,7 +63,7 @@ struct MenuResult {
 void menuCreate(Menu& m, std::vector<std::uint16_t> exitKeys, MenuItemText itemText);
 // The first call makes the top level; each later one a sub-menu of the item added last.
 void menuSubMenu(Menu& m, int left, int top, int helpRow, MenuOrientation orientation, const TuiFrame& frame,
-                 const MenuColors& colors, std::string header);
+                 const MenuColours& colours, std::string header);
 void menuSetWidth(Menu& m, int width);
 void menuAddItem(Menu& m, std::string label, int pos, int hotPos, int number, std::string help);
 void menuEndSubMenu(Menu& m);

@@ -8,17 +8,17 @@
 
 namespace {
 
-constexpr MenuColors COLORS{0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0, 0};
+constexpr MenuColours COLOURS{0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0, 0};
 
 // A bar with File (a pull-down with Open, Recent (a pull-down), Dup) and Quit.
 void buildSample(Menu& m) {
   menuCreate(m, {KEY_F10}, nullptr);
-  menuSubMenu(m, 10, 2, 25, MenuOrientation::horizontal, FRAME_SINGLE, COLORS, " Bar ");
+  menuSubMenu(m, 10, 2, 25, MenuOrientation::horizontal, FRAME_SINGLE, COLOURS, " Bar ");
   menuAddItem(m, " File ", 2, 2, 0, "file help");
-  menuSubMenu(m, 11, 4, 25, MenuOrientation::vertical, FRAME_SINGLE, COLORS, "");
+  menuSubMenu(m, 11, 4, 25, MenuOrientation::vertical, FRAME_SINGLE, COLOURS, "");
   menuAddItem(m, "Open", 1, 1, 1, "open help");
   menuAddItem(m, "Recent", 2, 1, 2, "recent help");
-  menuSubMenu(m, 20, 6, 25, MenuOrientation::vertical, FRAME_SINGLE, COLORS, "");
+  menuSubMenu(m, 20, 6, 25, MenuOrientation::vertical, FRAME_SINGLE, COLOURS, "");
   menuAddItem(m, "First", 1, 1, 3, "first help");
   menuAddItem(m, "Second", 2, 1, 4, "second help");
   menuEndSubMenu(m);

@@ -20,7 +20,7 @@ int lastRow(const MenuLevel& l) {
 void drawItems(const Menu& m, const MenuLevel& l) {
   bool horizontal = l.orientation == MenuOrientation::horizontal;
   TuiRect box = menuLevelRect(l);
-  if (horizontal) tuiFillRect(TuiRect{box.x1 + 1, box.y1 + 1, box.x2 - 1, box.y1 + 1}, ' ', l.colors[MENU_BODY]);
+  if (horizontal) tuiFillRect(TuiRect{box.x1 + 1, box.y1 + 1, box.x2 - 1, box.y1 + 1}, ' ', l.colours[MENU_BODY]);
   for (std::size_t i = 0; i < l.items.size(); ++i) {
     const MenuItem& it = l.items[i];
     std::string text = menuItemBaseText(l, it);
@@ -29,25 +29,25 @@ void drawItems(const Menu& m, const MenuLevel& l) {
     int row = horizontal ? l.top + 1 : l.top + it.pos;
     if (!horizontal) text = fitted(text, menuInnerWidth(l));
     bool selected = static_cast<int>(i) == l.selected;
-    tuiWriteAt(col, row, text, l.colors[selected ? MENU_SELECTED : MENU_BODY]);
+    tuiWriteAt(col, row, text, l.colours[selected ? MENU_SELECTED : MENU_BODY]);
     int hot = horizontal ? it.hotPos - 1 : it.hotPos;  // sub-menu texts start with a blank
     if (!selected && it.hotPos > 0 && hot < static_cast<int>(text.size()))
-      tuiChangeAttr(col + hot, row, 1, l.colors[MENU_HOT]);
+      tuiChangeAttr(col + hot, row, 1, l.colours[MENU_HOT]);
   }
 }
 
 void drawHelp(const Menu& m) {
   const MenuLevel& l = m.levels[m.open.back()];
   if (l.items.empty() || l.helpRow < 1) return;
-  tuiWriteAt(1, l.helpRow, fitted(l.items[l.selected].help, TUI_COLS), l.colors[MENU_HELP]);
+  tuiWriteAt(1, l.helpRow, fitted(l.items[l.selected].help, TUI_COLS), l.colours[MENU_HELP]);
 }
 
 void drawLevel(Menu& m, int index) {
   const MenuLevel& l = m.levels[index];
   TuiRect box = menuLevelRect(l);
   m.below.push_back(tuiSaveRect(box));
-  tuiFillRect(TuiRect{box.x1 + 1, box.y1 + 1, box.x2 - 1, box.y2 - 1}, ' ', l.colors[MENU_BODY]);
-  tuiDrawBox(box, l.frame, l.colors[MENU_FRAME], l.colors[MENU_HEADER], l.header);
+  tuiFillRect(TuiRect{box.x1 + 1, box.y1 + 1, box.x2 - 1, box.y2 - 1}, ' ', l.colours[MENU_BODY]);
+  tuiDrawBox(box, l.frame, l.colours[MENU_FRAME], l.colours[MENU_HEADER], l.header);
   drawItems(m, l);
 }
 

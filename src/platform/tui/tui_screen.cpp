@@ -25,7 +25,7 @@ void putCell(int col, int row, std::uint8_t ch, std::uint8_t attr) {
   if (!haveCells() || !onScreen(col, row)) return;
   std::uint8_t* c = cell(col, row);
   c[0] = ch;
-  c[1] = tuiMapColor(attr);
+  c[1] = tuiMapColour(attr);
 }
 
 void syncCursor() {
@@ -43,12 +43,10 @@ void tuiInit() {
   consoleCursor(ts.cursorCol, ts.cursorRow);
 }
 
-int tuiVideoMode() { return ts.videoMode; }
-
 bool tuiMonochrome() { return ts.videoMode == 2 || ts.videoMode == 7; }
 
-std::uint8_t tuiMapColor(std::uint8_t attr) {
-  if (!ts.mapColors || !tuiMonochrome()) return attr;
+std::uint8_t tuiMapColour(std::uint8_t attr) {
+  if (!ts.mapColours || !tuiMonochrome()) return attr;
   std::uint8_t blink = attr & 0x80;
   std::uint8_t bright = attr & 0x08;
   int fg = attr & 7;
@@ -83,7 +81,7 @@ void tuiWriteInWindow(int col, int row, std::string_view text, std::uint8_t attr
 
 void tuiChangeAttr(int col, int row, int count, std::uint8_t attr) {
   for (int i = 0; i < count && haveCells(); ++i) {
-    if (onScreen(col + i, row)) cell(col + i, row)[1] = tuiMapColor(attr);
+    if (onScreen(col + i, row)) cell(col + i, row)[1] = tuiMapColour(attr);
   }
 }
 

@@ -46,7 +46,7 @@ struct TuiScreenState {
   std::uint8_t* cells = nullptr;
   bool onConsole = false;  // cursor and key reads go to the local console
   int videoMode = 3;
-  bool mapColors = true;  // on a monochrome screen attributes are mapped to what it shows
+  bool mapColours = true;  // on a monochrome screen attributes are mapped to what it shows
   TuiRect window;         // the active window
   int cursorCol = 1;      // absolute
   int cursorRow = 1;
@@ -59,11 +59,10 @@ extern TuiScreenState tuiScreen;
 
 // On the local console: its screen array, its video mode, its keyboard.
 void tuiInit();
-int tuiVideoMode();
 bool tuiMonochrome();
 // The attribute a cell gets: on a monochrome screen with the mapping on, colours become
 // the normal, bright or reverse attributes it can show.
-std::uint8_t tuiMapColor(std::uint8_t attr);
+std::uint8_t tuiMapColour(std::uint8_t attr);
 
 std::uint8_t tuiCharAt(int col, int row);
 std::uint8_t tuiAttrAt(int col, int row);

@@ -1,4 +1,4 @@
-#include "installer/color_codes.h"
+#include "installer/colour_codes.h"
 
 std::uint8_t parseColor(std::string_view text) { return colourAttribute(text); }
 
