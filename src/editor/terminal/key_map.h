@@ -26,6 +26,6 @@ KeyMapStep feedKeyMap(KeyMapDecoder& decoder, std::uint8_t byte);
 
 // The command of a local extended key (the scan code after byte 0); CMD_NONE for keys
 // without one. Alt-1 ... Alt-9 are handled by readCommand, which also starts the macro.
-EditCommand commandForScanCode(std::uint8_t scan);
+EditCommand commandForScanCode(std::uint8_t code);
 // Letters to upper case, control bytes 01h-1Fh to the letter 40h higher.
 std::uint8_t upCaseForPrefix(std::uint8_t b);
