@@ -62,6 +62,7 @@ XtermKey letterKey(std::uint8_t final) {
 
 XtermKeyPress withModifier(XtermKey key, int modifier) {
   XtermKeyPress press;
+  if (key == XtermKey::none) return press;
   press.key = key;
   int m = modifier > 1 ? modifier - 1 : 0;
   press.shift = (m & 1) != 0;
