@@ -152,7 +152,7 @@ void settle() {
       screen.waitDrain = false;
       continue;
     }
-    if (refreshStep()) return;
+    if (refreshStep(refreshInputs())) return;
   }
 }
 

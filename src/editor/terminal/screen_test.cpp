@@ -15,6 +15,12 @@ std::string at(int row, int col) {
 
 class ScreenTest : public TerminalTest {
  protected:
+  // What the key wait passes when no key or macro waits: the session's burst.
+  static RefreshInputs inputs() {
+    RefreshInputs in;
+    in.budget = session.refreshBudget;
+    return in;
+  }
   // A terminal that already shows what desiredScreen holds, cursor and colour at rest.
   void settle() {
     refreshAll();
@@ -28,9 +34,9 @@ class ScreenTest : public TerminalTest {
 
 TEST_F(ScreenTest, UpToDateScreenSendsOnlyTheCursorRest) {
   setCursorPosition(10, 5);
-  EXPECT_TRUE(refreshStep());
+  EXPECT_TRUE(refreshStep(inputs()));
   EXPECT_EQ(link.take(), at(5, 10));
-  EXPECT_TRUE(refreshStep());
+  EXPECT_TRUE(refreshStep(inputs()));
   EXPECT_EQ(link.take(), "");
 }
 
@@ -55,7 +61,7 @@ TEST_F(ScreenTest, CutRowEndIsOneEraseAndOneChangedCell) {
   settle();
   putRow(12, std::string(9, 'x'));
   screen.sentCells = 0;
-  EXPECT_FALSE(refreshRow(12));
+  EXPECT_FALSE(refreshRow(12, inputs()));
   EXPECT_EQ(link.take(), at(12, 10) + "\x1b[K");
   EXPECT_EQ(screen.sentCells, 1);
 }
@@ -68,7 +74,7 @@ TEST_F(ScreenTest, BlankBeforeKeptTextIsSentAsABlank) {
   putRow(8, row);
   settle();
   setScreenChar(70, 8, ' ');
-  EXPECT_FALSE(refreshRow(8));
+  EXPECT_FALSE(refreshRow(8, inputs()));
   EXPECT_EQ(link.take(), at(8, 70) + " ");
 }
 
@@ -76,7 +82,7 @@ TEST_F(ScreenTest, BudgetEndsTheBurstAtTheCellPastIt) {
   session.refreshBudget = 24;
   setCursorPosition(1, 3);
   for (int r = 3; r <= 24; ++r) putRow(r, std::string(76, 'a' + r % 26));
-  EXPECT_FALSE(refreshStep());
+  EXPECT_FALSE(refreshStep(inputs()));
   EXPECT_TRUE(screen.waitDrain);
   std::string first = link.take();
   // 24 cells of row 3 went out; the 25th waits for the drain.
@@ -84,7 +90,7 @@ TEST_F(ScreenTest, BudgetEndsTheBurstAtTheCellPastIt) {
   EXPECT_EQ(screen.sentScreen[2][24], ' ');
 
   screen.waitDrain = false;
-  EXPECT_FALSE(refreshStep());
+  EXPECT_FALSE(refreshStep(inputs()));
   EXPECT_EQ(link.take(), std::string(24, 'a' + 3 % 26));
 
   refreshAll();
@@ -106,13 +112,13 @@ TEST_F(ScreenTest, BurstOfScatteredCellsEndsOnItsBytes) {
     expected += step;
     ++cells;
   }
-  EXPECT_FALSE(refreshStep());
+  EXPECT_FALSE(refreshStep(inputs()));
   EXPECT_TRUE(screen.waitDrain);
   EXPECT_EQ(link.take(), expected);
   EXPECT_EQ(screen.sentCells, 0);
   // The next burst begins where this one stopped, with the cell it did not send.
   screen.waitDrain = false;
-  refreshStep();
+  refreshStep(inputs());
   EXPECT_EQ(link.take().substr(0, step.size()), step);
   refreshAll();
   EXPECT_EQ(std::memcmp(screen.desiredScreen, screen.sentScreen, sizeof screen.sentScreen), 0);
@@ -125,11 +131,11 @@ TEST_F(ScreenTest, WordsAfterErasedBlanksCostTheirBytesNotAPositioning) {
   putRow(9, std::string(80, 'z'));
   settle();
   putRow(9, "ab cd");
-  EXPECT_FALSE(refreshRow(9));
+  EXPECT_FALSE(refreshRow(9, inputs()));
   EXPECT_EQ(link.take(), "\x1b[6Bab\x1b[K cd");
   // A gap wider than a positioning is still crossed by one.
   putRow(9, "ab cd         ef");
-  EXPECT_FALSE(refreshRow(9));
+  EXPECT_FALSE(refreshRow(9, inputs()));
   EXPECT_EQ(link.take(), "\x1b[9Cef");
 }
 
@@ -137,9 +143,24 @@ TEST_F(ScreenTest, WaitingKeyStopsARowWithinTenColumns) {
   setCursorPosition(1, 3);
   putRow(20, std::string(80, 'k'));
   link.input = "x";  // a key is waiting
-  EXPECT_TRUE(refreshRow(20));
+  EXPECT_TRUE(refreshRow(20, inputs()));
   std::string out = link.take();
   EXPECT_EQ(out, "\x1b[19B" + MSG_COLOUR + std::string(10, 'k'));
+}
+
+// A playing macro's keys wait as a caller's do; a step told to run to its end gives way
+// to neither.
+TEST_F(ScreenTest, WhatTheKeyWaitSaysDecidesWhetherARowGivesWay) {
+  setCursorPosition(1, 3);
+  putRow(20, std::string(80, 'k'));
+  RefreshInputs in = inputs();
+  in.macroPlaying = true;
+  EXPECT_TRUE(refreshRow(20, in));
+  EXPECT_EQ(link.take(), "\x1b[19B" + MSG_COLOUR + std::string(10, 'k'));
+  in.runToEnd = true;
+  link.input = "x";
+  EXPECT_FALSE(refreshRow(20, in));
+  EXPECT_EQ(link.take(), std::string(70, 'k'));
 }
 
 // Only the columns sent count towards the give-way: a row whose first columns are
@@ -150,7 +171,7 @@ TEST_F(ScreenTest, WaitingKeyLetsARowPastColumnsThatAreAlreadyRight) {
   settle();
   putRow(20, std::string(50, 'k') + "changed");
   link.input = "x";
-  EXPECT_FALSE(refreshRow(20));
+  EXPECT_FALSE(refreshRow(20, inputs()));
   EXPECT_EQ(link.take(), at(20, 51) + "changed");
 }
 
@@ -160,7 +181,7 @@ TEST_F(ScreenTest, KeyDuringRepaintSendsTheCursorHomeAndResumesLater) {
   settle();
   for (int r = 3; r <= 24; ++r) putRow(r, std::string(40, 'w'));
   link.input = "x";
-  refreshStep();  // the cursor row, stopped after 10 columns
+  refreshStep(inputs());  // the cursor row, stopped after 10 columns
   EXPECT_EQ(link.take(), "\r" + std::string(10, 'w'));
   link.input.clear();
   refreshAll();

@@ -120,7 +120,7 @@ class TerminalTest : public ::testing::Test {
         screen.waitDrain = false;
         continue;
       }
-      if (refreshStep()) return;
+      if (refreshStep(refreshInputs())) return;
     }
     ADD_FAILURE() << "the refresh never finished";
   }
