@@ -18,6 +18,7 @@
 #include "editor/terminal/session_clock.h"
 #include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"
+#include "editor/terminal/terminal_reset.h"
 #include "platform/fossil.h"
 #include "platform/host_env.h"
 
@@ -92,16 +93,11 @@ class TerminalTest : public ::testing::Test {
   FakeFossil link;
 
   void SetUp() override {
+    resetTerminalState();
     config = makeDefaultConfig();
-    session = SessionState();
     session.params.baudRate = 2400;
     session.linkOpen = session.remoteInput = session.remoteOutput = true;
     session.refreshBudget = 2000;
-    screen = ScreenState();
-    status = StatusState();
-    keyInput = KeyInputState();
-    sessionClock = ClockState();
-    editor = EditorState();
     fakeClockNow() = 12 * 3600;
     setClockSource(fakeClock);
     sessionClock.sessionDeadline = fakeClockNow() + 30 * 60;
