@@ -1,6 +1,6 @@
 // The caller's screen model and its refresh. Everything drawn goes into desiredScreen;
 // only refreshStep (called from the key wait) sends the difference from sentScreen,
-// in bursts of refreshBudget changed cells, giving way when a key arrives.
+// in bursts of the changed cells the key wait allows, giving way when a key arrives.
 #pragma once
 
 #include <cstdint>
