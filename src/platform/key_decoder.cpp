@@ -45,9 +45,9 @@ constexpr std::uint8_t ALT_LETTER[26] = {
     scan::ALT_O, scan::ALT_P, scan::ALT_Q, scan::ALT_R, scan::ALT_S, scan::ALT_T, scan::ALT_U,
     scan::ALT_V, scan::ALT_W, scan::ALT_X, scan::ALT_Y, scan::ALT_Z};
 
-void scanKey(std::string& keys, std::uint8_t scan) {
+void scanKey(std::string& keys, std::uint8_t code) {
   keys += '\0';
-  keys += static_cast<char>(scan);
+  keys += static_cast<char>(code);
 }
 
 void emitKey(std::string& keys, const XtermKeyPress& press) {
