@@ -182,3 +182,5 @@ void endDescendants(int graceMs, bool hungUpAlready) {
   }
   reapOrphans(0);
 }
+
+void endRunningPrograms() { endDescendants(HANGUP_GRACE_MS, false); }

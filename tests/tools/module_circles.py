@@ -31,10 +31,6 @@ KNOWN_EXCEPTIONS = {
     # The tests of running a program drive the child's terminal and line hand-over,
     # which moves into the stream port with them.
     ("src/platform/run_program", "src/platform/child_program"),
-    # A termination signal ends the programs that run, and the wait for a program asks
-    # whether such a signal is held: the way the session ends is being rebuilt to return
-    # to the top of the program, where both meet.
-    ("src/platform/fault", "src/platform/run_program"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
