@@ -7,15 +7,7 @@
 
 namespace {
 
-class StatusQuestionsTest : public TerminalTest {
- protected:
-  void SetUp() override {
-    TerminalTest::SetUp();
-    session.localEcho = true;
-    session.params.idleLimit = 0;
-    session.callerName = "Jane Doe";
-  }
-};
+using StatusQuestionsTest = TerminalTest;
 
 TEST_F(StatusQuestionsTest, MessageAndPassHandsTheKeyOn) {
   link.input = "\x18";

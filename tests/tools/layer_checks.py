@@ -1,18 +1,29 @@
 #!/usr/bin/python3
-"""Fails when the modules of a layer reach each other in a circle.
+"""Checks that keep the modules inside each layer in order.
 
-A module is a header and its source side by side (with its _test.cpp); it depends on
-another module of its own layer when one of its files includes that module's header.
-The layers themselves run one way through their include roots (CMakeLists.txt); this
-keeps the modules inside each layer one way too, so each can be read, tested and
-replaced from the bottom up.
+    layer_checks.py circles SOURCE_DIR LAYER_DIR...
+    layer_checks.py resets SOURCE_DIR LAYER_DIR...
 
-    module_circles.py SOURCE_DIR LAYER_DIR...
+LAYER_DIR is a layer's folder below SOURCE_DIR (src/platform, src/editor/terminal); a
+folder inside it (src/platform/tui) belongs to the same layer. Each check prints what
+it found wrong and fails, or says all is well.
 
-LAYER_DIR is a layer's folder below SOURCE_DIR (src/platform, src/editor/terminal);
-a folder inside it (src/platform/tui) belongs to the same layer.
+circles: no module reaches itself through the includes of its layer. A module is a
+header and its source side by side (with its _test.cpp); it depends on another module
+of its own layer when one of its files includes that module's header. The layers
+themselves run one way through their include roots (CMakeLists.txt); this keeps the
+modules inside each layer one way too, so each can be read, tested and replaced from
+the bottom up.
+
+resets: no module state is left out of its layer's reset. Each module of the editor
+keeps its state in one global instance (`extern SessionState session;` in its
+header). Tests, fuzzers and benchmarks start a session from the layers' resets
+(resetTerminalState, ...), so a state the reset of its layer does not assign would
+carry one run's leftovers into the next. Each LAYER_DIR that declares such a global
+must hold one *_reset.cpp assigning each.
 """
 
+import glob
 import os
 import re
 import sys
@@ -141,12 +152,8 @@ def one_circle(graph, group):
     return group
 
 
-def main(argv):
-    if len(argv) < 3:
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    source_dir, layer_dirs = argv[1], argv[2:]
-    failed = False
+def check_circles(source_dir, layer_dirs):
+    problems = []
     seen_exceptions = set()
     for layer_dir in layer_dirs:
         graph = layer_graph(source_dir, layer_dir)
@@ -156,20 +163,56 @@ def main(argv):
                     seen_exceptions.add((here, there))
                     del edges[there]
         for group in circles(graph):
-            failed = True
             path = one_circle(graph, group)
-            print(f"circle in {layer_dir}: " + " -> ".join(os.path.basename(m) for m in path))
+            problems.append(f"circle in {layer_dir}: " + " -> ".join(os.path.basename(m) for m in path))
             for here, there in zip(path, path[1:]):
-                print(f"  {graph[here][there]} includes {os.path.basename(there)}.h")
+                problems.append(f"  {graph[here][there]} includes {os.path.basename(there)}.h")
             rest = sorted(set(group) - set(path))
             if rest:
-                print("  also in the circle: " + ", ".join(os.path.basename(m) for m in rest))
+                problems.append("  also in the circle: " + ", ".join(os.path.basename(m) for m in rest))
     for here, there in sorted(KNOWN_EXCEPTIONS - seen_exceptions):
-        failed = True
-        print(f"known exception {here} -> {there} is gone: take it off the list in {argv[0]}")
-    if not failed:
-        print(f"no circle in {len(layer_dirs)} layers")
-    return 1 if failed else 0
+        problems.append(f"known exception {here} -> {there} is gone: take it off the list in {sys.argv[0]}")
+    return problems, f"no circle in {len(layer_dirs)} layers"
+
+
+GLOBAL = re.compile(r"^extern\s+(?!const\b)[\w:<>]+\s+(\w+)\s*;", re.MULTILINE)
+
+
+def check_resets(source_dir, layer_dirs):
+    problems = []
+    for layer_dir in layer_dirs:
+        folder = os.path.join(source_dir, layer_dir)
+        states = {}
+        for header in sorted(glob.glob(os.path.join(folder, "*.h"))):
+            if header.endswith(FIXTURE_ENDING):
+                continue
+            with open(header, encoding="utf-8") as text:
+                for name in GLOBAL.findall(text.read()):
+                    states[name] = os.path.relpath(header, source_dir)
+        if not states:
+            continue
+        resets = sorted(glob.glob(os.path.join(folder, "*_reset.cpp")))
+        if len(resets) != 1:
+            problems.append(f"{layer_dir}: one *_reset.cpp should reset {', '.join(sorted(states))}; found {len(resets)}")
+            continue
+        with open(resets[0], encoding="utf-8") as text:
+            body = text.read()
+        for name, header in sorted(states.items()):
+            if not re.search(rf"^\s*{name}\s*=", body, re.MULTILINE):
+                problems.append(f"{os.path.relpath(resets[0], source_dir)} does not reset `{name}` ({header})")
+    return problems, f"every state of {len(layer_dirs)} layers is reset"
+
+
+CHECKS = {"circles": check_circles, "resets": check_resets}
+
+
+def main(argv):
+    if len(argv) < 4 or argv[1] not in CHECKS:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    problems, all_well = CHECKS[argv[1]](argv[2], argv[3:])
+    print("\n".join(problems) if problems else all_well)
+    return 1 if problems else 0
 
 
 if __name__ == "__main__":
