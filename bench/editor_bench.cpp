@@ -22,6 +22,7 @@
 
 #include "config/config_record.h"
 #include "editor/loop/editor_loop.h"
+#include "editor/loop/editor_reset.h"
 #include "editor/loop/saving.h"
 #include "editor/message/editor_state.h"
 #include "editor/message/line_store.h"
@@ -115,21 +116,15 @@ BenchLine line;
 constexpr char END_PASS[] = "\x0c";
 
 void freshSession(int baud) {
+  resetEditorState();
   useConfig(makeDefaultConfig());
-  session = SessionState();
   session.params.baudRate = baud;
   session.params.idleLimit = 0;
   session.params.minutesLeft = 600;
   session.linkOpen = session.remoteInput = session.remoteOutput = true;
   session.refreshBudget = static_cast<std::uint16_t>(baud / 100);
-  screen = ScreenState();
-  status = StatusState();
-  keyInput = KeyInputState();
-  sessionClock = ClockState();
   sessionClock.sessionDeadline = clockSeconds() + 600 * 60;
   sessionClock.lastKeyTime = clockSeconds();
-  editor = EditorState();
-  quote = QuoteState();
   heapInit(64u << 20);
   initLineStores();
   line = BenchLine();
@@ -152,7 +147,7 @@ void settle() {
       screen.waitDrain = false;
       continue;
     }
-    if (refreshStep()) return;
+    if (refreshStep(refreshInputs())) return;
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "config/config_record.h"
 #include "editor/loop/editor_loop.h"
+#include "editor/loop/editor_reset.h"
 #include "editor/message/editor_state.h"
 #include "editor/message/line_store.h"
 #include "editor/terminal/session_state.h"
@@ -17,7 +18,6 @@
 #include "editor/terminal/screen.h"
 #include "editor/terminal/session_clock.h"
 #include "editor/terminal/status_line.h"
-#include "editor/message/quote_state.h"
 #include "platform/fossil.h"
 #include "platform/heap.h"
 #include "platform/host_env.h"
@@ -78,20 +78,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 void fuzzSessionReset() {
+  resetEditorState();
   useConfig(makeDefaultConfig());
-  session = SessionState();
   session.params.baudRate = 2400;
   session.linkOpen = session.remoteInput = session.remoteOutput = true;
   session.callerName = "Jane Doe";
   session.privileged = true;
-  screen = ScreenState();
-  status = StatusState();
-  keyInput = KeyInputState();
-  sessionClock = ClockState();
   sessionClock.sessionDeadline = NOON + 30 * 60;
   sessionClock.lastKeyTime = NOON;
-  editor = EditorState();
-  quote = QuoteState();
   caller.keys.clear();
   caller.hangUpWhenDone = false;
   heapInit(HEAP_DEFAULT_SIZE);

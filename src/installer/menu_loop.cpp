@@ -97,7 +97,7 @@ bool dispatchItem(int number) {
     case ITEM_LOG_FILE: editField(SETUP_LEFT + 13, SETUP_TOP + 6, c.logFilePath, 17); break;
     case ITEM_RESTORE: return restoreDefaults();
     case ITEM_BBS_NAME: editField(IDENTITY_COL, SETUP_TOP + BBS_NAME_ROW, c.bbsName, 30); break;
-    case ITEM_NET_ADDRESS: editNetAddress(IDENTITY_COL, SETUP_TOP + NET_ADDRESS_ROW); break;
+    case ITEM_NET_ADDRESS: editNetAddress(IDENTITY_COL, SETUP_TOP + NET_ADDRESS_ROW, mainMenuColours()[MENU_HELP]); break;
     default: break;
   }
   return false;

@@ -6,7 +6,6 @@
 
 #include "installer/config_load.h"
 #include "installer/dialogs.h"
-#include "installer/menu_tree.h"
 #include "platform/program_files.h"
 #include "platform/run_program.h"
 #include "platform/tui/tui_field.h"
@@ -96,9 +95,9 @@ std::string netAddressRefusal(std::string_view text) {
   return "\xFENot a network address: Zone:Net/Node, 1 to 5 digits each (such as 2:250/1234), or nothing.";
 }
 
-void editNetAddress(int col, int row) {
+void editNetAddress(int col, int row, std::uint8_t refusalAttr) {
   std::string text = settings.liveConfig.netAddress.str();
-  FieldRules rules{netAddressChar, netAddressRefusal, TUI_ROWS, mainMenuColours()[MENU_HELP], fieldFull};
+  FieldRules rules{netAddressChar, netAddressRefusal, TUI_ROWS, refusalAttr, fieldFull};
   if (tuiEditField(col, row, text, 15, NET_ADDRESS_WIDTH, FIELD_ATTR, rules)) settings.liveConfig.netAddress = text;
 }
 

@@ -43,10 +43,11 @@ bool namesFileSlot(std::string_view commandLine);
 void editCommandLine(int col, int row, PString<32>& field);
 
 // The network address: empty, or Zone:Net/Node with one to five digits in each part.
-// Only digits, ":" and "/" are typed; the refusal says why Enter cannot take a text.
+// Only digits, ":" and "/" are typed; the refusal says why Enter cannot take a text, on
+// the bottom row in the menu's help colour `refusalAttr`.
 bool netAddressChar(std::uint8_t ch);
 std::string netAddressRefusal(std::string_view text);
-void editNetAddress(int col, int row);
+void editNetAddress(int col, int row, std::uint8_t refusalAttr);
 
 bool chooseFrame(const TuiFrame& frame);
 bool editOtherFrame();

@@ -200,10 +200,10 @@ TEST_F(OnScreen, OtherQuoteCharacter) {
 TEST_F(OnScreen, NetAddressEscBringsBackTheOldValue) {
   settings.liveConfig.netAddress = "1:2/3";
   keys("\b\b4:5/6\x1b");
-  editNetAddress(31, 18);
+  editNetAddress(31, 18, 0x0E);
   EXPECT_EQ("1:2/3", settings.liveConfig.netAddress.str());
   keys("\b\b\b4/6\r");
-  editNetAddress(31, 18);
+  editNetAddress(31, 18, 0x0E);
   EXPECT_EQ("1:4/6", settings.liveConfig.netAddress.str());
 }
 

@@ -151,10 +151,6 @@ void runSequence(AnsiInterpreter& a, TextScreen& s, std::uint8_t final) {
 
 }  // namespace
 
-TextScreen::TextScreen() {
-  fill(*this, 0, CONSOLE_ROWS * CONSOLE_COLS - 1, 0x07);
-}
-
 AnsiEffect ansiWrite(AnsiInterpreter& a, TextScreen& s, std::uint8_t ch) {
   switch (a.phase) {
     case AnsiInterpreter::Phase::escape:

@@ -4,22 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/console.h"
-
-// The PC text screen: character and attribute per cell, row by row, and the cursor.
-struct TextScreen {
-  std::uint8_t cells[CONSOLE_BYTES];
-  int col = 1;  // 1-based
-  int row = 1;
-  // A character went into column 80: the wrap to the next row waits for the next
-  // character, so the bottom right cell can be written without scrolling.
-  bool pendingWrap = false;
-  bool cursorHidden = false;  // the video BIOS cursor switched off
-
-  TextScreen();
-  std::uint8_t charAt(int c, int r) const { return cells[((r - 1) * CONSOLE_COLS + c - 1) * 2]; }
-  std::uint8_t attrAt(int c, int r) const { return cells[((r - 1) * CONSOLE_COLS + c - 1) * 2 + 1]; }
-};
+#include "platform/text_screen.h"
 
 struct AnsiInterpreter {
   enum class Phase : std::uint8_t { text, escape, csi };

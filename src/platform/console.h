@@ -8,9 +8,7 @@
 #include <string>
 #include <string_view>
 
-constexpr int CONSOLE_COLS = 80;
-constexpr int CONSOLE_ROWS = 25;
-constexpr int CONSOLE_BYTES = CONSOLE_COLS * CONSOLE_ROWS * 2;  // character, attribute
+#include "platform/text_screen.h"
 
 // Finds the sysop's terminal (PLKCONSOLE, else the controlling terminal) and puts it in
 // raw mode; safe to call more than once. Until the first full-screen output (a clear

@@ -9,7 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/exit_chain.h"
-#include "platform/run_program.h"
+#include "platform/process_sweep.h"
 
 // The first byte of the program's image, placed by the linker: the load address.
 extern "C" char __executable_start;

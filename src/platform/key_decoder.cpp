@@ -1,41 +1,59 @@
 #include "platform/key_decoder.h"
 
+#include <iterator>
+#include <string_view>
+
 #include "platform/cp437.h"
+#include "platform/scan_codes.h"
+#include "platform/xterm_keys.h"
 
 namespace {
 
 constexpr std::uint8_t ESC = 0x1B;
 
-// Scan codes of the keys with Shift, Ctrl and Alt variants, as a PC keyboard sends them.
+// Scan codes of the keys with Shift, Ctrl and Alt variants, as a PC keyboard sends them,
+// in the order of XtermKey.
 struct ScanCodes {
   std::uint8_t plain, shift, ctrl, alt;
 };
-enum Key { UP, DOWN, RIGHT, LEFT, HOME, END, PGUP, PGDN, INS, DEL, F1, F11 = F1 + 10, F12, KEY_COUNT };
-constexpr ScanCodes SCAN[KEY_COUNT] = {
-    {0x48, 0x48, 0x8D, 0x98}, {0x50, 0x50, 0x91, 0xA0}, {0x4D, 0x4D, 0x74, 0x9D},
-    {0x4B, 0x4B, 0x73, 0x9B}, {0x47, 0x47, 0x77, 0x97}, {0x4F, 0x4F, 0x75, 0x9F},
-    {0x49, 0x49, 0x84, 0x99}, {0x51, 0x51, 0x76, 0xA1}, {0x52, 0x52, 0x92, 0xA2},
-    {0x53, 0x53, 0x93, 0xA3}, {0x3B, 0x54, 0x5E, 0x68}, {0x3C, 0x55, 0x5F, 0x69},
-    {0x3D, 0x56, 0x60, 0x6A}, {0x3E, 0x57, 0x61, 0x6B}, {0x3F, 0x58, 0x62, 0x6C},
-    {0x40, 0x59, 0x63, 0x6D}, {0x41, 0x5A, 0x64, 0x6E}, {0x42, 0x5B, 0x65, 0x6F},
-    {0x43, 0x5C, 0x66, 0x70}, {0x44, 0x5D, 0x67, 0x71}, {0x85, 0x87, 0x89, 0x8B},
-    {0x86, 0x88, 0x8A, 0x8C},
+constexpr ScanCodes fKey(int n) {  // F1 to F10
+  const auto at = [n](std::uint8_t first) { return static_cast<std::uint8_t>(first + n - 1); };
+  return {at(scan::F1), at(scan::SHIFT_F1), at(scan::CTRL_F1), at(scan::ALT_F1)};
+}
+constexpr ScanCodes SCAN[] = {
+    {0, 0, 0, 0},
+    {scan::UP, scan::UP, scan::CTRL_UP, scan::ALT_UP},
+    {scan::DOWN, scan::DOWN, scan::CTRL_DOWN, scan::ALT_DOWN},
+    {scan::RIGHT, scan::RIGHT, scan::CTRL_RIGHT, scan::ALT_RIGHT},
+    {scan::LEFT, scan::LEFT, scan::CTRL_LEFT, scan::ALT_LEFT},
+    {scan::HOME, scan::HOME, scan::CTRL_HOME, scan::ALT_HOME},
+    {scan::END, scan::END, scan::CTRL_END, scan::ALT_END},
+    {scan::PAGE_UP, scan::PAGE_UP, scan::CTRL_PAGE_UP, scan::ALT_PAGE_UP},
+    {scan::PAGE_DOWN, scan::PAGE_DOWN, scan::CTRL_PAGE_DOWN, scan::ALT_PAGE_DOWN},
+    {scan::INSERT, scan::INSERT, scan::CTRL_INSERT, scan::ALT_INSERT},
+    {scan::DELETE, scan::DELETE, scan::CTRL_DELETE, scan::ALT_DELETE},
+    fKey(1), fKey(2), fKey(3), fKey(4), fKey(5), fKey(6), fKey(7), fKey(8), fKey(9), fKey(10),
+    {scan::F11, scan::SHIFT_F11, scan::CTRL_F11, scan::ALT_F11},
+    {scan::F12, scan::SHIFT_F12, scan::CTRL_F12, scan::ALT_F12},
+    {scan::SHIFT_TAB, scan::SHIFT_TAB, scan::SHIFT_TAB, scan::SHIFT_TAB},
 };
-// Alt with a letter sends the scan code of the letter's key: the keyboard's rows.
-constexpr std::uint8_t ALT_LETTER[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                         0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                         0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+static_assert(std::size(SCAN) == static_cast<std::size_t>(XtermKey::backTab) + 1);
 
-void scanKey(std::string& keys, std::uint8_t scan) {
+constexpr std::uint8_t ALT_LETTER[26] = {
+    scan::ALT_A, scan::ALT_B, scan::ALT_C, scan::ALT_D, scan::ALT_E, scan::ALT_F, scan::ALT_G,
+    scan::ALT_H, scan::ALT_I, scan::ALT_J, scan::ALT_K, scan::ALT_L, scan::ALT_M, scan::ALT_N,
+    scan::ALT_O, scan::ALT_P, scan::ALT_Q, scan::ALT_R, scan::ALT_S, scan::ALT_T, scan::ALT_U,
+    scan::ALT_V, scan::ALT_W, scan::ALT_X, scan::ALT_Y, scan::ALT_Z};
+
+void scanKey(std::string& keys, std::uint8_t code) {
   keys += '\0';
-  keys += static_cast<char>(scan);
+  keys += static_cast<char>(code);
 }
 
-// xterm's modifier parameter is 1 + (1 shift, 2 alt, 4 ctrl).
-void emitKey(std::string& keys, int key, int modifier) {
-  int m = modifier > 1 ? modifier - 1 : 0;
-  const ScanCodes& s = SCAN[key];
-  scanKey(keys, (m & 4) ? s.ctrl : (m & 2) ? s.alt : (m & 1) ? s.shift : s.plain);
+void emitKey(std::string& keys, const XtermKeyPress& press) {
+  if (press.key == XtermKey::none) return;  // mouse reports, paste marks: they vanish
+  const ScanCodes& s = SCAN[static_cast<int>(press.key)];
+  scanKey(keys, press.ctrl ? s.ctrl : press.alt ? s.alt : press.shift ? s.shift : s.plain);
 }
 
 bool emitAlt(std::string& keys, std::uint8_t ch) {
@@ -43,80 +61,28 @@ bool emitAlt(std::string& keys, std::uint8_t ch) {
   if (ch >= 'A' && ch <= 'Z') {
     scanKey(keys, ALT_LETTER[ch - 'A']);
   } else if (ch >= '1' && ch <= '9') {
-    scanKey(keys, static_cast<std::uint8_t>(0x78 + ch - '1'));
+    scanKey(keys, static_cast<std::uint8_t>(scan::ALT_1 + ch - '1'));
   } else if (ch == '0') {
-    scanKey(keys, 0x81);
+    scanKey(keys, scan::ALT_0);
   } else if (ch == '-') {
-    scanKey(keys, 0x82);
+    scanKey(keys, scan::ALT_MINUS);
   } else if (ch == '=') {
-    scanKey(keys, 0x83);
+    scanKey(keys, scan::ALT_EQUALS);
   } else {
     return false;
   }
   return true;
 }
 
-int finalKey(std::uint8_t final) {
-  switch (final) {
-    case 'A': return UP;
-    case 'B': return DOWN;
-    case 'C': return RIGHT;
-    case 'D': return LEFT;
-    case 'H': return HOME;
-    case 'F': return END;
-    case 'P': return F1;
-    case 'Q': return F1 + 1;
-    case 'R': return F1 + 2;
-    case 'S': return F1 + 3;
-    default: return -1;
-  }
-}
-
-int tildeKey(int code) {
-  switch (code) {
-    case 1: case 7: return HOME;
-    case 2: return INS;
-    case 3: return DEL;
-    case 4: case 8: return END;
-    case 5: return PGUP;
-    case 6: return PGDN;
-    case 11: case 12: case 13: case 14: case 15: return F1 + code - 11;
-    case 17: case 18: case 19: case 20: case 21: return F1 + 5 + code - 17;
-    case 23: return F11;
-    case 24: return F12;
-    default: return -1;
-  }
-}
-
-// A complete ESC [ ... or ESC O ... sequence; unknown ones (mouse, paste marks) vanish.
+// A complete ESC [ ... or ESC O ... sequence.
 void decodeSequence(const KeyDecoder& d, std::string& keys) {
   std::uint8_t final = d.pending[d.length - 1];
   if (d.length == 4 && d.pending[2] == '[') {  // the Linux console's F1-F5
-    if (final >= 'A' && final <= 'E') emitKey(keys, F1 + final - 'A', 0);
+    if (final >= 'A' && final <= 'E') scanKey(keys, static_cast<std::uint8_t>(scan::F1 + final - 'A'));
     return;
   }
-  int params[4] = {0, 0, 0, 0};
-  int count = 0;
-  for (int i = 2; i < d.length - 1; ++i) {
-    std::uint8_t c = d.pending[i];
-    if (c >= '0' && c <= '9') {
-      if (count == 0) count = 1;
-      if (count <= 4 && params[count - 1] < 1000) params[count - 1] = params[count - 1] * 10 + (c - '0');
-    } else if (c == ';') {
-      ++count;
-    } else {
-      return;  // private or intermediate bytes: not a key
-    }
-  }
-  if (final == 'Z' && d.pending[1] == '[') {
-    scanKey(keys, 0x0F);  // Shift-Tab
-    return;
-  }
-  int key = final == '~' ? tildeKey(params[0]) : finalKey(final);
-  if (key < 0) return;
-  // ESC [ 1 ; 5 C and ESC [ 5 ; 5 ~ carry the modifier second; ESC O 5 C first.
-  int modifier = count >= 2 ? params[1] : (final != '~' ? params[0] : 0);
-  emitKey(keys, key, modifier);
+  std::string_view params(reinterpret_cast<const char*>(d.pending) + 2, static_cast<std::size_t>(d.length - 3));
+  emitKey(keys, decodeXtermKey(d.pending[1], params, final));
 }
 
 int utf8Needed(std::uint8_t lead) {
@@ -145,7 +111,7 @@ void decodeKeyByte(KeyDecoder& d, std::uint8_t b, std::string& keys) {
     if (b == ESC || utf8Needed(b) > 0) {
       d.pending[d.length++] = b;
     } else if (b == 0) {
-      scanKey(keys, 0x03);  // Ctrl-2 on a PC: a lone 0 would swallow the next key
+      scanKey(keys, scan::CTRL_2);  // Ctrl-2 on a PC: a lone 0 would swallow the next key
     } else {
       keys += static_cast<char>(b == 0x7F ? 0x08 : b);  // Backspace as a PC sends it
     }
@@ -199,7 +165,7 @@ void keyDecoderTimeout(KeyDecoder& d, std::string& keys) {
     if (d.length == 1) {
       keys += static_cast<char>(ESC);
     } else if (d.length == 2) {
-      scanKey(keys, d.pending[1] == '[' ? 0x1A : 0x18);  // Alt-[ and Alt-O
+      scanKey(keys, d.pending[1] == '[' ? scan::ALT_LEFT_BRACKET : scan::ALT_O);
     } else {
       keys += static_cast<char>(ESC);
     }

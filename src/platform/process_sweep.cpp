@@ -194,3 +194,5 @@ void endDescendants(int graceMs, bool hungUpAlready) {
   }
   reapAllChildren();
 }
+
+void endRunningPrograms() { endDescendants(HANGUP_GRACE_MS, false); }

@@ -21,3 +21,12 @@ void reapOrphans(pid_t keep);
 // had it already; what is left after graceMs is killed. Returns once none is left (or
 // after a few rounds of kills). Async-signal-safe.
 void endDescendants(int graceMs, bool hungUpAlready);
+
+// How long a hung-up descendant has to end by itself before it is killed.
+constexpr int HANGUP_GRACE_MS = 2000;
+
+// The door is ending (a signal from the BBS, or its normal end): whatever it started,
+// running or left behind, gets the hang-up a modem's would give it, and what is still
+// there two seconds later is killed. Async-signal-safe; returns when they are gone, at
+// once when it never started anything.
+void endRunningPrograms();

@@ -2,7 +2,7 @@
 
 #include "platform/console.h"
 #include "platform/exit_chain.h"
-#include "platform/run_program.h"
+#include "platform/process_sweep.h"
 
 void endProgram(int code) { throw ProgramExit(code); }
 

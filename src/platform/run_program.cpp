@@ -79,8 +79,6 @@ std::string resolveProgram(std::string_view program) {
 
 namespace {
 
-constexpr int HANGUP_GRACE_MS = 2000;
-
 // A descriptor on the controlling terminal, when the editor is in its foreground: the
 // program gets the foreground while it runs. -1 when there is none. An editor that keeps
 // its terminal gives it up only when it is the program's input or output (a caller's
@@ -266,4 +264,3 @@ void dosExecute(std::string_view program, std::string_view arguments, ExecStdio 
     dosExec.result = static_cast<std::uint16_t>(WEXITSTATUS(status) & 0xFF);
 }
 
-void endRunningPrograms() { endDescendants(HANGUP_GRACE_MS, false); }

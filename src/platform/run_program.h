@@ -60,8 +60,3 @@ std::string resolveProgram(std::string_view program);
 // did with it.
 void dosExecute(std::string_view program, std::string_view arguments, ExecStdio io = {});
 
-// The door is ending (a signal from the BBS, or its normal end): whatever it started,
-// running or left behind, gets the hang-up a modem's would give it, and what is still
-// there two seconds later is killed. Async-signal-safe; returns when they are gone, at
-// once when it never started anything.
-void endRunningPrograms();

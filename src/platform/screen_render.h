@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/ansi_interpreter.h"
+#include "platform/text_screen.h"
 
 struct Rendition {
   // Colour: SGR codes of foreground (30-37, 90-97) and background (40-47).

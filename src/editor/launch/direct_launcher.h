@@ -5,10 +5,10 @@
 
 #include <string_view>
 
+#include "editor/launch/program_runner.h"
 #include "platform/child_program.h"
 
 constexpr long MIN_FREEABLE_PARAGRAPHS = 1250;
-constexpr int DIRECT_EXEC_TOO_LITTLE_MEMORY = -4;
 
 // 0 when the program ran (its exit code is in dosExec.result), -4 when it was refused,
 // else the DOS error of the load (2 not found, 5 not allowed, 8 no memory). The path

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/launch/direct_launcher.h"
+#include "editor/launch/launch_reset.h"
 #include "editor/launch/program_runner.h"
 #include "editor/launch/swap_launcher.h"
 #include "editor/terminal/session_end.h"
@@ -48,8 +49,7 @@ struct Launchers : ::testing::Test {
       for (int j = 0; j < 1000; ++j) p[j] = static_cast<std::uint8_t>(i * 7 + j);
     }
     image = checksum();
-    swapLauncher = SwapLauncherState{};
-    programRunner = ProgramRunnerState{};
+    resetLaunchState();
     initDirectLauncher();
     initSwapLauncher();
     sysopLog.clear();

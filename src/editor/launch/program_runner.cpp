@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "editor/launch/direct_launcher.h"
-#include "editor/launch/swap_launcher.h"
 #include "editor/terminal/farewell.h"
 #include "editor/terminal/key_map.h"
 #include "editor/terminal/session_clock.h"

@@ -10,9 +10,13 @@
 #include "platform/child_program.h"
 #include "platform/pstring.h"
 
-// Each returns its result: 0 when the program ran, else why not.
+// Each returns its result: 0 when the program ran, else why not: a DOS error of the
+// load, or one of the launchers' own reasons below.
 using DirectLauncher = int (*)(std::string_view program, std::string_view arguments, ChildStdio stdio);
 using SwappingLauncher = int (*)(std::string_view command, std::string_view swapFile, ChildStdio stdio);
+constexpr int DIRECT_EXEC_TOO_LITTLE_MEMORY = -4;  // the heap has no room left to go on with
+constexpr int SWAP_COPY_FAILED = 1;    // the image could not be copied out; nothing ran
+constexpr int SWAP_NOT_PREPARED = -5;  // neither expanded memory nor a swap file
 
 // Why the editor ended the last program itself: the call is then over.
 enum class ProgramEnd : unsigned char { none, timeLimit, sysopHangUp };

@@ -6,8 +6,6 @@
 #include <sstream>
 #include <string>
 
-#include "editor/launch/direct_launcher.h"
-#include "editor/launch/swap_launcher.h"
 #include "platform/dos_file.h"
 #include "platform/temp_dir.h"
 

@@ -9,11 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "editor/launch/program_runner.h"
 #include "platform/child_program.h"
 #include "platform/swap_file.h"
-
-constexpr int SWAP_COPY_FAILED = 1;    // the image could not be copied out; nothing ran
-constexpr int SWAP_NOT_PREPARED = -5;  // neither expanded memory nor a swap file
 
 struct SwapLauncherState {
   bool emsInUse = false;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "editor/launch/direct_launcher.h"
+#include "editor/launch/launch_reset.h"
 #include "editor/launch/program_runner.h"
 #include "editor/message/line_store.h"
 #include "editor/message/message_lines_test_support.h"
@@ -40,7 +41,7 @@ class UploadTest : public TerminalTest {
     heapInit(HEAP_DEFAULT_SIZE);
     initLineStores();
     setenv("PLKCONSOLE", "none", 1);
-    programRunner = ProgramRunnerState{};
+    resetLaunchState();
     initDirectLauncher();
     bindRunProgram(' ');
     session.params.port = 1;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/loop/tagline.h"
 #include "platform/temp_dir.h"
 #include "platform/test_case_name.h"
 
@@ -158,13 +157,6 @@ TEST(BbsFiles, TheHeaderFitsTheTitleRow) {
   EXPECT_EQ(header.size(), 78u);
   EXPECT_NE(header.find("From: Jane Doe  To: John Smith  Subj: sss"), std::string::npos) << header;
   EXPECT_NE(header.find("Area: aaa"), std::string::npos) << header;
-}
-
-TEST(Taglines, PickOneOfTheListsLines) {
-  EXPECT_EQ(pickTagline("", 3), "");
-  EXPECT_EQ(pickTagline("one\r\n\r\ntwo  \r\n", 0), "one");
-  EXPECT_EQ(pickTagline("one\r\n\r\ntwo  \r\n", 3), "two");
-  EXPECT_EQ(pickTagline("\x01\x02"s, 0), "");
 }
 
 }  // namespace

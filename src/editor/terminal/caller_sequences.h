@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "editor/terminal/key_input.h"
+#include "editor/terminal/edit_command.h"
 
 // ESC [ params final, params being the bytes between "[" and the final byte.
 EditCommand extendedCsiCommand(std::string_view params, std::uint8_t final);

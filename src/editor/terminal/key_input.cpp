@@ -1,5 +1,6 @@
 #include "editor/terminal/key_input.h"
 
+#include "editor/message/quote_state.h"
 #include "editor/terminal/link.h"
 #include "editor/terminal/macro_file.h"
 #include "editor/terminal/screen.h"
@@ -102,6 +103,15 @@ std::uint8_t readRawKey() {
   }
 }
 
+RefreshInputs refreshInputs(bool runToEnd) {
+  RefreshInputs in;
+  in.budget = session.refreshBudget;
+  in.runToEnd = runToEnd;
+  in.macroPlaying = macros.playbackActive;
+  if (quote.quoteWindowShown) in.textBottomRow = quote.quoteSeparatorRow - 1;
+  return in;
+}
+
 std::uint8_t readKey() {
   bool first = true;
   for (;;) {
@@ -124,10 +134,9 @@ std::uint8_t readKey() {
       // half painted for as long as they come (a paste, line noise).
       const long long now = serialLink.millis();
       const bool keys = keyThere();
-      screen.keysWait = keys && now - screen.lastWholeStep >= REFRESH_AT_LEAST_MS;
-      nothingToSend = refreshStep();
-      if (!keys || screen.keysWait) screen.lastWholeStep = now;
-      screen.keysWait = false;
+      const bool runToEnd = keys && now - screen.lastWholeStep >= REFRESH_AT_LEAST_MS;
+      nothingToSend = refreshStep(refreshInputs(runToEnd));
+      if (!keys || runToEnd) screen.lastWholeStep = now;
     }
     if (!first) keyInput.uploadDetector = 0;
     first = false;

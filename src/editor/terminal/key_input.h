@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "editor/terminal/key_map.h"
+#include "editor/terminal/screen.h"
 
 // A started macro leaves nothing to act on (its keys follow), so its command doubles as
 // the mark of an empty pending slot: pushing it back leaves the slot empty.
@@ -32,5 +33,7 @@ EditCommand peekPendingCommand();
 bool commandPending();
 void dropPendingCommand();
 std::uint8_t readKey();
+// What the refresh must know of the session, the macros and the quote window now.
+RefreshInputs refreshInputs(bool runToEnd = false);
 std::uint8_t readRawKey();
 void startMacro(int n);

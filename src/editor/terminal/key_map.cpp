@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "editor/terminal/caller_sequences.h"
+#include "platform/scan_codes.h"
 
 namespace {
 
@@ -11,8 +12,6 @@ constexpr std::uint8_t CR = 0x0D;
 constexpr std::uint8_t DEL = 0x7F;
 constexpr std::uint8_t CTRL_K = 0x0B;
 constexpr std::uint8_t CTRL_Q = 0x11;
-constexpr std::uint8_t ALT_1 = 0x78;
-constexpr std::uint8_t ALT_9 = 0x80;
 // An escape sequence longer than this is line noise: it ends, and what follows is
 // read as keys again.
 constexpr int MAX_SEQUENCE_BYTES = 32;
@@ -173,7 +172,7 @@ KeyMapStep feedKeyMap(KeyMapDecoder& decoder, std::uint8_t b) {
     case State::start:
       return firstByte(decoder, b);
     case State::extended:
-      if (b >= ALT_1 && b <= ALT_9) return done(decoder, CMD_MACRO_STARTED, b - ALT_1);
+      if (b >= scan::ALT_1 && b <= scan::ALT_9) return done(decoder, CMD_MACRO_STARTED, b - scan::ALT_1);
       return done(decoder, commandForScanCode(b));
     case State::ctrlK: {
       std::uint8_t second = upCaseForPrefix(b);
@@ -210,34 +209,34 @@ KeyMapStep feedKeyMap(KeyMapDecoder& decoder, std::uint8_t b) {
   return done(decoder, CMD_NONE);
 }
 
-EditCommand commandForScanCode(std::uint8_t scan) {
-  switch (scan) {
-    case 0x47: return CMD_HOME;
-    case 0x4F: return CMD_END;
-    case 0x77: return CMD_SCREEN_TOP;
-    case 0x75: return CMD_SCREEN_BOTTOM;
-    case 0x48: return CMD_UP;
-    case 0x50: return CMD_DOWN;
-    case 0x4B: return CMD_LEFT;
-    case 0x4D: return CMD_RIGHT;
-    case 0x49: return CMD_PAGE_UP;
-    case 0x51: return CMD_PAGE_DOWN;
-    case 0x84: return CMD_TEXT_START;
-    case 0x76: return CMD_TEXT_END;
-    case 0x73: return CMD_WORD_LEFT;
-    case 0x74: return CMD_WORD_RIGHT;
-    case 0x53: return CMD_DELETE_CHAR;
-    case 0x52: return CMD_TOGGLE_INSERT;  // Ins
-    case 0x3C: return CMD_TOGGLE_INSERT;  // F2
-    case 0x3E: return CMD_F4;
-    case 0x3D: return CMD_QUOTE_WINDOW;   // F3
-    case 0x3B: return CMD_HELP;           // F1
-    case 0x16: return CMD_TOGGLE_USER_KEYBOARD;  // Alt-U
-    case 0x23: return CMD_HANGUP;                // Alt-H
-    case 0x24: return CMD_SHELL;                 // Alt-J
-    case 0x44: return CMD_SYSOP_HELP;            // F10
-    case 0x12: return CMD_LOCAL_EDITOR;          // Alt-E
-    case 0x19: return CMD_TOGGLE_PRIVILEGED;     // Alt-P
+EditCommand commandForScanCode(std::uint8_t code) {
+  switch (code) {
+    case scan::HOME: return CMD_HOME;
+    case scan::END: return CMD_END;
+    case scan::CTRL_HOME: return CMD_SCREEN_TOP;
+    case scan::CTRL_END: return CMD_SCREEN_BOTTOM;
+    case scan::UP: return CMD_UP;
+    case scan::DOWN: return CMD_DOWN;
+    case scan::LEFT: return CMD_LEFT;
+    case scan::RIGHT: return CMD_RIGHT;
+    case scan::PAGE_UP: return CMD_PAGE_UP;
+    case scan::PAGE_DOWN: return CMD_PAGE_DOWN;
+    case scan::CTRL_PAGE_UP: return CMD_TEXT_START;
+    case scan::CTRL_PAGE_DOWN: return CMD_TEXT_END;
+    case scan::CTRL_LEFT: return CMD_WORD_LEFT;
+    case scan::CTRL_RIGHT: return CMD_WORD_RIGHT;
+    case scan::DELETE: return CMD_DELETE_CHAR;
+    case scan::INSERT: return CMD_TOGGLE_INSERT;
+    case scan::F2: return CMD_TOGGLE_INSERT;
+    case scan::F4: return CMD_F4;
+    case scan::F3: return CMD_QUOTE_WINDOW;
+    case scan::F1: return CMD_HELP;
+    case scan::ALT_U: return CMD_TOGGLE_USER_KEYBOARD;
+    case scan::ALT_H: return CMD_HANGUP;
+    case scan::ALT_J: return CMD_SHELL;
+    case scan::F10: return CMD_SYSOP_HELP;
+    case scan::ALT_E: return CMD_LOCAL_EDITOR;
+    case scan::ALT_P: return CMD_TOGGLE_PRIVILEGED;
     default: return CMD_NONE;
   }
 }

@@ -46,7 +46,6 @@ void closeLink() { fossil().deinitialise(serialLink.fossilPort); }
 
 void sendChar(std::uint8_t ch) {
   if (ch == BEL && config.quietMode) return;
-  serialLink.bytesSent += 1;
   if (!session.linkOpen) {
     consoleWrite(ch);
     return;

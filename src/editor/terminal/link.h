@@ -20,7 +20,6 @@ struct LinkState {
   std::uint16_t fossilPort = 0;  // command-line port - 1
   long long drainWaitSince = -1;  // when the current wait for an empty line began
   long long drainLastCheck = -1;  // the wait's latest check
-  std::uint32_t bytesSent = 0;    // every byte sendChar has passed on (wraps)
   long long (*millis)() = monotonicMillis;  // replaceable for tests
 };
 extern LinkState serialLink;

@@ -5,10 +5,8 @@
 #include "config/colour_sgr.h"
 #include "config/config_record.h"
 #include "editor/message/editor_state.h"
-#include "editor/message/quote_state.h"
 #include "editor/terminal/cursor_moves.h"
 #include "editor/terminal/link.h"
-#include "editor/terminal/macro_file.h"
 #include "editor/terminal/scroll_plan.h"
 #include "editor/terminal/session_state.h"
 #include "editor/terminal/terminal_type.h"
@@ -35,17 +33,23 @@ constexpr int KEY_CHECK_COLUMNS = 10;
 // usual length, so a burst of cells side by side keeps its full count.
 constexpr std::uint32_t BURST_BYTE_MARGIN = 16;
 
-bool burstFull() {
-  if (screen.sentCells > session.refreshBudget) return true;
+bool burstFull(const RefreshInputs& in) {
+  if (screen.sentCells > in.budget) return true;
   if (screen.sentCells == 1) {
-    screen.burstStart = serialLink.bytesSent;
+    screen.burstStart = screen.bytesSent;
     return false;
   }
-  return serialLink.bytesSent - screen.burstStart > session.refreshBudget + BURST_BYTE_MARGIN;
+  return screen.bytesSent - screen.burstStart > static_cast<std::uint32_t>(in.budget) + BURST_BYTE_MARGIN;
 }
 
 // The refresh gives way to a key, unless this step must run to its end.
-bool giveWayToKeys() { return !screen.keysWait && (isKeyWaiting() || macros.playbackActive); }
+bool giveWayToKeys(const RefreshInputs& in) { return !in.runToEnd && (isKeyWaiting() || in.macroPlaying); }
+
+// Every byte for the caller goes through here, so a burst knows what it has cost.
+void put(std::uint8_t ch) {
+  screen.bytesSent += 1;
+  sendChar(ch);
+}
 
 bool validCell(int col, int row) {
   return col >= 1 && col <= SCREEN_COLS && row >= 1 && row <= SCREEN_ROWS;
@@ -61,7 +65,7 @@ void sendDecimal(std::uint32_t value, void (*put)(std::uint8_t)) {
 }
 
 void sendEscape(std::string_view rest) {
-  sendChar(ESC);
+  put(ESC);
   sendString(rest);
 }
 
@@ -75,16 +79,16 @@ ScreenState::ScreenState() {
 ScreenState screen;
 
 void sendString(std::string_view text) {
-  for (char c : text) sendChar(static_cast<std::uint8_t>(c));
+  for (char c : text) put(static_cast<std::uint8_t>(c));
 }
 
 void sendNumber(std::int32_t value) {
   std::uint32_t magnitude = static_cast<std::uint32_t>(value);
   if (value < 0) {
-    sendChar('-');
+    put('-');
     magnitude = 0u - magnitude;
   }
-  sendDecimal(magnitude, sendChar);
+  sendDecimal(magnitude, put);
 }
 
 void sendLocalNumber(std::uint32_t value) { sendDecimal(value, sendLocalChar); }
@@ -92,15 +96,15 @@ void sendLocalNumber(std::uint32_t value) { sendDecimal(value, sendLocalChar); }
 void moveCursor(int col, int row) {
   screen.termCol = col;
   screen.termRow = row;
-  sendChar(ESC);
-  sendChar('[');
+  put(ESC);
+  put('[');
   sendNumber(row);
-  sendChar(';');
+  put(';');
   sendNumber(col);
-  sendChar('f');
+  put('f');
 }
 
-void ringBell() { sendChar(0x07); }
+void ringBell() { put(0x07); }
 
 void beginLocalStatusRow(int column) {
   sendLocalString("\x1b[s\x1b[25;");
@@ -196,9 +200,9 @@ void applyCellColour(int col, int row) {
 
 void putTrackedChar(std::uint8_t ch) {
   applyCellColour(screen.termCol, screen.termRow);
-  sendChar(ch);
+  put(ch);
   if (ch == '\r') {
-    sendChar('\n');
+    put('\n');
     screen.termCol = 1;
     screen.termRow += 1;
     return;
@@ -272,7 +276,7 @@ void invalidateRow(int row) {
   if (row >= 1 && row <= SCREEN_ROWS) std::memset(sentRow(row), 0, SCREEN_COLS);
 }
 
-bool refreshRow(int row) {
+bool refreshRow(int row, const RefreshInputs& in) {
   if (row < 1 || row > SCREEN_ROWS) return false;
   std::uint8_t want[SCREEN_COLS];
   wantedRow(row, want);
@@ -285,7 +289,7 @@ bool refreshRow(int row) {
     std::uint8_t w = want[c - 1];
     if (w != sent[c - 1]) {
       screen.sentCells += 1;
-      if (burstFull()) {
+      if (burstFull(in)) {
         screen.waitDrain = true;
         screen.sentCells = 0;
         return true;
@@ -313,7 +317,7 @@ bool refreshRow(int row) {
       }
       if (--countdown == 0) {
         countdown = KEY_CHECK_COLUMNS;
-        if (giveWayToKeys()) return true;
+        if (giveWayToKeys(in)) return true;
       }
     }
   }
@@ -327,10 +331,9 @@ namespace {
 // are sent. The message colour is selected first: the rows that come in take the
 // terminal's current background. Not while the position marker shows: its cell's
 // colour would move with its row.
-void scrollWithTheTerminal() {
+void scrollWithTheTerminal(int bottom) {
   if (terminalType.scrolling == ScrollWay::none || screen.markerRow != 0) return;
   const int top = TEXT_TOP_ROW;
-  const int bottom = quote.quoteWindowShown ? quote.quoteSeparatorRow - 1 : SCREEN_ROWS;
   ScreenRow want[SCREEN_ROWS];
   bool differs = false;
   for (int r = top; r <= bottom; ++r) {
@@ -348,22 +351,22 @@ void scrollWithTheTerminal() {
 
 }  // namespace
 
-bool refreshStep() {
+bool refreshStep(const RefreshInputs& in) {
   if (screen.restartScan) {
     screen.scanRow = 3;
     screen.restartScan = false;
   }
-  scrollWithTheTerminal();
+  scrollWithTheTerminal(in.textBottomRow);
   // The cursor row leads the title and status rows: a key typed while they still go
   // out (a new message, ^K R) is echoed after the burst in flight, not after both rows.
-  if (refreshRow(screen.cursorRow) || refreshRow(1) || refreshRow(2)) return false;
+  if (refreshRow(screen.cursorRow, in) || refreshRow(1, in) || refreshRow(2, in)) return false;
   if (screen.scanRow < 3 || screen.scanRow > SCREEN_ROWS) screen.scanRow = 3;
   do {
-    std::uint32_t before = serialLink.bytesSent;
-    if (screen.scanRow != screen.cursorRow && refreshRow(screen.scanRow)) return false;
+    std::uint32_t before = screen.bytesSent;
+    if (screen.scanRow != screen.cursorRow && refreshRow(screen.scanRow, in)) return false;
     // Only a row that sent something can have kept a key waiting; an idle pass over an
     // up-to-date screen asks the line nothing.
-    if (serialLink.bytesSent != before && !screen.keysWait && isKeyWaiting()) screen.scanRow = SCREEN_ROWS;
+    if (screen.bytesSent != before && !in.runToEnd && isKeyWaiting()) screen.scanRow = SCREEN_ROWS;
     screen.scanRow += 1;
   } while (screen.scanRow <= SCREEN_ROWS);
   std::uint8_t want[SCREEN_COLS];

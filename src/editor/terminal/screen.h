@@ -1,6 +1,6 @@
 // The caller's screen model and its refresh. Everything drawn goes into desiredScreen;
 // only refreshStep (called from the key wait) sends the difference from sentScreen,
-// in bursts of refreshBudget changed cells, giving way when a key arrives.
+// in bursts of the changed cells the key wait allows, giving way when a key arrives.
 #pragma once
 
 #include <cstdint>
@@ -24,11 +24,9 @@ struct ScreenState {
   int scanRow = 3;
   bool restartScan = false;
   int sentCells = 0;
-  std::uint32_t burstStart = 0;  // serialLink.bytesSent when the burst's first cell went
+  std::uint32_t bytesSent = 0;   // every byte the screen writer has sent the caller (wraps)
+  std::uint32_t burstStart = 0;  // bytesSent when the burst's first cell went
   bool waitDrain = false;
-  // This refresh step runs to its end (the burst's) even while keys wait: keys come
-  // first, but not for so long that the caller's screen stands still.
-  bool keysWait = false;
   long long lastWholeStep = 0;  // serialLink.millis() of the last step that ran to its end
   bool helpPromptShown = false;   // row 2 shows the help prompt
   bool localStatusDrawn = false;  // the sysop's row 25 shows the status line
@@ -83,10 +81,23 @@ void invalidateRow(int row);
 // However fast keys come, the refresh runs a step to its end at least this often.
 constexpr long long REFRESH_AT_LEAST_MS = 250;
 
+// What the refresh is told by the key wait that runs it, so the screen model knows
+// nothing of the editing around it.
+struct RefreshInputs {
+  int budget = 2000;  // changed cells in one burst: what the caller's speed allows
+  // Keys come first, but not for so long that the caller's screen stands still: this
+  // step runs to its end (the burst's) even while keys wait.
+  bool runToEnd = false;
+  bool macroPlaying = false;  // a macro's keys wait as the caller's do
+  // The last row of the message text, which moves with the terminal's scroll; the
+  // quote window below it stays.
+  int textBottomRow = SCREEN_ROWS;
+};
+
 // The background refresh. refreshRow is true when it was interrupted (budget spent
 // or a key waiting); refreshStep is true when it compared the whole screen, so there
 // is nothing left to send.
-bool refreshRow(int row);
-bool refreshStep();
+bool refreshRow(int row, const RefreshInputs& inputs);
+bool refreshStep(const RefreshInputs& inputs);
 
 void setVideoEnabled(bool on);

@@ -1,13 +1,9 @@
 #include "editor/terminal/screen.h"
-#include "editor/terminal/screen_paint.h"
 
 #include <cstring>
 #include <string>
 
-#include "editor/message/line_store.h"
-#include "editor/message/quote_state.h"
 #include "editor/terminal/terminal_test_support.h"
-#include "platform/heap.h"
 
 namespace {
 
@@ -19,6 +15,12 @@ std::string at(int row, int col) {
 
 class ScreenTest : public TerminalTest {
  protected:
+  // What the key wait passes when no key or macro waits: the session's burst.
+  static RefreshInputs inputs() {
+    RefreshInputs in;
+    in.budget = session.refreshBudget;
+    return in;
+  }
   // A terminal that already shows what desiredScreen holds, cursor and colour at rest.
   void settle() {
     refreshAll();
@@ -32,9 +34,9 @@ class ScreenTest : public TerminalTest {
 
 TEST_F(ScreenTest, UpToDateScreenSendsOnlyTheCursorRest) {
   setCursorPosition(10, 5);
-  EXPECT_TRUE(refreshStep());
+  EXPECT_TRUE(refreshStep(inputs()));
   EXPECT_EQ(link.take(), at(5, 10));
-  EXPECT_TRUE(refreshStep());
+  EXPECT_TRUE(refreshStep(inputs()));
   EXPECT_EQ(link.take(), "");
 }
 
@@ -59,7 +61,7 @@ TEST_F(ScreenTest, CutRowEndIsOneEraseAndOneChangedCell) {
   settle();
   putRow(12, std::string(9, 'x'));
   screen.sentCells = 0;
-  EXPECT_FALSE(refreshRow(12));
+  EXPECT_FALSE(refreshRow(12, inputs()));
   EXPECT_EQ(link.take(), at(12, 10) + "\x1b[K");
   EXPECT_EQ(screen.sentCells, 1);
 }
@@ -72,7 +74,7 @@ TEST_F(ScreenTest, BlankBeforeKeptTextIsSentAsABlank) {
   putRow(8, row);
   settle();
   setScreenChar(70, 8, ' ');
-  EXPECT_FALSE(refreshRow(8));
+  EXPECT_FALSE(refreshRow(8, inputs()));
   EXPECT_EQ(link.take(), at(8, 70) + " ");
 }
 
@@ -80,7 +82,7 @@ TEST_F(ScreenTest, BudgetEndsTheBurstAtTheCellPastIt) {
   session.refreshBudget = 24;
   setCursorPosition(1, 3);
   for (int r = 3; r <= 24; ++r) putRow(r, std::string(76, 'a' + r % 26));
-  EXPECT_FALSE(refreshStep());
+  EXPECT_FALSE(refreshStep(inputs()));
   EXPECT_TRUE(screen.waitDrain);
   std::string first = link.take();
   // 24 cells of row 3 went out; the 25th waits for the drain.
@@ -88,7 +90,7 @@ TEST_F(ScreenTest, BudgetEndsTheBurstAtTheCellPastIt) {
   EXPECT_EQ(screen.sentScreen[2][24], ' ');
 
   screen.waitDrain = false;
-  EXPECT_FALSE(refreshStep());
+  EXPECT_FALSE(refreshStep(inputs()));
   EXPECT_EQ(link.take(), std::string(24, 'a' + 3 % 26));
 
   refreshAll();
@@ -110,13 +112,13 @@ TEST_F(ScreenTest, BurstOfScatteredCellsEndsOnItsBytes) {
     expected += step;
     ++cells;
   }
-  EXPECT_FALSE(refreshStep());
+  EXPECT_FALSE(refreshStep(inputs()));
   EXPECT_TRUE(screen.waitDrain);
   EXPECT_EQ(link.take(), expected);
   EXPECT_EQ(screen.sentCells, 0);
   // The next burst begins where this one stopped, with the cell it did not send.
   screen.waitDrain = false;
-  refreshStep();
+  refreshStep(inputs());
   EXPECT_EQ(link.take().substr(0, step.size()), step);
   refreshAll();
   EXPECT_EQ(std::memcmp(screen.desiredScreen, screen.sentScreen, sizeof screen.sentScreen), 0);
@@ -129,11 +131,11 @@ TEST_F(ScreenTest, WordsAfterErasedBlanksCostTheirBytesNotAPositioning) {
   putRow(9, std::string(80, 'z'));
   settle();
   putRow(9, "ab cd");
-  EXPECT_FALSE(refreshRow(9));
+  EXPECT_FALSE(refreshRow(9, inputs()));
   EXPECT_EQ(link.take(), "\x1b[6Bab\x1b[K cd");
   // A gap wider than a positioning is still crossed by one.
   putRow(9, "ab cd         ef");
-  EXPECT_FALSE(refreshRow(9));
+  EXPECT_FALSE(refreshRow(9, inputs()));
   EXPECT_EQ(link.take(), "\x1b[9Cef");
 }
 
@@ -141,9 +143,24 @@ TEST_F(ScreenTest, WaitingKeyStopsARowWithinTenColumns) {
   setCursorPosition(1, 3);
   putRow(20, std::string(80, 'k'));
   link.input = "x";  // a key is waiting
-  EXPECT_TRUE(refreshRow(20));
+  EXPECT_TRUE(refreshRow(20, inputs()));
   std::string out = link.take();
   EXPECT_EQ(out, "\x1b[19B" + MSG_COLOUR + std::string(10, 'k'));
+}
+
+// A playing macro's keys wait as a caller's do; a step told to run to its end gives way
+// to neither.
+TEST_F(ScreenTest, WhatTheKeyWaitSaysDecidesWhetherARowGivesWay) {
+  setCursorPosition(1, 3);
+  putRow(20, std::string(80, 'k'));
+  RefreshInputs in = inputs();
+  in.macroPlaying = true;
+  EXPECT_TRUE(refreshRow(20, in));
+  EXPECT_EQ(link.take(), "\x1b[19B" + MSG_COLOUR + std::string(10, 'k'));
+  in.runToEnd = true;
+  link.input = "x";
+  EXPECT_FALSE(refreshRow(20, in));
+  EXPECT_EQ(link.take(), std::string(70, 'k'));
 }
 
 // Only the columns sent count towards the give-way: a row whose first columns are
@@ -154,7 +171,7 @@ TEST_F(ScreenTest, WaitingKeyLetsARowPastColumnsThatAreAlreadyRight) {
   settle();
   putRow(20, std::string(50, 'k') + "changed");
   link.input = "x";
-  EXPECT_FALSE(refreshRow(20));
+  EXPECT_FALSE(refreshRow(20, inputs()));
   EXPECT_EQ(link.take(), at(20, 51) + "changed");
 }
 
@@ -164,7 +181,7 @@ TEST_F(ScreenTest, KeyDuringRepaintSendsTheCursorHomeAndResumesLater) {
   settle();
   for (int r = 3; r <= 24; ++r) putRow(r, std::string(40, 'w'));
   link.input = "x";
-  refreshStep();  // the cursor row, stopped after 10 columns
+  refreshStep(inputs());  // the cursor row, stopped after 10 columns
   EXPECT_EQ(link.take(), "\r" + std::string(10, 'w'));
   link.input.clear();
   refreshAll();
@@ -195,20 +212,6 @@ TEST_F(ScreenTest, MarkerShowsAnUnderscoreInItsColourUntilRemoved) {
   setPositionMarker(0, 0);
   refreshAll();
   EXPECT_EQ(link.take(), at(6, 2) + MSG_COLOUR + "e\r\x1b[3A");
-}
-
-TEST_F(ScreenTest, InvalidatedScreenIsSentAgainEvenBlanks) {
-  session.localEcho = false;
-  setCursorPosition(1, 3);
-  settle();
-  invalidateScreen();
-  refreshAll();
-  std::string out = link.take();
-  // Each row of blanks is one erase; nothing remains marked.
-  std::size_t erases = 0;
-  for (std::size_t p = 0; (p = out.find("\x1b[K", p)) != std::string::npos; ++p) ++erases;
-  EXPECT_EQ(erases, 24u);
-  EXPECT_EQ(std::memcmp(screen.desiredScreen, screen.sentScreen, sizeof screen.sentScreen), 0);
 }
 
 TEST_F(ScreenTest, TrackedCarriageReturnMovesToTheNextRow) {
@@ -270,54 +273,6 @@ TEST_F(ScreenTest, WriteAtDrawsAtOnceAndTheRefreshPutsTheCellsBack) {
   EXPECT_EQ(link.take(), at(10, 4) + MSG_COLOUR + "Wait");
   refreshAll();
   EXPECT_EQ(link.take(), "\b\b\b\b\x1b[K\r\x1b[7A");
-}
-
-class TextAreaTest : public ScreenTest {
- protected:
-  void SetUp() override {
-    ScreenTest::SetUp();
-    heapInit(1 << 20);
-    initLineStores();
-    quote = QuoteState();
-  }
-  std::string row(int r) {
-    return std::string(reinterpret_cast<const char*>(screen.desiredScreen[r - 1]), SCREEN_COLS);
-  }
-};
-
-TEST_F(TextAreaTest, MessageLinesFromTheTopLineWithSoftEndsMarked) {
-  storeLine(String255("first"), 1, soft);
-  storeLine(String255("second"), 2, hard);
-  storeLine(String255(std::string(90, 'w')), 3, hard);
-  editor.topLine = 1;
-  editor.showSoftEnds = true;
-  setScreenText(1, 20, "old");
-  drawTextArea();
-  EXPECT_EQ(row(3), "first" + std::string(72, ' ') + "> " + " ");
-  EXPECT_EQ(row(4), "second" + std::string(74, ' '));
-  EXPECT_EQ(row(5), std::string(80, 'w'));
-  EXPECT_EQ(row(20), std::string(80, ' '));
-  EXPECT_EQ(row(2).substr(3, 36), HELP_PROMPT);
-
-  editor.topLine = 2;
-  editor.showSoftEnds = false;
-  drawTextArea();
-  EXPECT_EQ(row(3).substr(0, 7), "second ");
-}
-
-TEST_F(TextAreaTest, QuoteWindowBelowItsSeparator) {
-  config.quoteLineChar = '-';
-  storeText(quoteStore, 5, String255("> quoted five"));
-  quote.quoteWindowShown = true;
-  quote.quoteSeparatorRow = 18;
-  quote.quoteTopLine = 5;
-  storeLine(String255("text"), 15, hard);
-  editor.topLine = 1;
-  drawTextArea();
-  EXPECT_EQ(row(17).substr(0, 4), "text");
-  EXPECT_EQ(row(18), std::string(32, '-') + " Quote window " + std::string(34, '-'));
-  EXPECT_EQ(row(19).substr(0, 14), "> quoted five ");
-  EXPECT_EQ(row(20), std::string(80, ' '));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "editor/terminal/session_clock.h"
 #include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"
+#include "editor/terminal/terminal_reset.h"
 #include "platform/fossil.h"
 #include "platform/host_env.h"
 
@@ -93,16 +94,11 @@ class TerminalTest : public ::testing::Test {
   FakeFossil link;
 
   void SetUp() override {
+    resetTerminalState();
     useConfig(makeDefaultConfig());
-    session = SessionState();
     session.params.baudRate = 2400;
     session.linkOpen = session.remoteInput = session.remoteOutput = true;
     session.refreshBudget = 2000;
-    screen = ScreenState();
-    status = StatusState();
-    keyInput = KeyInputState();
-    sessionClock = ClockState();
-    editor = EditorState();
     fakeClockNow() = 12 * 3600;
     setClockSource(fakeClock);
     sessionClock.sessionDeadline = fakeClockNow() + 30 * 60;
@@ -121,7 +117,7 @@ class TerminalTest : public ::testing::Test {
         screen.waitDrain = false;
         continue;
       }
-      if (refreshStep()) return;
+      if (refreshStep(refreshInputs())) return;
     }
     ADD_FAILURE() << "the refresh never finished";
   }

@@ -25,9 +25,6 @@ class FilesTest : public ToolsTest {
     heapInit(HEAP_DEFAULT_SIZE);
     initLineStores();
     session.callerName = "Jane Doe";
-    searchState = SearchState{};
-    promptState = PromptState{};
-    fileState = FileState{};
   }
 
   // Keys the caller has typed ahead: all there at once.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "editor/terminal/terminal_test_support.h"
+#include "editor/tools/tools_reset.h"
 #include "platform/host_env.h"
 
 class ScriptedCaller : public FakeFossil {
@@ -70,6 +71,7 @@ class ToolsTest : public TerminalTest {
   ScriptedCaller caller;
   void SetUp() override {
     TerminalTest::SetUp();
+    resetToolsState();
     setFossilDriver(&caller);
   }
 };

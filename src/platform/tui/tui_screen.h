@@ -7,29 +7,32 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/scan_codes.h"
+
 constexpr int TUI_COLS = 80;
 constexpr int TUI_ROWS = 25;
 
 // Key words: an ordinary key is its character (high byte 0); an extended key is its PC
 // scan code in the high byte and 0 in the low byte.
+constexpr std::uint16_t extendedKey(std::uint8_t code) { return static_cast<std::uint16_t>(code << 8); }
 constexpr std::uint16_t KEY_BACKSPACE = 0x08;
 constexpr std::uint16_t KEY_TAB = 0x09;
 constexpr std::uint16_t KEY_ENTER = 0x0D;
 constexpr std::uint16_t KEY_ESC = 0x1B;
-constexpr std::uint16_t KEY_F10 = 0x4400;
-constexpr std::uint16_t KEY_HOME = 0x4700;
-constexpr std::uint16_t KEY_UP = 0x4800;
-constexpr std::uint16_t KEY_PGUP = 0x4900;
-constexpr std::uint16_t KEY_LEFT = 0x4B00;
-constexpr std::uint16_t KEY_RIGHT = 0x4D00;
-constexpr std::uint16_t KEY_END = 0x4F00;
-constexpr std::uint16_t KEY_DOWN = 0x5000;
-constexpr std::uint16_t KEY_PGDN = 0x5100;
-constexpr std::uint16_t KEY_INS = 0x5200;
-constexpr std::uint16_t KEY_DEL = 0x5300;
-constexpr std::uint16_t KEY_CTRL_LEFT = 0x7300;
-constexpr std::uint16_t KEY_CTRL_RIGHT = 0x7400;
-constexpr std::uint16_t KEY_CTRL_END = 0x7500;
+constexpr std::uint16_t KEY_F10 = extendedKey(scan::F10);
+constexpr std::uint16_t KEY_HOME = extendedKey(scan::HOME);
+constexpr std::uint16_t KEY_UP = extendedKey(scan::UP);
+constexpr std::uint16_t KEY_PGUP = extendedKey(scan::PAGE_UP);
+constexpr std::uint16_t KEY_LEFT = extendedKey(scan::LEFT);
+constexpr std::uint16_t KEY_RIGHT = extendedKey(scan::RIGHT);
+constexpr std::uint16_t KEY_END = extendedKey(scan::END);
+constexpr std::uint16_t KEY_DOWN = extendedKey(scan::DOWN);
+constexpr std::uint16_t KEY_PGDN = extendedKey(scan::PAGE_DOWN);
+constexpr std::uint16_t KEY_INS = extendedKey(scan::INSERT);
+constexpr std::uint16_t KEY_DEL = extendedKey(scan::DELETE);
+constexpr std::uint16_t KEY_CTRL_LEFT = extendedKey(scan::CTRL_LEFT);
+constexpr std::uint16_t KEY_CTRL_RIGHT = extendedKey(scan::CTRL_RIGHT);
+constexpr std::uint16_t KEY_CTRL_END = extendedKey(scan::CTRL_END);
 
 inline std::uint8_t keyChar(std::uint16_t key) { return static_cast<std::uint8_t>(key & 0xFF); }
 

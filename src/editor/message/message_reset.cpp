@@ -1,0 +1,15 @@
+#include "editor/message/message_reset.h"
+
+#include "editor/message/bbs_message.h"
+#include "editor/message/editor_state.h"
+#include "editor/message/line_store.h"
+#include "editor/message/quote_state.h"
+
+void resetMessageState() {
+  editor = EditorState{};
+  quote = QuoteState{};
+  bbsMessage = BbsMessage{};
+  messageStore = LineStore{};
+  deletedLines = LineStore{};
+  quoteStore = LineStore{};
+}
