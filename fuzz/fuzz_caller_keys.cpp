@@ -24,7 +24,7 @@ std::string readFile(const char* name) {
   if (std::FILE* f = std::fopen(name, "rb")) {
     char buf[4096];
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
-    std::fclose(f);
+    static_cast<void>(std::fclose(f));  // read only: nothing of ours is lost if it fails
   }
   return bytes;
 }

@@ -12,7 +12,7 @@
 #include "platform/process_sweep.h"
 
 // The first byte of the program's image, placed by the linker: the load address.
-extern "C" char __executable_start;
+extern "C" char __executable_start;  // NOLINT(bugprone-reserved-identifier): the linker's name
 
 FaultState fault;
 

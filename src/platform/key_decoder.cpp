@@ -162,9 +162,7 @@ void decodeKeyByte(KeyDecoder& d, std::uint8_t b, std::string& keys) {
 void keyDecoderTimeout(KeyDecoder& d, std::string& keys) {
   if (d.length == 0) return;
   if (d.pending[0] == ESC) {
-    if (d.length == 1) {
-      keys += static_cast<char>(ESC);
-    } else if (d.length == 2) {
+    if (d.length == 2) {
       scanKey(keys, d.pending[1] == '[' ? scan::ALT_LEFT_BRACKET : scan::ALT_O);
     } else {
       keys += static_cast<char>(ESC);

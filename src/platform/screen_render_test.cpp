@@ -171,17 +171,17 @@ TEST(ScreenRender, RandomChangesArriveExactly) {
   for (int round = 0; round < 60; ++round) {
     int changes = round % 5 == 0 ? 2000 : static_cast<int>(rng() % 40);
     for (int k = 0; k < changes; ++k) {
-      int c = 1 + rng() % 80, r = 1 + rng() % 25;
+      int c = static_cast<int>(1 + rng() % 80), r = static_cast<int>(1 + rng() % 25);
       static const std::uint8_t chars[] = {' ', ' ', 'a', 'Q', 0xB3, 0x00, 0x02};
       static const std::uint8_t attrs[] = {0x07, 0x1F, 0x70, 0x8E, 0x17};
       put(t.screen, c, r, chars[rng() % 7], attrs[rng() % 5]);
     }
     if (round % 7 == 3) {  // a row ending in blanks
-      int r = 1 + rng() % 25;
-      for (int c = 1 + rng() % 80; c <= 80; ++c) put(t.screen, c, r, ' ', 0x17);
+      int r = static_cast<int>(1 + rng() % 25);
+      for (int c = static_cast<int>(1 + rng() % 80); c <= 80; ++c) put(t.screen, c, r, ' ', 0x17);
     }
-    t.screen.col = 1 + rng() % 80;
-    t.screen.row = 1 + rng() % 25;
+    t.screen.col = static_cast<int>(1 + rng() % 80);
+    t.screen.row = static_cast<int>(1 + rng() % 25);
     t.render();
     expectShows(t.terminal, t.screen);
     if (HasFatalFailure()) return;

@@ -36,7 +36,8 @@ TEST_F(FaultPath, SignalAppendsToTheLogAndEndsWithOne) {
         session.callerName = "Jane Doe";
         installFaultHandlers();
         installErrorLogHandler();
-        raise(SIGSEGV);
+        // The fault handler ends the process: raise never returns to be checked.
+        static_cast<void>(raise(SIGSEGV));
       },
       ::testing::ExitedWithCode(1), "");
   std::string log = TempDir::read("penlark.err");
@@ -62,7 +63,7 @@ TEST_F(FaultPath, RuntimeErrorCarriesItsCodeAndCreatesTheLog) {
 namespace {
 void throwSomething() { throw 42; }
 // Nothing can catch the exception here, not even the test framework.
-void escapeUncaught() noexcept { throwSomething(); }
+void escapeUncaught() noexcept { throwSomething(); }  // NOLINT(bugprone-exception-escape): the point
 }  // namespace
 
 TEST_F(FaultPath, UncaughtExceptionIsAFault) {

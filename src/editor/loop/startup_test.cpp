@@ -97,9 +97,10 @@ TEST(Startup, AHangUpInsideAQuestionReturnsFromTheRunWithCodeOne) {
         setFossilDriver(&caller);
         const int code = runPenlark({"1", "2400", "30", "60"});
         const bool asked = caller.sent.find("(Y/N)") != std::string::npos;
-        std::fprintf(stderr, "asked %d, code %d, handler runs %d, raw during the chain %d, raw after %d\n", asked,
-                     code, endSeen.handlerRuns, endSeen.rawDuringChain, rawMode(slave));
-        std::fflush(stderr);
+        // What the death test reads is the check: a line lost here fails it.
+        static_cast<void>(std::fprintf(stderr, "asked %d, code %d, handler runs %d, raw during the chain %d, raw after %d\n",
+                                       asked, code, endSeen.handlerRuns, endSeen.rawDuringChain, rawMode(slave)));
+        static_cast<void>(std::fflush(stderr));
         _exit(0);
       },
       ::testing::ExitedWithCode(0), "asked 1, code 1, handler runs 1, raw during the chain 1, raw after 0\n");

@@ -33,8 +33,9 @@ class KeyInputTest : public TerminalTest {
     // A directory of its own: ctest runs every case as its own process, side by side.
     std::string path = dir.path() + "/PENLARK.MAC";
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
+    ASSERT_EQ(std::fclose(f), 0);
     ASSERT_EQ(macros.macroFile.open(path), DOS_OK);
     macros.macroFileOpen = true;
   }
@@ -355,7 +356,7 @@ TEST_F(KeyInputTest, KeysThatNeverStopStillLetTheScreenOutEveryQuarterSecond) {
   refreshClock = 10000;
   screen.lastWholeStep = refreshClock;  // the screen was up to date a moment ago
   session.refreshBudget = 300;
-  for (int r = 1; r <= SCREEN_ROWS; ++r) setScreenText(1, r, std::string(SCREEN_COLS, 'a' + r));
+  for (int r = 1; r <= SCREEN_ROWS; ++r) setScreenText(1, r, std::string(SCREEN_COLS, static_cast<char>('a' + r)));
   link.input = std::string(1000, 'x');
   for (int i = 0; i < 6; ++i) {
     refreshClock += 10;

@@ -226,7 +226,7 @@ EditCommand commandForScanCode(std::uint8_t code) {
     case scan::CTRL_LEFT: return CMD_WORD_LEFT;
     case scan::CTRL_RIGHT: return CMD_WORD_RIGHT;
     case scan::DELETE: return CMD_DELETE_CHAR;
-    case scan::INSERT: return CMD_TOGGLE_INSERT;
+    case scan::INSERT:
     case scan::F2: return CMD_TOGGLE_INSERT;
     case scan::F4: return CMD_F4;
     case scan::F3: return CMD_QUOTE_WINDOW;

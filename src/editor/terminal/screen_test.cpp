@@ -81,7 +81,7 @@ TEST_F(ScreenTest, BlankBeforeKeptTextIsSentAsABlank) {
 TEST_F(ScreenTest, BudgetEndsTheBurstAtTheCellPastIt) {
   session.refreshBudget = 24;
   setCursorPosition(1, 3);
-  for (int r = 3; r <= 24; ++r) putRow(r, std::string(76, 'a' + r % 26));
+  for (int r = 3; r <= 24; ++r) putRow(r, std::string(76, static_cast<char>('a' + r % 26)));
   EXPECT_FALSE(refreshStep(inputs()));
   EXPECT_TRUE(screen.waitDrain);
   std::string first = link.take();
