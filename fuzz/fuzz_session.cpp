@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::abort();
   }
   scratch = name;
-  if (std::atexit(removeScratch) != 0) std::fputs("fuzz: the scratch directory will be left behind\n", stderr);
+  if (std::atexit(removeScratch) != 0) std::perror("fuzz: the scratch directory will be left behind");
   setClockSource(frozenClock);
   setFossilDriver(&caller);
   return 0;
