@@ -2,7 +2,7 @@
 // figure beside its target; the program ends with 1 when a session went wrong or the
 // line store is slow.
 //   1. penlark beside joe (jstar) and nano, all run as programs on a pty or a socket
-//      (`penlark_bench peers [bytes|echo|idle|doors|clock]...` runs only this);
+//      (`penlark_bench peers [bytes|echo|idle|doors|clock|syscalls]...` runs only this);
 //   2. bytes sent to the caller per edit, next to the cells that changed;
 //   3. echo delay of a key typed during a full repaint on a 2400 bit/s line
 //      (`penlark_bench echo` runs only this);
@@ -76,7 +76,7 @@ class BenchLine : public FossilDriver {
   double topRowsOutAt = 0;
 
   std::uint16_t initialise(std::uint16_t) override { return FOSSIL_SIGNATURE; }
-  void setLine(std::uint16_t, std::uint8_t) override {}
+  void setSpeed(std::uint16_t, std::uint32_t) override {}
   void transmit(std::uint16_t, std::uint8_t ch) override {
     double t = now();
     if (bytesPerSecond > 0) {

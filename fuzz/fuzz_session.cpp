@@ -32,7 +32,7 @@ class FuzzCaller final : public FossilDriver {
   bool hangUpWhenDone = false;
 
   std::uint16_t initialise(std::uint16_t) override { return FOSSIL_SIGNATURE; }
-  void setLine(std::uint16_t, std::uint8_t) override {}
+  void setSpeed(std::uint16_t, std::uint32_t) override {}
   void transmit(std::uint16_t, std::uint8_t) override {}
   std::uint8_t receive(std::uint16_t) override {
     if (keys.empty()) return ' ';

@@ -19,7 +19,8 @@ class FossilDriver {
  public:
   virtual ~FossilDriver() = default;
   virtual std::uint16_t initialise(std::uint16_t port) = 0;               // 04h
-  virtual void setLine(std::uint16_t port, std::uint8_t parameters) = 0;  // 00h
+  // The line's speed in bits per second; the line is always 8N1.
+  virtual void setSpeed(std::uint16_t port, std::uint32_t bitsPerSecond) = 0;
   virtual void transmit(std::uint16_t port, std::uint8_t ch) = 0;         // 01h
   virtual std::uint8_t receive(std::uint16_t port) = 0;                   // 02h
   // A check made while the transmit buffer is full waits up to 10 ms for room.

@@ -25,8 +25,6 @@ HostFossilState& fs = hostFossil;
 // did, as a terminal hung up, which may be the sysop's rather than the caller's line.
 volatile std::sig_atomic_t hangupSignalled = 0;
 
-constexpr long BAUD_CODE_RATE[8] = {19200, 38400, 300, 600, 1200, 2400, 4800, 9600};
-
 void onHangup(int, siginfo_t* info, void*) {
   hangupSignalled = info && info->si_code == SI_KERNEL ? 2 : 1;
 }
@@ -394,12 +392,13 @@ class HostFossil final : public FossilDriver {
     return FOSSIL_SIGNATURE;
   }
 
-  void setLine(std::uint16_t port, std::uint8_t parameters) override {
+  void setSpeed(std::uint16_t port, std::uint32_t bitsPerSecond) override {
     if (!mine(port)) return;
     fs.lastCallWasStatus = false;
-    // Only a tty has a speed; the line is always 8N1.
-    if (fs.mode.saved) terminalSetSpeed(fs.mode, BAUD_CODE_RATE[parameters >> 5]);
-    if (fs.estimated) setEstimateSpeed(fs.unsent, static_cast<std::uint32_t>(BAUD_CODE_RATE[parameters >> 5]));
+    // Only a tty has a speed. The estimate goes by the caller's own speed, which the
+    // BBS behind a pty carries whatever the pty is set to.
+    if (fs.mode.saved) terminalSetSpeed(fs.mode, static_cast<long>(bitsPerSecond));
+    if (fs.estimated) setEstimateSpeed(fs.unsent, bitsPerSecond);
   }
 
   void transmit(std::uint16_t port, std::uint8_t ch) override {

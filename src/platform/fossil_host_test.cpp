@@ -214,7 +214,7 @@ TEST_F(HostFossilTest, PtyIsRawWithoutHangupOnCloseAndTakesTheSpeed) {
   EXPECT_FALSE(t.c_oflag & OPOST);
   EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
 
-  driver.setLine(0, 0xA3);  // code 5: 2400 bits/s
+  driver.setSpeed(0, 2400);
   ASSERT_EQ(tcgetattr(slave, &t), 0);
   EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B2400));
 
@@ -259,7 +259,7 @@ TEST_F(HostFossilTest, PtyLineIsBusyForAsLongAsItsSpeedNeeds) {
   hostFossil.millis = fakeClock;
   fakeMillis = 1000;
   ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
-  driver.setLine(0, 0xA3);  // 2400 bits/s: 240 bytes a second
+  driver.setSpeed(0, 2400);  // 240 bytes a second
   EXPECT_TRUE(driver.status(0) & FOSSIL_TX_EMPTY);
   for (int i = 0; i < 120; ++i) driver.transmit(0, 'x');
   idleWait(0);
@@ -274,5 +274,33 @@ TEST_F(HostFossilTest, PtyLineIsBusyForAsLongAsItsSpeedNeeds) {
   EXPECT_EQ(hostFossilMillisUntilSent(), 0);
   close(hostFossil.inFd);
 }
+
+struct SpeedCase {
+  std::uint32_t given;
+  speed_t set;
+};
+
+class PtySpeed : public HostFossilTest, public ::testing::WithParamInterface<SpeedCase> {};
+
+// Every standard speed is set as given; one between them runs the line at the standard
+// speed below it, never faster than the call.
+TEST_P(PtySpeed, IsSetOnTheDevice) {
+  ptyLink();
+  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+  driver.setSpeed(0, GetParam().given);
+  struct termios t {};
+  ASSERT_EQ(tcgetattr(hostFossil.inFd, &t), 0);
+  EXPECT_EQ(cfgetospeed(&t), GetParam().set);
+  EXPECT_EQ(cfgetispeed(&t), GetParam().set);
+  close(hostFossil.inFd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, PtySpeed,
+    ::testing::Values(SpeedCase{300, B300}, SpeedCase{600, B600}, SpeedCase{1200, B1200}, SpeedCase{2400, B2400},
+                      SpeedCase{4800, B4800}, SpeedCase{9600, B9600}, SpeedCase{19200, B19200},
+                      SpeedCase{38400, B38400}, SpeedCase{57600, B57600}, SpeedCase{115200, B115200},
+                      SpeedCase{230400, B230400}, SpeedCase{14400, B9600}, SpeedCase{28800, B19200},
+                      SpeedCase{33600, B19200}, SpeedCase{1000000, B230400}));
 
 }  // namespace

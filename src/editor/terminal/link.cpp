@@ -12,9 +12,6 @@ LinkState serialLink;
 
 namespace {
 
-// Index = the baud code written to bits 7-5 of the line-parameter byte.
-constexpr std::uint16_t BAUD_CODE_TABLE[8] = {19200, 38400, 300, 600, 1200, 2400, 4800, 9600};
-constexpr std::uint8_t LINE_8N1 = 0x03;
 constexpr std::uint8_t BEL = 0x07;
 
 std::uint16_t linkStatus() { return fossil().status(serialLink.fossilPort); }
@@ -27,18 +24,12 @@ std::uint16_t linkStatus() { return fossil().status(serialLink.fossilPort); }
 
 }  // namespace
 
-int baudCode(std::uint16_t baudRate) {
-  for (int code = 7; code >= 0; --code)
-    if (BAUD_CODE_TABLE[code] == baudRate) return code;
-  return 0;
-}
-
 bool openLink(std::int32_t port, std::int32_t baudRate) {
   serialLink.fossilPort = static_cast<std::uint16_t>(port - 1);
   hostFossilAllowHighCharacters(config.highChars != 0);
   if (fossil().initialise(serialLink.fossilPort) != FOSSIL_SIGNATURE) return false;
-  int code = baudCode(static_cast<std::uint16_t>(baudRate));
-  fossil().setLine(serialLink.fossilPort, static_cast<std::uint8_t>(code * 32 + LINE_8N1));
+  // The speed goes to the device as given; the line chooses the standard speed it runs.
+  fossil().setSpeed(serialLink.fossilPort, static_cast<std::uint32_t>(baudRate > 0 ? baudRate : 0));
   return true;
 }
 

@@ -25,9 +25,6 @@ struct LinkState {
 };
 extern LinkState serialLink;
 
-// Baud code 0..7 for a speed, as the line-parameter byte wants it (unknown: 0).
-int baudCode(std::uint16_t baudRate);
-
 bool openLink(std::int32_t port, std::int32_t baudRate);
 void closeLink();
 void sendChar(std::uint8_t ch);

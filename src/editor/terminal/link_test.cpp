@@ -16,12 +16,12 @@ struct FakeFossil : FossilDriver {
   std::uint16_t answer = FOSSIL_SIGNATURE;
   std::uint16_t statusBits = FOSSIL_CARRIER | FOSSIL_TX_ROOM | FOSSIL_TX_EMPTY;
   std::vector<std::uint16_t> ports;
-  std::vector<int> lineParams;
+  std::vector<std::uint32_t> speeds;
   std::string sent, local, input;
   int statusCalls = 0, purges = 0, deinits = 0;
 
   std::uint16_t initialise(std::uint16_t port) override { ports.push_back(port); return answer; }
-  void setLine(std::uint16_t port, std::uint8_t p) override { ports.push_back(port); lineParams.push_back(p); }
+  void setSpeed(std::uint16_t port, std::uint32_t bps) override { ports.push_back(port); speeds.push_back(bps); }
   void transmit(std::uint16_t port, std::uint8_t ch) override { ports.push_back(port); sent.push_back(char(ch)); }
   std::uint8_t receive(std::uint16_t) override {
     std::uint8_t c = std::uint8_t(input.front());
@@ -57,30 +57,23 @@ class Link : public ::testing::Test {
 
 }  // namespace
 
-struct BaudCase {
-  std::int32_t baud;
-  int parameterByte;
-};
+class LinkBaud : public Link, public ::testing::WithParamInterface<std::int32_t> {};
 
-class LinkBaud : public Link, public ::testing::WithParamInterface<BaudCase> {};
-
-TEST_P(LinkBaud, ProgramsTheLine) {
-  ASSERT_TRUE(openLink(2, GetParam().baud));
-  ASSERT_EQ(1u, fake.lineParams.size());
-  EXPECT_EQ(GetParam().parameterByte, fake.lineParams[0]);
+// The speed reaches the line in bits per second, whatever it is: no code on the way
+// folds an unknown one into 19200 or cuts 115200 to 16 bits.
+TEST_P(LinkBaud, ProgramsTheLineWithTheSpeedGiven) {
+  ASSERT_TRUE(openLink(2, GetParam()));
+  ASSERT_EQ(1u, fake.speeds.size());
+  EXPECT_EQ(static_cast<std::uint32_t>(GetParam()), fake.speeds[0]);
   for (auto p : fake.ports) EXPECT_EQ(1, p);  // command-line port 2 is FOSSIL port 1
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LinkBaud,
-                         ::testing::Values(BaudCase{2400, 0xA3}, BaudCase{19200, 0x03},
-                                           BaudCase{38400, 0x23}, BaudCase{300, 0x43},
-                                           BaudCase{9600, 0xE3}, BaudCase{14400, 0x03},
-                                           BaudCase{0x10000 + 2400, 0xA3}));  // low 16 bits
+INSTANTIATE_TEST_SUITE_P(Cases, LinkBaud, ::testing::Values(300, 2400, 14400, 19200, 38400, 57600, 115200, 230400));
 
 TEST_F(Link, NoDriverMeansNoLineSetting) {
   fake.answer = 0x1234;
   EXPECT_FALSE(openLink(1, 2400));
-  EXPECT_TRUE(fake.lineParams.empty());
+  EXPECT_TRUE(fake.speeds.empty());
 }
 
 TEST_F(Link, SendMirrorsAndQuietModeDropsTheBell) {

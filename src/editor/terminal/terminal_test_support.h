@@ -39,7 +39,7 @@ class FakeFossil : public FossilDriver {
   void type(const std::string& bytes) { bursts.push_back(bytes); }
 
   std::uint16_t initialise(std::uint16_t) override { return present ? FOSSIL_SIGNATURE : 0; }
-  void setLine(std::uint16_t, std::uint8_t) override {}
+  void setSpeed(std::uint16_t, std::uint32_t) override {}
   // In a death test the child's output is read from its stderr.
   bool echoToStderr = false;
   void transmit(std::uint16_t, std::uint8_t ch) override {
