@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "platform/console_state.h"
-#include "platform/fossil_test_io.h"
-#include "platform/idle.h"
+#include "platform/line_test_io.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ TEST_F(ConsoleTest, PlainLinesUntilTheFirstFullScreenOutput) {
 TEST_F(ConsoleTest, KeysArriveInPcForm) {
   ASSERT_EQ(write(master, "a\x1b[1;5C\x7f", 8), 8);
   std::string keys;
-  for (int i = 0; i < 100 && !consoleKeyWaiting(); ++i) idleWait(10);
+  for (int i = 0; i < 100 && !consoleKeyWaiting(); ++i) eventWait(10);
   while (consoleKeyWaiting()) keys += static_cast<char>(consoleReadKey());
   EXPECT_EQ(keys, std::string("a\0\x74\x08", 4));
 }
@@ -95,7 +95,7 @@ TEST_F(ConsoleTest, TypedAheadKeysWaitInTheTerminalNotInTheQueue) {
   ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
   std::string keys;
   for (int i = 0; i < 200 && keys.size() < typed.size(); ++i) {
-    if (!consoleKeyWaiting()) idleWait(10);
+    if (!consoleKeyWaiting()) eventWait(10);
     EXPECT_LE(consoleState.keys.size(), CONSOLE_KEY_BUFFER);
     while (consoleState.keyHead < consoleState.keys.size()) keys += static_cast<char>(consoleReadKey());
   }

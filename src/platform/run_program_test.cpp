@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "platform/child_program.h"
-#include "platform/fossil_host.h"
+#include "platform/caller_line.h"
 #include "platform/temp_dir.h"
 
 TEST(RunProgram, SplitsAtBlanksOnly) {
@@ -208,8 +208,13 @@ TEST(RunProgram, ATelnetLineWhoseProgramStopsReadingStillEndsOnAHangUp) {
   int link[2];
   // The caller's end stays out of the program, so closing it here is the hang-up.
   ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, link));
-  hostFossil.inFd = hostFossil.outFd = link[0];
-  hostFossil.codec.telnet = true;
+  // A telnet client's answers to the line's offers, so the line is settled at once.
+  const char answers[] = "\xFF\xFD\x01\xFF\xFD\x03\xFF\xFD\x00\xFF\xFB\x00\xFF\xFB\x18\xFF\xFA\x18\x00XTERM\xFF\xF0";
+  ASSERT_EQ(write(link[1], answers, sizeof answers - 1), static_cast<ssize_t>(sizeof answers - 1));
+  setenv("PLKPORT1", ("telnet:fd:" + std::to_string(link[0])).c_str(), 1);
+  LineOptions options;
+  options.askTerminal = false;
+  ASSERT_TRUE(lineOpen(0, options));
   // The caller sends a megabyte while the program reads nothing, then hangs up.
   std::thread caller([&] {
     fcntl(link[1], F_SETFL, O_NONBLOCK);
@@ -227,7 +232,8 @@ TEST(RunProgram, ATelnetLineWhoseProgramStopsReadingStillEndsOnAHangUp) {
   caller.join();
   EXPECT_EQ(0x100 | SIGHUP, dosExec.result);
   EXPECT_LT(millisSince(start), 5000);
+  lineRestoreDevice();
+  lineUseDevice(nullptr);
+  unsetenv("PLKPORT1");
   close(link[0]);
-  hostFossil.inFd = hostFossil.outFd = -1;
-  hostFossil.codec.telnet = false;
 }

@@ -8,9 +8,9 @@
 #include "editor/terminal/status_line.h"
 #include "editor/terminal/terminal_type.h"
 #include "platform/console.h"
-#include "platform/fossil_host.h"
+#include "platform/caller_line.h"
+#include "platform/event_wait.h"
 #include "platform/host_env.h"
-#include "platform/idle.h"
 
 KeyInputState keyInput;
 
@@ -52,7 +52,7 @@ bool keyThere() { return isKeyWaiting() || macros.playbackActive; }
 int millisUntilDue() {
   int due = millisToNextClockSecond();
   if (screen.waitDrain) {
-    int drain = linkDrainMillis();
+    int drain = lineDrainMillis();
     if (drain < due) due = drain;
   }
   return due;
@@ -98,7 +98,7 @@ std::uint8_t readRawKey() {
         return b;
       }
     }
-    idleWait(millisUntilDue());
+    eventWait(millisUntilDue());
   }
 }
 
@@ -122,10 +122,11 @@ std::uint8_t readKey() {
     } else {
       // A step that gives way to keys that never stop would leave the caller's screen
       // half painted for as long as they come (a paste, line noise).
-      const long long now = serialLink.millis();
+      const long long now = monotonicMillis();
       const bool keys = keyThere();
       screen.keysWait = keys && now - screen.lastWholeStep >= REFRESH_AT_LEAST_MS;
       nothingToSend = refreshStep();
+      pushLink();  // the step's burst goes to the line in one write
       if (!keys || screen.keysWait) screen.lastWholeStep = now;
       screen.keysWait = false;
     }
@@ -133,7 +134,7 @@ std::uint8_t readKey() {
     first = false;
     if (!keyThere()) {
       // Nothing to send (or waiting for the line to drain) and no key.
-      if (nothingToSend) idleWait(millisUntilDue());
+      if (nothingToSend) eventWait(millisUntilDue());
       continue;
     }
 

@@ -29,7 +29,7 @@ struct ScreenState {
   // This refresh step runs to its end (the burst's) even while keys wait: keys come
   // first, but not for so long that the caller's screen stands still.
   bool keysWait = false;
-  long long lastWholeStep = 0;  // serialLink.millis() of the last step that ran to its end
+  long long lastWholeStep = 0;  // monotonicMillis() of the last step that ran to its end
   bool helpPromptShown = false;   // row 2 shows the help prompt
   bool localStatusDrawn = false;  // the sysop's row 25 shows the status line
 

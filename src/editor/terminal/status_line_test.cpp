@@ -33,7 +33,7 @@ TEST_F(StatusLineTest, LocalStatusLineOfAPrivilegedCaller) {
                             SAVE + "55" + COLOUR + "2400" + RESTORE +
                             SAVE + "60" + COLOUR + "baud\x1b[K" + RESTORE +
                             SAVE + "66" + COLOUR + "<F10> for Help" + RESTORE);
-  EXPECT_EQ(link.sent, "");  // the caller never sees row 25
+  EXPECT_EQ(link.sent(), "");  // the caller never sees row 25
   EXPECT_EQ(screen.currentColour, 0);
   link.local.clear();
   drawLocalStatus();  // drawn once until something wipes it
@@ -128,7 +128,7 @@ TEST_F(StatusLineTest, MessageAndWaitKeepsTheCursor) {
   // While it waited, the caller's cursor rested just after the message.
   AnsiInterpreter ansi;
   TextScreen caller;
-  for (char c : link.sent) ansiWrite(ansi, caller, static_cast<std::uint8_t>(c));
+  for (char c : link.sent()) ansiWrite(ansi, caller, static_cast<std::uint8_t>(c));
   EXPECT_EQ(caller.col, 13);
   EXPECT_EQ(caller.row, 2);
 }

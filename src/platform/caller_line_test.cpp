@@ -1,4 +1,6 @@
-#include "platform/fossil_host.h"
+#include "platform/caller_line.h"
+#include "platform/line_buffers.h"
+#include "platform/host_env.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,30 +14,28 @@
 #include <chrono>
 #include <string>
 
-#include "platform/fossil_test_io.h"
-#include "platform/idle.h"
+#include "platform/line_test_io.h"
+#include "platform/event_wait.h"
 
 namespace {
 
 
-class HostFossilTest : public ::testing::Test {
+class CallerLineTest : public ::testing::Test {
  protected:
-  FossilDriver& driver = hostFossilDriver();
   int ours = -1;
   int peer = -1;
 
   void SetUp() override {
-    hostFossil = HostFossilState{};
-    setenv("PLKTERM", "ansi", 1);  // named by the sysop: nothing is asked at start-up
+    lineUseDevice(nullptr);
   }
   void TearDown() override {
-    hostFossilRestoreDevice();
+    lineRestoreDevice();
+    removeFakeClock();
     if (ours >= 0) close(ours);
     if (peer >= 0) close(peer);
-    hostFossil = HostFossilState{};
+    lineUseDevice(nullptr);
     unsetenv("PLKPORT1");
     unsetenv("PLKPORT2");
-    unsetenv("PLKTERM");
   }
   void socketLink(const char* variable = "PLKPORT1") {
     int sv[2];
@@ -54,102 +54,102 @@ class HostFossilTest : public ::testing::Test {
   }
 };
 
-TEST_F(HostFossilTest, SocketLinkCarriesBothWaysAndReportsStatus) {
+TEST_F(CallerLineTest, SocketLinkCarriesBothWaysAndReportsStatus) {
   socketLink();
-  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+  ASSERT_TRUE(openLine(0));
   EXPECT_TRUE(fcntl(ours, F_GETFL) & O_NONBLOCK);
-  std::uint16_t s = driver.status(0);
-  EXPECT_TRUE(s & FOSSIL_CARRIER);
-  EXPECT_TRUE(s & FOSSIL_TX_ROOM);
-  EXPECT_TRUE(s & FOSSIL_TX_EMPTY);
-  EXPECT_FALSE(s & FOSSIL_DATA_READY);
+  EXPECT_TRUE(lineCarrier());
+  EXPECT_GT(lineRoom(), 0u);
+  EXPECT_TRUE(lineAllSent());
+  EXPECT_FALSE(dataReady());
 
   ASSERT_EQ(write(peer, "hi", 2), 2);
-  EXPECT_TRUE(driver.status(0) & FOSSIL_DATA_READY);
-  EXPECT_EQ(driver.receive(0), 'h');
-  EXPECT_EQ(driver.receive(0), 'i');
-  EXPECT_FALSE(driver.status(0) & FOSSIL_DATA_READY);
+  EXPECT_TRUE(dataReady());
+  EXPECT_EQ(receive(), 'h');
+  EXPECT_EQ(receive(), 'i');
+  EXPECT_FALSE(dataReady());
 
-  for (char c : std::string("abc")) driver.transmit(0, static_cast<std::uint8_t>(c));
-  EXPECT_FALSE(driver.status(0) & FOSSIL_TX_EMPTY) << "own buffer or the socket still holds them";
-  idleWait(0);
+  for (char c : std::string("abc")) transmit(static_cast<std::uint8_t>(c));
+  EXPECT_FALSE(lineAllSent()) << "own buffer or the socket still holds them";
+  eventWait(0);
   EXPECT_EQ(readAvailable(peer), "abc");
-  EXPECT_TRUE(driver.status(0) & FOSSIL_TX_EMPTY);
+  EXPECT_TRUE(lineAllSent());
 
   close(peer);
   peer = -1;
-  EXPECT_FALSE(driver.status(0) & FOSSIL_CARRIER);
-  EXPECT_EQ(driver.pollDescriptor(), -1) << "a dead line is not polled again";
-  driver.transmit(0, 'x');  // dropped, no SIGPIPE
-  EXPECT_TRUE(driver.status(0) & FOSSIL_TX_ROOM);
+  EXPECT_FALSE(carrier());
+  short events = 0;
+  EXPECT_EQ(lineWaitDescriptor(events), -1) << "a dead line is not polled again";
+  transmit('x');  // dropped, no SIGPIPE
+  EXPECT_TRUE((lineRoom() > 0));
 }
 
-TEST_F(HostFossilTest, SecondPortUsesItsOwnVariable) {
+TEST_F(CallerLineTest, SecondPortUsesItsOwnVariable) {
   socketLink("PLKPORT2");
-  EXPECT_EQ(driver.initialise(1), FOSSIL_SIGNATURE);
-  driver.transmit(1, 'q');
-  driver.deinitialise(1);
+  EXPECT_TRUE(openLine(1));
+  transmit('q');
+  lineClose();
   EXPECT_EQ(readAvailable(peer), "q");
 }
 
-TEST_F(HostFossilTest, FullBufferWaitsThenReportsNoRoom) {
+TEST_F(CallerLineTest, FullBufferTakesNothingMoreAndFlushesOnceTheCallerReads) {
   socketLink();
   int small = 4096;
   setsockopt(ours, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+  ASSERT_TRUE(openLine(0));
   int sent = 0;
-  while ((driver.status(0) & FOSSIL_TX_ROOM) && sent < 1000000) {
-    driver.transmit(0, 'z');
-    ++sent;
-  }
+  const std::uint8_t z = 'z';
+  while (lineWrite(&z, 1) == 1 && sent < 1000000) ++sent;
   ASSERT_LT(sent, 1000000) << "the peer reads nothing, so the buffer must fill";
-  auto start = std::chrono::steady_clock::now();
-  std::uint16_t s = driver.status(0);
-  auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_FALSE(s & FOSSIL_TX_ROOM);
-  EXPECT_FALSE(s & FOSSIL_TX_EMPTY);
-  EXPECT_TRUE(s & FOSSIL_CARRIER);
-  EXPECT_GE(waited, std::chrono::milliseconds(5)) << "a check on a full buffer waits for room";
+  EXPECT_EQ(lineRoom(), 0u);
+  EXPECT_FALSE(lineAllSent());
+  EXPECT_TRUE(lineCarrier());
+  EXPECT_FALSE(lineFlush(monotonicMillis() + 20)) << "a flush gives up at its deadline";
   // Once the caller reads, room comes back and every byte arrives in order.
   std::string got = readAvailable(peer, 100);
-  EXPECT_TRUE(driver.status(0) & FOSSIL_TX_ROOM);
-  for (int i = 0; i < 50 && !(driver.status(0) & FOSSIL_TX_EMPTY); ++i) got += readAvailable(peer, 20);
+  eventWait(0);  // the wait writes what the line can take now
+  EXPECT_GT(lineRoom(), 0u);
+  for (int i = 0; i < 50 && !lineAllSent(); ++i) {
+    eventWait(0);
+    got += readAvailable(peer, 20);
+  }
   EXPECT_EQ(got, std::string(static_cast<std::size_t>(sent), 'z'));
 }
 
-TEST_F(HostFossilTest, DeinitialiseFlushesKeepsDescriptorAndRestoresFlags) {
+TEST_F(CallerLineTest, DeinitialiseFlushesKeepsDescriptorAndRestoresFlags) {
   socketLink();
   int before = fcntl(ours, F_GETFL);
-  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
-  driver.transmit(0, 'k');
-  driver.deinitialise(0);
+  ASSERT_TRUE(openLine(0));
+  transmit('k');
+  lineClose();
   EXPECT_EQ(readAvailable(peer), "k");
   EXPECT_EQ(fcntl(ours, F_GETFL), before);
-  EXPECT_EQ(driver.status(0), 0) << "a closed driver reports nothing";
-  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE) << "the kept descriptor serves again";
-  driver.transmit(0, 'm');
-  idleWait(0);
+  EXPECT_FALSE(lineCarrier()) << "a closed line reports nothing";
+  EXPECT_EQ(lineBytesWaiting(), 0u);
+  ASSERT_TRUE(openLine(0)) << "the kept descriptor serves again";
+  transmit('m');
+  eventWait(0);
   EXPECT_EQ(readAvailable(peer), "m");
 }
 
-TEST_F(HostFossilTest, LentLinkIsBlockingForAProgramAndTakenBack) {
+TEST_F(CallerLineTest, LentLinkIsBlockingForAProgramAndTakenBack) {
   socketLink();
   int before = fcntl(ours, F_GETFL);
-  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
-  driver.transmit(0, 'p');
-  hostFossilLend();
+  ASSERT_TRUE(openLine(0));
+  transmit('p');
+  lineLend();
   EXPECT_EQ(readAvailable(peer), "p") << "queued bytes go before the program's";
   EXPECT_EQ(fcntl(ours, F_GETFL), before);
-  EXPECT_EQ(hostFossilInputDescriptor(), ours);
-  hostFossilTakeBack();
+  EXPECT_EQ(lineInputDescriptor(), ours);
+  lineTakeBack();
   EXPECT_TRUE(fcntl(ours, F_GETFL) & O_NONBLOCK);
-  hostFossilRestoreDevice();  // the fault path
+  lineRestoreDevice();  // the fault path
   EXPECT_EQ(fcntl(ours, F_GETFL), before);
 }
 
 // A BBS runs the door on one terminal opened once and given to it as standard input and
 // output: both descriptors share one set of flags, which must be left as they were.
-TEST_F(HostFossilTest, StdioSharingOneOpenFileIsGivenBackBlocking) {
+TEST_F(CallerLineTest, StdioSharingOneOpenFileIsGivenBackBlocking) {
   peer = posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(peer, 0);
   ASSERT_EQ(grantpt(peer), 0);
@@ -163,9 +163,9 @@ TEST_F(HostFossilTest, StdioSharingOneOpenFileIsGivenBackBlocking) {
     if (line < 0 || dup2(line, 0) < 0 || dup2(line, 1) < 0) _exit(2);
     setenv("PLKPORT1", "stdio", 1);
     char during = 'x', after = 'x';
-    if (driver.initialise(0) == FOSSIL_SIGNATURE) {
+    if (openLine(0)) {
       during = (fcntl(0, F_GETFL) & O_NONBLOCK) ? 'n' : 'b';
-      hostFossilRestoreDevice();
+      lineRestoreDevice();
       after = (fcntl(0, F_GETFL) & O_NONBLOCK) ? 'n' : 'b';
     }
     char both[2] = {during, after};
@@ -181,31 +181,32 @@ TEST_F(HostFossilTest, StdioSharingOneOpenFileIsGivenBackBlocking) {
   EXPECT_EQ(both[1], 'b') << "the BBS gets its line back blocking";
 }
 
-TEST_F(HostFossilTest, PurgeDropsWhatTheCallerSent) {
+TEST_F(CallerLineTest, PurgeDropsWhatTheCallerSent) {
   socketLink();
-  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+  ASSERT_TRUE(openLine(0));
   ASSERT_EQ(write(peer, "junk", 4), 4);
-  EXPECT_TRUE(driver.status(0) & FOSSIL_DATA_READY);
+  EXPECT_TRUE(dataReady());
   ASSERT_EQ(write(peer, "more", 4), 4);
-  driver.purgeInput(0);
-  EXPECT_FALSE(driver.status(0) & FOSSIL_DATA_READY);
-  EXPECT_TRUE(driver.status(0) & FOSSIL_CARRIER);
+  linePurgeInput();
+  EXPECT_FALSE(dataReady());
+  EXPECT_TRUE(carrier());
 }
 
-TEST_F(HostFossilTest, AbsentDevicesAnswerNothing) {
+TEST_F(CallerLineTest, AbsentDevicesAnswerNothing) {
   setenv("PLKPORT1", "fd:999", 1);
-  EXPECT_NE(driver.initialise(0), FOSSIL_SIGNATURE);
+  EXPECT_FALSE(openLine(0));
   setenv("PLKPORT1", "/nonexistent/tty", 1);
-  EXPECT_NE(driver.initialise(0), FOSSIL_SIGNATURE);
+  EXPECT_FALSE(openLine(0));
   setenv("PLKPORT1", "fd:x", 1);
-  EXPECT_NE(driver.initialise(0), FOSSIL_SIGNATURE);
-  EXPECT_EQ(driver.pollDescriptor(), -1);
+  EXPECT_FALSE(openLine(0));
+  short events = 0;
+  EXPECT_EQ(lineWaitDescriptor(events), -1);
 }
 
-TEST_F(HostFossilTest, PtyIsRawWithoutHangupOnCloseAndTakesTheSpeed) {
+TEST_F(CallerLineTest, PtyIsRawWithoutHangupOnCloseAndTakesTheSpeed) {
   ptyLink();
-  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
-  int slave = hostFossil.inFd;
+  ASSERT_TRUE(openLine(0));
+  int slave = lineInputDescriptor();
   struct termios t {};
   ASSERT_EQ(tcgetattr(slave, &t), 0);
   EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG));
@@ -214,65 +215,61 @@ TEST_F(HostFossilTest, PtyIsRawWithoutHangupOnCloseAndTakesTheSpeed) {
   EXPECT_FALSE(t.c_oflag & OPOST);
   EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
 
-  driver.setSpeed(0, 2400);
+  lineSetSpeed(2400);
   ASSERT_EQ(tcgetattr(slave, &t), 0);
   EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B2400));
 
   ASSERT_EQ(write(peer, "\x13\x11\r", 3), 3);  // ^S ^Q reach the editor as keys
-  EXPECT_TRUE(driver.status(0) & FOSSIL_DATA_READY);
-  EXPECT_EQ(driver.receive(0), 0x13);
-  EXPECT_EQ(driver.receive(0), 0x11);
-  EXPECT_EQ(driver.receive(0), '\r');
-  driver.transmit(0, '\n');
-  idleWait(0);
+  EXPECT_TRUE(dataReady());
+  EXPECT_EQ(receive(), 0x13);
+  EXPECT_EQ(receive(), 0x11);
+  EXPECT_EQ(receive(), '\r');
+  transmit('\n');
+  eventWait(0);
   EXPECT_EQ(readAvailable(peer), "\n") << "no output processing";
-  EXPECT_TRUE(driver.status(0) & FOSSIL_CARRIER);
+  EXPECT_TRUE(carrier());
 
   close(peer);
   peer = -1;
-  EXPECT_FALSE(driver.status(0) & FOSSIL_CARRIER);
+  EXPECT_FALSE(carrier());
   close(slave);
 }
 
-TEST_F(HostFossilTest, IdleWaitEndsWhenTheCallerTypes) {
+TEST_F(CallerLineTest, IdleWaitEndsWhenTheCallerTypes) {
   socketLink();
-  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+  ASSERT_TRUE(openLine(0));
   ASSERT_EQ(write(peer, "a", 1), 1);
   auto start = std::chrono::steady_clock::now();
-  idleWait(5000);
+  eventWait(5000);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
-  EXPECT_TRUE(driver.status(0) & FOSSIL_DATA_READY);
+  EXPECT_TRUE(dataReady());
   // Unread input does not end the next wait at once (a locked keyboard must not spin).
   start = std::chrono::steady_clock::now();
-  idleWait(30);
+  eventWait(30);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(25));
 }
 
 
-long long fakeMillis = 0;
-long long fakeClock() { return fakeMillis; }
-
 // A pty tells nothing of what the BBS behind it still has to send: the line counts as
 // busy for as long as the caller's speed needs for the bytes written.
-TEST_F(HostFossilTest, PtyLineIsBusyForAsLongAsItsSpeedNeeds) {
+TEST_F(CallerLineTest, PtyLineIsBusyForAsLongAsItsSpeedNeeds) {
   ptyLink();
-  hostFossil.millis = fakeClock;
-  fakeMillis = 1000;
-  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
-  driver.setSpeed(0, 2400);  // 240 bytes a second
-  EXPECT_TRUE(driver.status(0) & FOSSIL_TX_EMPTY);
-  for (int i = 0; i < 120; ++i) driver.transmit(0, 'x');
-  idleWait(0);
+  installFakeClock(1000);
+  ASSERT_TRUE(openLine(0));
+  lineSetSpeed(2400);  // 240 bytes a second
+  EXPECT_TRUE(lineAllSent());
+  for (int i = 0; i < 120; ++i) transmit('x');
+  eventWait(0);
   EXPECT_EQ(readAvailable(peer).size(), 120u) << "the pty took them all at once";
-  EXPECT_FALSE(driver.status(0) & FOSSIL_TX_EMPTY);
-  EXPECT_EQ(hostFossilMillisUntilSent(), 500);
-  fakeMillis += 250;
-  EXPECT_FALSE(driver.status(0) & FOSSIL_TX_EMPTY);
-  EXPECT_EQ(hostFossilMillisUntilSent(), 250);
-  fakeMillis += 250;
-  EXPECT_TRUE(driver.status(0) & FOSSIL_TX_EMPTY);
-  EXPECT_EQ(hostFossilMillisUntilSent(), 0);
-  close(hostFossil.inFd);
+  EXPECT_FALSE(lineAllSent());
+  EXPECT_EQ(lineMillisUntilSent(), 500);
+  advanceFakeClock(250);
+  EXPECT_FALSE(lineAllSent());
+  EXPECT_EQ(lineMillisUntilSent(), 250);
+  advanceFakeClock(250);
+  EXPECT_TRUE(lineAllSent());
+  EXPECT_EQ(lineMillisUntilSent(), 0);
+  close(lineInputDescriptor());
 }
 
 struct SpeedCase {
@@ -280,19 +277,19 @@ struct SpeedCase {
   speed_t set;
 };
 
-class PtySpeed : public HostFossilTest, public ::testing::WithParamInterface<SpeedCase> {};
+class PtySpeed : public CallerLineTest, public ::testing::WithParamInterface<SpeedCase> {};
 
 // Every standard speed is set as given; one between them runs the line at the standard
 // speed below it, never faster than the call.
 TEST_P(PtySpeed, IsSetOnTheDevice) {
   ptyLink();
-  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
-  driver.setSpeed(0, GetParam().given);
+  ASSERT_TRUE(openLine(0));
+  lineSetSpeed(GetParam().given);
   struct termios t {};
-  ASSERT_EQ(tcgetattr(hostFossil.inFd, &t), 0);
+  ASSERT_EQ(tcgetattr(lineInputDescriptor(), &t), 0);
   EXPECT_EQ(cfgetospeed(&t), GetParam().set);
   EXPECT_EQ(cfgetispeed(&t), GetParam().set);
-  close(hostFossil.inFd);
+  close(lineInputDescriptor());
 }
 
 INSTANTIATE_TEST_SUITE_P(
