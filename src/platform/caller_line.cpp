@@ -46,6 +46,8 @@ struct LineState {
   bool mayRead = true;     // the device may hold bytes not read yet
   long long lastLook = 0;  // when a read last found nothing
   bool deviceBusy = false; // written to since the device last said it had sent all
+  bool dcd = true;         // a serial port's carrier at its last look
+  long long dcdAskedAt = -LOOK_AGAIN_MILLIS;
   int savedInFlags = -1;   // descriptor flags found, put back at close and exit
   int savedOutFlags = -1;
   TerminalMode mode;
@@ -124,10 +126,17 @@ bool dcdUp() {
   return (bits & TIOCM_CD) != 0;
 }
 
+// A serial port's DCD is asked at most once a look-again interval.
 bool deviceCarrier() {
   if (ln.hungUp) return false;
   if (ln.device) return ln.device->carrier();
-  return !ln.serial || dcdUp();
+  if (!ln.serial) return true;
+  const long long now = monotonicMillis();
+  if (now - ln.dcdAskedAt >= LOOK_AGAIN_MILLIS) {
+    ln.dcdAskedAt = now;
+    ln.dcd = dcdUp();
+  }
+  return ln.dcd;
 }
 
 // ---------------------------------------------------------------- the byte path
@@ -398,10 +407,13 @@ void converse(int millis, Done done) {
       if (!done()) passTime(left < 10 ? left : 10);
       continue;
     }
+    const long long slice = left < 10 ? left : 10;
+    const bool fake = fakeClockInstalled();
     struct pollfd p = {ln.inFd, static_cast<short>(readRoom() > 0 ? POLLIN : 0), 0};
-    if (poll(&p, 1, static_cast<int>(left < 10 ? left : 10)) > 0 && (p.revents & (POLLHUP | POLLERR))) {
-      if (!(p.revents & POLLIN)) lineGone();
-    }
+    const int r = poll(&p, 1, fake ? 0 : static_cast<int>(slice));
+    if (r > 0 && (p.revents & (POLLHUP | POLLERR)) && !(p.revents & POLLIN)) lineGone();
+    if (r <= 0 && fake) advanceFakeClock(slice);
+    ln.mayRead = true;
     deviceRead();
   }
   deviceWrite();
@@ -641,6 +653,9 @@ long long lineMillisUntilSent() {
 bool lineCarrier() {
   if (!ln.active) return false;
   checkHangupSignal();
+  // A hang-up shows as the end of what the caller sends: looked for as often as input
+  // is, even while the sysop's keys keep the editor from waiting.
+  if (!ln.exiting) readIfDue();
   return deviceCarrier();
 }
 

@@ -9,13 +9,14 @@
 #include <string>
 #include <thread>
 
-#include "platform/child_program.h"
 #include "platform/caller_line.h"
-#include "platform/line_buffers.h"
-#include "platform/host_env.h"
-#include "platform/run_program.h"
-#include "platform/line_test_io.h"
+#include "platform/charset_probe.h"
+#include "platform/child_program.h"
 #include "platform/event_wait.h"
+#include "platform/host_env.h"
+#include "platform/line_buffers.h"
+#include "platform/line_test_io.h"
+#include "platform/run_program.h"
 #include "platform/test_case_name.h"
 
 namespace {
@@ -40,6 +41,7 @@ class LinkModeTest : public ::testing::Test {
   }
   void TearDown() override {
     lineRestoreDevice();
+    removeFakeClock();
     close(ours);
     close(peer);
     lineUseDevice(nullptr);
@@ -89,9 +91,9 @@ TEST_F(LinkModeTest, TelnetOffersAnswersAndKeepsTheProtocolOutOfTheText) {
 
 TEST_F(LinkModeTest, SilentTelnetPeerIsWaitedForOnlyBriefly) {
   port("telnet:");
-  auto start = std::chrono::steady_clock::now();
+  installFakeClock(0);
   ASSERT_TRUE(openLine(0));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_LE(monotonicMillis(), 1000) << "the offers' answers are waited for a second at most";
   EXPECT_EQ(linkTerminalType(), "");
   peerSends("ok");
   EXPECT_EQ(received(), "ok");
@@ -146,7 +148,9 @@ TEST_P(StartupQuestion, AsksOnceAndReadsTheAnswers) {
   port("");
   setenv("PLKCHARSET", c.charset, 1);
   peerSends(c.answer);
+  installFakeClock(0);  // a terminal that does not answer costs the test no time
   ASSERT_TRUE(openLine(0, !c.named));
+  EXPECT_LE(monotonicMillis(), CHARSET_PROBE_WAIT_MS);
   EXPECT_EQ(linkSpeaksUtf8(), c.utf8);
   EXPECT_EQ(linkAnswersAsCterm(), c.cterm);
   EXPECT_EQ(readAvailable(peer, 50), c.question);

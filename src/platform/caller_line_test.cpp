@@ -1,6 +1,4 @@
 #include "platform/caller_line.h"
-#include "platform/line_buffers.h"
-#include "platform/host_env.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,20 +12,18 @@
 #include <chrono>
 #include <string>
 
-#include "platform/line_test_io.h"
 #include "platform/event_wait.h"
+#include "platform/host_env.h"
+#include "platform/line_test_io.h"
 
 namespace {
-
 
 class CallerLineTest : public ::testing::Test {
  protected:
   int ours = -1;
   int peer = -1;
 
-  void SetUp() override {
-    lineUseDevice(nullptr);
-  }
+  void SetUp() override { lineUseDevice(nullptr); }
   void TearDown() override {
     lineRestoreDevice();
     removeFakeClock();

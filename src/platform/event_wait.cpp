@@ -52,6 +52,8 @@ void eventWait(int maxMillis) {
     const bool fake = fakeClockInstalled();
     const int r = poll(fds, static_cast<nfds_t>(n), fake ? 0 : static_cast<int>(left));
     if (r < 0 && errno == EINTR) return;  // a signal (a hang-up) is news too
+    // A keyboard the poll found with nothing needs no look of its own for a while.
+    if (r >= 0 && keyboardPolled) consoleState.keyboardLookedAt = monotonicMillis();
     if (r <= 0) {
       // Nothing came: on the fake clock the time passes at once.
       if (fake) advanceFakeClock(left);
