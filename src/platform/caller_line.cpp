@@ -655,7 +655,7 @@ bool lineCarrier() {
   checkHangupSignal();
   // A hang-up shows as the end of what the caller sends: looked for as often as input
   // is, even while the sysop's keys keep the editor from waiting.
-  if (!ln.exiting) readIfDue();
+  if (!ln.exiting && ln.rx.size == 0) readIfDue();
   return deviceCarrier();
 }
 

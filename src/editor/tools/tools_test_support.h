@@ -30,7 +30,8 @@ class ScriptedCaller : public FakeCaller {
     for (char c : bytes) keys.push_back(static_cast<unsigned char>(c));
   }
 
-  // One key a read, as the editor asks for them.
+  // One key a read, as the editor asks for them; the first look after a key (for the
+  // next key or for the carrier) is where the wait for the next one begins.
   long read(std::uint8_t* into, std::size_t room) override {
     noteWait();
     if (lastKey_ < 0) lastKey_ = monotonicMillis();
@@ -50,10 +51,7 @@ class ScriptedCaller : public FakeCaller {
     lastKey_ = monotonicMillis();
     return 1;
   }
-  bool carrier() override {
-    noteWait();
-    return true;
-  }
+  bool carrier() override { return true; }
 
  private:
   bool waitBegins_ = true;
