@@ -227,12 +227,12 @@ TEST_P(CallerFlood, TheCharsetQuestionEndsAtItsDeadlineAndHoldsABufferAtMost) {
       readAvailable(peer, 0);  // the flooder reads what the door says, so it never blocks
     }
   });
-  auto start = std::chrono::steady_clock::now();
+  installFakeClock(0);
   ASSERT_TRUE(openLine(0));
-  auto took = std::chrono::steady_clock::now() - start;
+  const long long took = monotonicMillis();
   stop = true;
   flood.join();
-  EXPECT_LT(took, std::chrono::milliseconds(2500));
+  EXPECT_LE(took, 2000 + CHARSET_PROBE_WAIT_MS) << "the offers' wait and the question's, no more";
   EXPECT_FALSE(linkSpeaksUtf8());
   if (GetParam().text) {
     EXPECT_LE(lineBytesReceived(), 4 * LINE_BUFFER_SIZE);

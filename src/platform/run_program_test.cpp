@@ -86,6 +86,32 @@ bool processRuns(const std::string& cmdline) {
   return found;
 }
 
+// Until `pid`'s main thread sleeps in poll: the runner waits on the program it started.
+// Looked at every millisecond, for ten seconds at most.
+void untilTheRunnerWaits(pid_t pid) {
+#if defined(__x86_64__)
+  const std::string waits[] = {"7 ", "271 "};  // poll, ppoll
+#else
+  const std::string waits[] = {"73 ", "73 "};  // ppoll
+#endif
+  const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/syscall";
+  for (int i = 0; i < 10000; ++i) {
+    char buf[64] = {};
+    int fd = open(path.c_str(), O_RDONLY);
+    ssize_t n = fd >= 0 ? read(fd, buf, sizeof buf - 1) : -1;
+    if (fd >= 0) close(fd);
+    const std::string call(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+    for (const std::string& w : waits)
+      if (call.rfind(w, 0) == 0) return;
+    usleep(1000);
+  }
+}
+
+// Until a process with exactly this command line runs, for ten seconds at most.
+void untilRunning(const std::string& cmdline) {
+  for (int i = 0; i < 10000 && !processRuns(cmdline); ++i) usleep(1000);
+}
+
 }  // namespace
 
 TEST(RunProgram, StandardInputAndOutputCanBeTheCallersLink) {
@@ -118,7 +144,7 @@ TEST(RunProgram, AHangUpEndsTheProgramAndWhatItStarted) {
     gone = false;
     pid_t closer = fork();
     if (closer == 0) {
-      usleep(200000);
+      untilTheRunnerWaits(getppid());
       if (c.closeLine) close(link[1]);
       _exit(0);
     }
@@ -128,7 +154,11 @@ TEST(RunProgram, AHangUpEndsTheProgramAndWhatItStarted) {
     io.hangupWatch = link[0];
     if (c.signalHangUp) io.hungUp = [] { return gone; };
     std::thread flag;
-    if (c.signalHangUp) flag = std::thread([] { usleep(300000); gone = true; });
+    const pid_t self = getpid();
+    if (c.signalHangUp) flag = std::thread([self] {
+      untilTheRunnerWaits(self);
+      gone = true;
+    });
     // The grandchild keeps the pipe open: only ending the group lets the read finish.
     std::string prog = script("SLOW.SH", "sleep 30 & wait\n");
     dosExecute(prog, "", io);
@@ -170,8 +200,9 @@ TEST(RunProgram, TheEditorEndsAProgramThatIgnoresTheHangUp) {
   static std::chrono::steady_clock::time_point start;
   start = std::chrono::steady_clock::now();
   ExecStdio io;
-  io.mustEnd = [] { return millisSince(start) > 300; };
-  dosExecute(script("STUBBORN.SH", "trap '' HUP\nwhile :; do sleep 1; done\n"), "", io);
+  // The editor wants the program ended once it runs and has said it ignores the hang-up.
+  io.mustEnd = [] { return access("STARTED", F_OK) == 0; };
+  dosExecute(script("STUBBORN.SH", "trap '' HUP\n: > STARTED\nwhile :; do sleep 1; done\n"), "", io);
   EXPECT_EQ(0x100 | SIGKILL, dosExec.result);  // the hang-up first, then for good
   EXPECT_GE(millisSince(start), 2000);
   EXPECT_LT(millisSince(start), 5000);
@@ -182,16 +213,18 @@ TEST(RunProgram, AHelperThatLeftTheSessionGoesWithTheHangUp) {
   int link[2];
   // The caller's end stays out of the program, so closing it here is the hang-up.
   ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, link));
-  std::thread caller([&] {
-    usleep(300000);
-    close(link[1]);
-  });
   ExecStdio io;
   io.hangupWatch = link[0];
   // One helper in a session of its own that ignores the hang-up, one that does not.
   // Their durations are this test's own, so helpers of tests running beside it (the
   // end-to-end ones sleep too) are not taken for them.
   const std::string first = std::to_string(100000 + 2 * getpid()), second = std::to_string(100001 + 2 * getpid());
+  // The caller hangs up once both helpers run.
+  std::thread caller([&] {
+    untilRunning(std::string("sleep\0", 6) + first + std::string(1, '\0'));
+    untilRunning(std::string("sleep\0", 6) + second + std::string(1, '\0'));
+    close(link[1]);
+  });
   dosExecute(script("HELPERS.SH", "setsid sleep " + first + " &\n(trap '' HUP; exec setsid sleep " + second +
                                       ") &\nsleep 30\n"),
              "", io);
