@@ -638,6 +638,17 @@ bool lineFlush(long long deadline) {
   }
 }
 
+bool lineWaitForRoom(long long deadline) {
+  if (!ln.active) return true;
+  for (;;) {
+    linePush();
+    if (!ln.tx.full() || ln.hungUp) return true;
+    const long long left = deadline - monotonicMillis();
+    if (left <= 0) return false;
+    waitWritable(left < 10 ? left : 10);
+  }
+}
+
 bool lineAllSent() {
   if (!ln.active || ln.hungUp) return true;
   return !outputQueued() && deviceQueueEmpty();

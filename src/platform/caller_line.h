@@ -50,6 +50,9 @@ void linePush();
 // Pushes and waits until the queue has gone to the device or monotonicMillis reaches
 // deadline; true when it has.
 bool lineFlush(long long deadline);
+// Pushes and waits until the queue has room again or monotonicMillis reaches deadline;
+// true when it has room.
+bool lineWaitForRoom(long long deadline);
 // Everything queued has also left the device (a pty's by the estimate of its speed).
 bool lineAllSent();
 // Milliseconds until everything has left: 0 when it has, -1 when only the device can

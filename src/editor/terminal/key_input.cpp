@@ -126,10 +126,12 @@ std::uint8_t readKey() {
       const bool keys = keyThere();
       screen.keysWait = keys && now - screen.lastWholeStep >= REFRESH_AT_LEAST_MS;
       nothingToSend = refreshStep();
-      pushLink();  // the step's burst goes to the line in one write
       if (!keys || screen.keysWait) screen.lastWholeStep = now;
       screen.keysWait = false;
     }
+    // What the pass queued (the step's burst, a bell, an echo while the line drains)
+    // goes to the line in one write.
+    pushLink();
     if (!first) keyInput.uploadDetector = 0;
     first = false;
     if (!keyThere()) {

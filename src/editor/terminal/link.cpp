@@ -56,7 +56,8 @@ void sendChar(std::uint8_t ch) {
     // On the way out (the exit handlers' last bytes) a full line is not worth ten
     // seconds, nor a second end of the program.
     if (exitInProgress()) return;
-    if (!lineFlush(monotonicMillis() + STUCK_LINE_MILLIS) || lineWrite(&ch, 1) == 0) modemTimeout();
+    // A line that takes nothing for ten seconds ends the program.
+    if (!lineWaitForRoom(monotonicMillis() + STUCK_LINE_MILLIS) || lineWrite(&ch, 1) == 0) modemTimeout();
   }
   if (session.localEcho) localWrite(ch);
 }
