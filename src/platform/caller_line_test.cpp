@@ -173,7 +173,7 @@ TEST_F(CallerLineTest, StdioSharingOneOpenFileIsGivenBackBlocking) {
   close(report[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  EXPECT_EQ(both[0], 'n') << "the driver uses the line without blocking";
+  EXPECT_EQ(both[0], 'n') << "the port uses the line without blocking";
   EXPECT_EQ(both[1], 'b') << "the BBS gets its line back blocking";
 }
 

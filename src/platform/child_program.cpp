@@ -58,7 +58,7 @@ bool watchSaysEnd() {
   return watch(keys);
 }
 
-// Programs expect blocking descriptors; a device the driver opened itself is
+// Programs expect blocking descriptors; a device the line opened itself is
 // non-blocking however it was found. The flags come back as they were afterwards.
 struct BlockingWhileLent {
   int fd[2] = {-1, -1};
@@ -94,7 +94,7 @@ void runChildProgram(std::string_view program, std::string_view arguments, Child
   io.error = consoleState.outFd;
   io.hangupWatch = link;
   if (link >= 0) io.hungUp = lineHangUpSeen;
-  // A link the driver still holds has what it queued sent first.
+  // A line still open has what it queued sent first.
   lineLend();
   const int relayed = onLink ? beginTransferRelay() : -1;
   if (relayed >= 0) {

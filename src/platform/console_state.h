@@ -1,4 +1,4 @@
-// The local console's state, for the modules beside it (idle wait, host driver) and
+// The local console's state, for the modules beside it (the one wait) and
 // for tests, which put it back with `consoleState = ConsoleState{}`.
 #pragma once
 

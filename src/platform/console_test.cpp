@@ -157,6 +157,26 @@ void resizeTerminal(int fd, int cols, int rows) {
   std::raise(SIGWINCH);  // the terminal is not the test's own: the signal is sent here
 }
 
+// A change of size wakes the editor's wait, so the sysop's screen is painted whole at
+// once rather than when the wait next ends.
+TEST_F(ConsoleTest, AChangeOfSizeRepaintsWhileTheEditorWaits) {
+  resizeTerminal(master, 80, 25);
+  consoleTextScreen()[0] = 'Q';
+  consoleRender();
+  readAvailable(master);
+  std::string repainted;
+  std::thread sysop([&] {
+    resizeTerminal(master, 100, 30);  // the signal comes to this thread, not the waiting one
+    for (int i = 0; i < 100 && repainted.find('Q') == std::string::npos; ++i) repainted += readAvailable(master, 50);
+    EXPECT_EQ(1, write(master, "k", 1));  // then a key ends the wait
+  });
+  while (!consoleKeyWaiting()) eventWait(60000);
+  sysop.join();
+  EXPECT_NE(repainted.find("\x1b[2J"), std::string::npos) << repainted;
+  EXPECT_NE(repainted.find('Q'), std::string::npos);
+  EXPECT_EQ('k', consoleReadKey());
+}
+
 TEST_F(ConsoleTest, AProgramOwningTheTerminalUsesTheAlternateScreenAndFollowsItsSize) {
   resizeTerminal(master, 80, 25);
   consoleOwnTerminal(tooSmallNotice);

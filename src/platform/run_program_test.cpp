@@ -136,7 +136,7 @@ TEST(RunProgram, AHangUpEndsTheProgramAndWhatItStarted) {
     const char* name;
     bool closeLine;       // the caller's end of the line goes
     bool signalHangUp;    // or only hungUp() can tell
-  } cases[] = {{"socket closed", true, false}, {"hang-up seen by the driver", false, true}};
+  } cases[] = {{"socket closed", true, false}, {"hang-up seen by the line", false, true}};
   for (const Case& c : cases) {
     int link[2];
     ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, link));

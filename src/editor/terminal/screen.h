@@ -61,7 +61,7 @@ void endLocalStatusRow();
 // line and the hint, attributes off after it (the sysop's shell says how to return).
 void sendLocalPage(std::string_view title, std::string_view hint);
 // The fault path's notice to the caller: attributes off, the screen cleared and the
-// text, written past the driver's buffer at once. Async-signal-safe.
+// text, written past the line's queue at once. Async-signal-safe.
 void sendFaultNotice(const char* text, std::size_t size);
 void resetColour();
 void applyCellColour(int col, int row);
