@@ -106,6 +106,10 @@ class BenchLine : public LineDevice {
     return 1;
   }
   std::size_t unsent() override { return bytesPerSecond == 0 ? 0 : queued(); }
+  long long millisUntilSent() override {
+    const double left = lineFree - now();
+    return bytesPerSecond == 0 || left <= 0 ? 0 : static_cast<long long>(left * 1000) + 1;
+  }
   bool carrier() override { return true; }
   long long millisUntilInput() override {
     if (keys.empty()) return -1;

@@ -657,7 +657,8 @@ bool lineAllSent() {
 long long lineMillisUntilSent() {
   if (!ln.active || ln.hungUp) return 0;
   if (outputQueued()) return -1;
-  if (ln.estimated && !ln.device) return millisUntilSent(ln.unsent, monotonicMillis());
+  if (ln.device) return ln.device->millisUntilSent();
+  if (ln.estimated) return millisUntilSent(ln.unsent, monotonicMillis());
   return deviceQueueEmpty() ? 0 : -1;
 }
 

@@ -20,6 +20,9 @@ class LineDevice {
   virtual long write(const std::uint8_t* bytes, std::size_t count) = 0;
   // Bytes the device took that have not left it yet.
   virtual std::size_t unsent() = 0;
+  // Milliseconds until they have, where the device knows (a line it paces itself); -1
+  // where it can only be asked again.
+  virtual long long millisUntilSent() { return unsent() == 0 ? 0 : -1; }
   virtual bool carrier() = 0;
   // Milliseconds until the caller's next bytes arrive where the device knows it (a
   // scripted caller), so a wait ends then; -1 where only poll can tell.
