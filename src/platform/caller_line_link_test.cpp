@@ -1,6 +1,7 @@
 // The caller's line's modes: telnet and UTF-8 between the device and the buffers.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -177,15 +178,20 @@ INSTANTIATE_TEST_SUITE_P(
                       ProbeCase{"an answer not asked for is no key", "auto", true, CTERM_ANSWER + "\x1b[1;2R", ASK_CHARSET, true, true, ""}),
     CaseName{});
 
-// The answer cut by the line anywhere: the rest comes a moment after the first part.
+// The answer cut by the line anywhere: the rest comes after the door has the first part.
 TEST_F(LinkModeTest, CtermAnswerCutAnywhereByTheLine) {
   const std::string answer = CTERM_ANSWER + "\x1b[1;1R";
   for (std::size_t cut : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{9}, answer.size() - 7, answer.size() - 6, answer.size() - 1}) {
     lineUseDevice(nullptr);
     port("");
     peerSends(answer.substr(0, cut));
+    // The rest comes once the door has read the first part.
     std::thread rest([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      int unread = 1;
+      for (int i = 0; i < 5000 && unread > 0; ++i) {
+        if (ioctl(peer, TIOCOUTQ, &unread) != 0) break;
+        if (unread > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
       peerSends(answer.substr(cut));
     });
     ASSERT_TRUE(openLine(0, true));
