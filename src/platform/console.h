@@ -67,6 +67,6 @@ bool consoleTerminalSize(int& cols, int& rows);
 // A sysop's terminal to draw on and a keyboard to read from.
 bool consoleHasTerminal();
 
-// Send what changed to the sysop's terminal in one write. Called by idleWait and
+// Send what changed to the sysop's terminal in one write. Called by eventWait and
 // before the program ends; cheap when nothing changed.
 void consoleRender();
