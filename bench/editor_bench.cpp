@@ -2,7 +2,7 @@
 // figure beside its target; the program ends with 1 when a session went wrong or the
 // line store is slow.
 //   1. penlark beside joe (jstar) and nano, all run as programs on a pty or a socket
-//      (`penlark_bench peers [bytes|echo|idle|doors|clock]...` runs only this);
+//      (`penlark_bench peers [bytes|echo|idle|doors|clock|syscalls]...` runs only this);
 //   2. bytes sent to the caller per edit, next to the cells that changed;
 //   3. echo delay of a key typed during a full repaint on a 2400 bit/s line
 //      (`penlark_bench echo` runs only this);
@@ -35,7 +35,8 @@
 #include "editor/terminal/status_line.h"
 #include "line_store_bench.h"
 #include "peer_bench.h"
-#include "platform/fossil.h"
+#include "platform/caller_line.h"
+#include "platform/line_device.h"
 #include "platform/heap.h"
 #include "platform/host_env.h"
 #include "quote_bench.h"
@@ -49,9 +50,10 @@ double secondsSince(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-// A caller's line. Keys are queued with the time they arrive; transmitted bytes leave
-// at bytesPerSecond (0: at once), and the time each byte has fully left is recorded.
-class BenchLine : public FossilDriver {
+// The caller at the far end of the real line. Keys are queued with the time they
+// arrive; written bytes leave at bytesPerSecond (0: at once), and the time each byte
+// has fully left is recorded.
+class BenchLine : public LineDevice {
  public:
   double bytesPerSecond = 0;
   Clock::time_point start = Clock::now();
@@ -70,44 +72,51 @@ class BenchLine : public FossilDriver {
     for (auto it = sent.rbegin(); it != sent.rend() && it->second > t; ++it) ++n;
     return n;
   }
+  // Every key typed has been read by the editor.
+  bool allRead() const { return keys.empty() && lineBytesWaiting() == 0; }
 
   // When rows 1 and 2 (title and status, which the refresh sends first) were out
   // after the latest repaint began: 0 = repaint not seen yet, 1 = rows still going.
   int topRows = 0;
   double topRowsOutAt = 0;
 
-  std::uint16_t initialise(std::uint16_t) override { return FOSSIL_SIGNATURE; }
-  void setLine(std::uint16_t, std::uint8_t) override {}
-  void transmit(std::uint16_t, std::uint8_t ch) override {
-    double t = now();
-    if (bytesPerSecond > 0) {
-      lineFree = std::max(lineFree, t) + 1.0 / bytesPerSecond;
-      t = lineFree;
+  bool open(int) override { return true; }
+  void setSpeed(std::uint32_t) override {}
+  long write(const std::uint8_t* bytes, std::size_t count) override {
+    for (std::size_t i = 0; i < count; ++i) {
+      double t = now();
+      if (bytesPerSecond > 0) {
+        lineFree = std::max(lineFree, t) + 1.0 / bytesPerSecond;
+        t = lineFree;
+      }
+      bool topSent = std::memcmp(screen.sentScreen, screen.desiredScreen, 2 * SCREEN_COLS) == 0;
+      if (topRows == 0 && !topSent) topRows = 1;
+      if (topRows == 1 && topSent) {
+        topRows = 2;
+        topRowsOutAt = sent.empty() ? t : sent.back().second;
+      }
+      sent.emplace_back(bytes[i], t);
     }
-    bool topSent = std::memcmp(screen.sentScreen, screen.desiredScreen, 2 * SCREEN_COLS) == 0;
-    if (topRows == 0 && !topSent) topRows = 1;
-    if (topRows == 1 && topSent) {
-      topRows = 2;
-      topRowsOutAt = sent.empty() ? t : sent.back().second;
-    }
-    sent.emplace_back(ch, t);
+    return static_cast<long>(count);
   }
-  std::uint8_t receive(std::uint16_t) override {
-    std::uint8_t b = keys.front().second;
+  // One key a read, once it has arrived.
+  long read(std::uint8_t* into, std::size_t room) override {
+    if (room == 0 || keys.empty() || keys.front().first > now()) return 0;
+    into[0] = keys.front().second;
     keys.pop_front();
-    return b;
+    return 1;
   }
-  std::uint16_t status(std::uint16_t) override {
-    std::uint16_t s = FOSSIL_CARRIER;
-    if (bytesPerSecond == 0 || queued() < 4096) s |= FOSSIL_TX_ROOM;
-    if (bytesPerSecond == 0 || lineFree <= now()) s |= FOSSIL_TX_EMPTY;
-    if (!keys.empty() && keys.front().first <= now()) s |= FOSSIL_DATA_READY;
-    return s;
+  std::size_t unsent() override { return bytesPerSecond == 0 ? 0 : queued(); }
+  long long millisUntilSent() override {
+    const double left = lineFree - now();
+    return bytesPerSecond == 0 || left <= 0 ? 0 : static_cast<long long>(left * 1000) + 1;
   }
-  void deinitialise(std::uint16_t) override {}
-  void purgeInput(std::uint16_t) override { keys.clear(); }
-  void localWrite(std::uint8_t) override {}
-  int pollDescriptor() const override { return -1; }
+  bool carrier() override { return true; }
+  long long millisUntilInput() override {
+    if (keys.empty()) return -1;
+    const double left = keys.front().first - now();
+    return left > 0 ? static_cast<long long>(left * 1000) + 1 : 0;
+  }
 };
 
 BenchLine line;
@@ -128,7 +137,10 @@ void freshSession(int baud) {
   heapInit(64u << 20);
   initLineStores();
   line = BenchLine();
-  setFossilDriver(&line);
+  lineUseDevice(&line);
+  LineOptions options;
+  options.askTerminal = false;
+  lineOpen(0, options);
   newMessage();
 }
 
@@ -147,14 +159,16 @@ void settle() {
       screen.waitDrain = false;
       continue;
     }
-    if (refreshStep(refreshInputs())) return;
+    const bool done = refreshStep(refreshInputs());
+    linePush();
+    if (done) return;
   }
 }
 
 // Runs passes of the main loop until every queued key has been read.
 void runKeys(const std::string& keys) {
   line.type(keys);
-  while (!line.keys.empty()) editorPass();
+  while (!line.allRead()) editorPass();
 }
 
 int changedCells(const std::uint8_t (&before)[SCREEN_ROWS][SCREEN_COLS]) {
@@ -229,7 +243,7 @@ void echoDuringRepaint() {
     line.type("\x0bR", repaintAt);
     line.type("#", keyAt);
     line.type(std::string("\x08") + END_PASS, keyAt + 1.0);
-    while (!line.keys.empty()) editorPass();
+    while (!line.allRead()) editorPass();
     for (std::size_t i = mark; i < line.sent.size(); ++i) {
       if (line.sent[i].first == '#') {
         double echo = line.sent[i].second - keyAt;
@@ -292,7 +306,7 @@ int main(int argc, char** argv) {
   echoDuringRepaint();
   largeMessage();
   quoteBench();
-  setFossilDriver(nullptr);
+  lineUseDevice(nullptr);
   filesAndSearch();
   const bool storeOk = lineStoreBench();
   return peersOk && storeOk ? 0 : 1;

@@ -1,5 +1,8 @@
 #include "peer_bench.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -773,6 +776,89 @@ void doorsPart() {
                   verdict(many.doors == DOORS && many.largestMiB >= 0 && many.largestMiB < 3, "")});
 }
 
+// ---------------------------------------------------------------- system calls per key
+
+// strace counting the door's system calls from one moment to another; the count is
+// read when it is stopped. -1 where strace is missing or may not trace the door.
+class SyscallCount {
+ public:
+  explicit SyscallCount(pid_t traced) {
+    if (findOnPath("strace").empty()) return;
+    static_cast<void>(std::snprintf(file_, sizeof file_, "/tmp/plk-strace-XXXXXX"));  // fits: a fixed text
+    int fd = mkstemp(file_);
+    if (fd < 0) return;
+    close(fd);
+    pid_ = fork();
+    if (pid_ == 0) {
+      int devnull = open("/dev/null", O_WRONLY);
+      if (devnull >= 0) dup2(devnull, 2);
+      std::string target = std::to_string(traced);
+      execlp("strace", "strace", "-c", "-f", "-o", file_, "-p", target.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // The count starts once the tracer holds the door.
+    for (int i = 0; i < 500 && pid_ > 0 && tracerOf(traced) == 0; ++i) usleep(10000);
+  }
+  ~SyscallCount() { stop(); }
+  long stop() {
+    if (pid_ <= 0) return -1;
+    kill(pid_, SIGINT);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    std::ifstream in(file_);
+    std::string line;
+    long total = -1;
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::vector<std::string> words;
+      for (std::string w; fields >> w;) words.push_back(w);
+      // "100.00  0.000123  2  47  3  total": the calls are the fourth column.
+      if (words.size() >= 5 && words.back() == "total") total = std::atol(words[3].c_str());
+    }
+    static_cast<void>(std::remove(file_));  // a scratch file in /tmp: left over, it harms nothing
+    return total;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  char file_[32] = "";
+  static long tracerOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("TracerPid:", 0) == 0) return std::atol(line.c_str() + 10);
+    return 0;
+  }
+};
+
+// One key typed on a socket and echoed, from the moment the door waits for it to the
+// moment it waits for the next; the sysop's console on a pty as at a BBS.
+void syscallsPart() {
+  progress("system calls for one echoed key on a socket");
+  TempDir dir;
+  writeFile(dir.path / "PENLARK.CFG", programs.config);
+  SpawnPlan how;
+  how.link = LinkKind::Socket;
+  how.consolePty = true;
+  how.cwd = dir.path.string();
+  how.argv = {programs.penlark, "1", "38400", "30", "0"};
+  how.env = {"PLKPORT1=fd:3", "HOME=" + dir.path.string(), "TERM=xterm", "LANG=C.UTF-8", "PLKTERM=ansi"};
+  BenchChild door;
+  long calls = -1;
+  if (door.start(how) && door.waitFor("Help", 0, 10) >= 0 && door.settle(10)) {
+    long worst = -1;
+    for (char key : std::string("abc")) {
+      SyscallCount count(door.pid());
+      door.send(std::string(1, key));
+      if (!door.settle(10)) break;
+      worst = std::max(worst, count.stop());
+    }
+    calls = worst;
+  }
+  rows.push_back({"system calls per echoed key (socket)", calls < 0 ? "-" : std::to_string(calls), "", "", "",
+                  "<= 6", verdict(calls >= 0 && calls <= 6, "")});
+}
+
 void clockRows(const ClockRun& clock) {
   auto late = [&](const char* what, double v) {
     rows.push_back({what, v < -90 ? "never" : fixed(v, 2, " s"), "", "", "", "0 to 1 s after due",
@@ -811,6 +897,7 @@ bool peerBench(const std::vector<std::string>& parts) {
   if (wanted("echo")) echoPart(peers);
   if (wanted("idle")) idlePart(peers);
   if (wanted("doors")) doorsPart();
+  if (wanted("syscalls")) syscallsPart();
   if (!clockThreads.empty()) {
     progress("the clock's events (the status row's minute comes a minute after its door started)");
     for (std::thread& t : clockThreads) t.join();

@@ -1,5 +1,5 @@
 // What a caller's telnet client sends, through the link's telnet filter and UTF-8
-// decoder as the FOSSIL host passes it on: whatever comes, nothing grows without bound
+// decoder as the caller's line passes it on: whatever comes, nothing grows without bound
 // and no answer loops.
 #include <cstdlib>
 

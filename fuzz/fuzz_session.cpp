@@ -18,7 +18,9 @@
 #include "editor/terminal/screen.h"
 #include "editor/terminal/session_clock.h"
 #include "editor/terminal/status_line.h"
-#include "platform/fossil.h"
+#include "editor/message/quote_state.h"
+#include "platform/caller_line.h"
+#include "platform/line_device.h"
 #include "platform/heap.h"
 #include "platform/host_env.h"
 
@@ -26,28 +28,27 @@ namespace {
 
 constexpr std::int32_t NOON = 12 * 3600;
 
-class FuzzCaller final : public FossilDriver {
+// The caller at the far end of the real line: keys as fast as the editor takes them,
+// then blanks for ever, or a hang-up once they are gone.
+class FuzzCaller final : public LineDevice {
  public:
   std::deque<std::uint8_t> keys;
   bool hangUpWhenDone = false;
 
-  std::uint16_t initialise(std::uint16_t) override { return FOSSIL_SIGNATURE; }
-  void setLine(std::uint16_t, std::uint8_t) override {}
-  void transmit(std::uint16_t, std::uint8_t) override {}
-  std::uint8_t receive(std::uint16_t) override {
-    if (keys.empty()) return ' ';
-    std::uint8_t k = keys.front();
-    keys.pop_front();
-    return k;
+  bool open(int) override { return true; }
+  void setSpeed(std::uint32_t) override {}
+  long read(std::uint8_t* into, std::size_t room) override {
+    std::size_t n = 0;
+    while (n < room && !keys.empty()) {
+      into[n++] = keys.front();
+      keys.pop_front();
+    }
+    if (n == 0 && !hangUpWhenDone && room > 0) into[n++] = ' ';
+    return static_cast<long>(n);
   }
-  std::uint16_t status(std::uint16_t) override {
-    if (keys.empty() && hangUpWhenDone) return FOSSIL_TX_ROOM | FOSSIL_TX_EMPTY;
-    return FOSSIL_CARRIER | FOSSIL_TX_ROOM | FOSSIL_TX_EMPTY | FOSSIL_DATA_READY;
-  }
-  void deinitialise(std::uint16_t) override {}
-  void purgeInput(std::uint16_t) override { keys.clear(); }
-  void localWrite(std::uint8_t) override {}
-  int pollDescriptor() const override { return -1; }
+  long write(const std::uint8_t*, std::size_t count) override { return static_cast<long>(count); }
+  std::size_t unsent() override { return 0; }
+  bool carrier() override { return !(keys.empty() && hangUpWhenDone); }
 };
 
 FuzzCaller caller;
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   scratch = name;
   if (std::atexit(removeScratch) != 0) std::perror("fuzz: the scratch directory will be left behind");
   setClockSource(frozenClock);
-  setFossilDriver(&caller);
+  installFakeClock(0);
   return 0;
 }
 
@@ -88,6 +89,10 @@ void fuzzSessionReset() {
   sessionClock.lastKeyTime = NOON;
   caller.keys.clear();
   caller.hangUpWhenDone = false;
+  lineUseDevice(&caller);
+  LineOptions options;
+  options.askTerminal = false;
+  lineOpen(0, options);
   heapInit(HEAP_DEFAULT_SIZE);
   initLineStores();
   newMessage();

@@ -35,7 +35,6 @@ void finishReport(ProbeAnswerScanner& s) {
 void finishAttributes(ProbeAnswerScanner& s) {
   constexpr std::string_view CTERM = "=67;84;101;114;109";
   std::string_view answer(reinterpret_cast<const char*>(s.pending) + 2, static_cast<std::size_t>(s.length - 3));
-  s.attributesAnswered = true;
   s.cterm = s.cterm || (answer.substr(0, CTERM.size()) == CTERM &&
                         (answer.size() == CTERM.size() || answer[CTERM.size()] == ';'));
   s.length = 0;

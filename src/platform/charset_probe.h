@@ -32,7 +32,6 @@ struct ProbeAnswerScanner {
   int length = 0;
   bool found = false;  // the cursor's report came: nothing more is looked for
   int row = 0, column = 0;
-  bool attributesAnswered = false;
   // The answer of CTerm (SyncTERM and its kin): ESC [ = 67;84;101;114;109;version c,
   // "CTerm" in decimal codes.
   bool cterm = false;

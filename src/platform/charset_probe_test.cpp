@@ -17,7 +17,7 @@ struct AnswerCase {
   std::string in;
   bool found;  // the cursor's report
   int column;
-  bool attributes, cterm;
+  bool cterm;
   std::string passOn;
 };
 
@@ -33,32 +33,31 @@ TEST_P(ProbeAnswerTable, FindsTheAnswersAndPassesTheRestOn) {
   if (c.found) {
     EXPECT_EQ(s.column, c.column);
   }
-  EXPECT_EQ(s.attributesAnswered, c.attributes);
   EXPECT_EQ(s.cterm, c.cterm);
   EXPECT_EQ(passOn, c.passOn);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ProbeAnswerTable,
-    ::testing::Values(AnswerCase{"utf-8 terminal", "\x1b[5;2R", true, 2, false, false, ""},
-                      AnswerCase{"8-bit terminal", "\x1b[24;3R", true, 3, false, false, ""},
-                      AnswerCase{"keys around it", "ab\x1b[1;2Rcd", true, 2, false, false, "abcd"},
-                      AnswerCase{"a cursor key is no report", "\x1b[A", false, 0, false, false, "\x1b[A"},
-                      AnswerCase{"escape escape", "\x1b\x1b[1;2R", true, 2, false, false, "\x1b"},
-                      AnswerCase{"no separator", "\x1b[12R", false, 0, false, false, "\x1b[12R"},
-                      AnswerCase{"cut off", "\x1b[1;", false, 0, false, false, "\x1b[1;"},
-                      AnswerCase{"only the first report", "\x1b[1;2R\x1b[1;3R", true, 2, false, false, "\x1b[1;3R"},
-                      AnswerCase{"cterm, then the report", CTERM + "\x1b[1;3R", true, 3, true, true, ""},
-                      AnswerCase{"cterm without a version", "\x1b[=67;84;101;114;109c", false, 0, true, true, ""},
-                      AnswerCase{"cterm between keys", "x" + CTERM + "y", false, 0, true, true, "xy"},
-                      AnswerCase{"xterm", "\x1b[?1;2c\x1b[1;2R", true, 2, true, false, ""},
-                      AnswerCase{"secondary attributes", "\x1b[>0;276;0c", false, 0, true, false, ""},
-                      AnswerCase{"another = answer", "\x1b[=67;84;101;114;108;1c", false, 0, true, false, ""},
-                      AnswerCase{"cterm's codes running on", "\x1b[=67;84;101;114;1090c", false, 0, true, false, ""},
-                      AnswerCase{"the question echoed back", "\x1b[c\x1b[6n", false, 0, false, false, "\x1b[c\x1b[6n"},
-                      AnswerCase{"cut off cterm", "\x1b[=67;84;10", false, 0, false, false, "\x1b[=67;84;10"},
-                      AnswerCase{"garbage in an answer", "\x1b[=67;8x4c", false, 0, false, false, "\x1b[=67;8x4c"},
-                      AnswerCase{"an answer too long to hold", "\x1b[?" + std::string(60, '1') + "c", false, 0, false,
+    ::testing::Values(AnswerCase{"utf-8 terminal", "\x1b[5;2R", true, 2, false, ""},
+                      AnswerCase{"8-bit terminal", "\x1b[24;3R", true, 3, false, ""},
+                      AnswerCase{"keys around it", "ab\x1b[1;2Rcd", true, 2, false, "abcd"},
+                      AnswerCase{"a cursor key is no report", "\x1b[A", false, 0, false, "\x1b[A"},
+                      AnswerCase{"escape escape", "\x1b\x1b[1;2R", true, 2, false, "\x1b"},
+                      AnswerCase{"no separator", "\x1b[12R", false, 0, false, "\x1b[12R"},
+                      AnswerCase{"cut off", "\x1b[1;", false, 0, false, "\x1b[1;"},
+                      AnswerCase{"only the first report", "\x1b[1;2R\x1b[1;3R", true, 2, false, "\x1b[1;3R"},
+                      AnswerCase{"cterm, then the report", CTERM + "\x1b[1;3R", true, 3, true, ""},
+                      AnswerCase{"cterm without a version", "\x1b[=67;84;101;114;109c", false, 0, true, ""},
+                      AnswerCase{"cterm between keys", "x" + CTERM + "y", false, 0, true, "xy"},
+                      AnswerCase{"xterm", "\x1b[?1;2c\x1b[1;2R", true, 2, false, ""},
+                      AnswerCase{"secondary attributes", "\x1b[>0;276;0c", false, 0, false, ""},
+                      AnswerCase{"another = answer", "\x1b[=67;84;101;114;108;1c", false, 0, false, ""},
+                      AnswerCase{"cterm's codes running on", "\x1b[=67;84;101;114;1090c", false, 0, false, ""},
+                      AnswerCase{"the question echoed back", "\x1b[c\x1b[6n", false, 0, false, "\x1b[c\x1b[6n"},
+                      AnswerCase{"cut off cterm", "\x1b[=67;84;10", false, 0, false, "\x1b[=67;84;10"},
+                      AnswerCase{"garbage in an answer", "\x1b[=67;8x4c", false, 0, false, "\x1b[=67;8x4c"},
+                      AnswerCase{"an answer too long to hold", "\x1b[?" + std::string(60, '1') + "c", false, 0,
                                  false, "\x1b[?" + std::string(60, '1') + "c"}),
     CaseName{});
 

@@ -6,7 +6,8 @@
 #include <unistd.h>
 
 #include "platform/console_state.h"
-#include "platform/fossil_host.h"
+#include "platform/caller_line.h"
+#include "platform/host_env.h"
 #include "platform/key_decoder.h"
 #include "platform/run_program.h"
 #include "platform/transfer_relay.h"
@@ -49,15 +50,15 @@ bool watchSaysEnd() {
   if (!keyDecoderWaiting(watchDecoder)) {
     escapeSince = -1;
   } else if (escapeSince < 0) {
-    escapeSince = consoleNowMillis();
-  } else if (consoleNowMillis() - escapeSince >= KEY_ESCAPE_WAIT_MS) {
+    escapeSince = monotonicMillis();
+  } else if (monotonicMillis() - escapeSince >= KEY_ESCAPE_WAIT_MS) {
     keyDecoderTimeout(watchDecoder, keys);
     escapeSince = -1;
   }
   return watch(keys);
 }
 
-// Programs expect blocking descriptors; a device the driver opened itself is
+// Programs expect blocking descriptors; a device the line opened itself is
 // non-blocking however it was found. The flags come back as they were afterwards.
 struct BlockingWhileLent {
   int fd[2] = {-1, -1};
@@ -81,20 +82,20 @@ struct BlockingWhileLent {
 
 void runChildProgram(std::string_view program, std::string_view arguments, ChildStdio stdio) {
   ExecStdio io;
-  const int link = hostFossilInputDescriptor();
+  const int link = lineInputDescriptor();
   const bool onLink = stdio == ChildStdio::callerLink && link >= 0;
   if (onLink) {
     io.input = link;
-    io.output = hostFossilOutputDescriptor();
+    io.output = lineOutputDescriptor();
   } else {
     io.input = consoleState.inFd;
     io.output = consoleState.outFd;
   }
   io.error = consoleState.outFd;
   io.hangupWatch = link;
-  if (link >= 0) io.hungUp = hostFossilHangUpSeen;
-  // A link the driver still holds has what it queued sent first.
-  hostFossilLend();
+  if (link >= 0) io.hungUp = lineHangUpSeen;
+  // A line still open has what it queued sent first.
+  lineLend();
   const int relayed = onLink ? beginTransferRelay() : -1;
   if (relayed >= 0) {
     io.input = io.output = relayed;
@@ -115,7 +116,7 @@ void runChildProgram(std::string_view program, std::string_view arguments, Child
     dosExecute(program, arguments, io);
   }
   endTransferRelay();
-  hostFossilTakeBack();
+  lineTakeBack();
 }
 
 void setChildProgramWatch(ChildProgramWatch w) { watch = w; }

@@ -14,7 +14,7 @@
 #include "platform/console_state.h"
 #include "platform/cp437.h"
 #include "platform/device_names.h"
-#include "platform/fossil_host.h"
+#include "platform/host_env.h"
 
 ConsoleState consoleState;
 
@@ -148,12 +148,6 @@ void keyboardGone() {
 
 }  // namespace
 
-long long consoleNowMillis() {
-  struct timespec ts {};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 void consoleOpen() {
   if (con.opened) return;
   con.opened = true;
@@ -191,7 +185,11 @@ void consoleOpen() {
   con.videoMode = (con.outFd < 0 || terminalHasColour()) ? 3 : 7;
   con.renderer.colour = con.videoMode == 3;
   if (con.inFd >= 0) terminalEnterRaw(con.mode, con.inFd, false);
-  if (con.outFd >= 0 && isatty(con.outFd)) watchSize();
+  // A change of size wakes the wait through the pipe, so the screen is painted at once.
+  if (con.outFd >= 0 && isatty(con.outFd)) {
+    if (con.sizeSignal[0] < 0 && pipe2(con.sizeSignal, O_NONBLOCK | O_CLOEXEC) != 0) con.sizeSignal[0] = con.sizeSignal[1] = -1;
+    watchSize();
+  }
 }
 
 void consoleOwnTerminal(ConsoleSizeNotice tooSmall) {
@@ -201,16 +199,12 @@ void consoleOwnTerminal(ConsoleSizeNotice tooSmall) {
   if (con.sizeSignal[0] < 0 && pipe2(con.sizeSignal, O_NONBLOCK | O_CLOEXEC) == 0) watchSize();
 }
 
-void consoleRestoreTerminal() {
-  leaveTerminal();
-  hostFossilRestoreDevice();  // the BBS gets its line back as it gave it
-}
+void consoleRestoreTerminal() { leaveTerminal(); }
 
 void consoleClose() {
   if (!con.opened || con.exited) return;
   consoleRender();
   leaveTerminal();
-  hostFossilRestoreDevice();  // after every exit handler has sent its last bytes
   con.exited = true;
 }
 
@@ -321,7 +315,13 @@ void queueKeyBytes(const std::uint8_t* bytes, std::size_t count) {
 void consolePumpInput() {
   // Only as much is read as the queue has room for: the rest waits in the terminal's
   // own buffer, and a keyboard that never stops giving bytes cannot fill the memory.
-  if (con.inFd >= 0 && !con.suspended) {
+  // The keyboard is asked when the wait saw it ready, or a while after it last had
+  // nothing: a key costs no look at a keyboard that has none.
+  const long long now = monotonicMillis();
+  const bool due = con.keyboardReady || now - con.keyboardLookedAt >= CONSOLE_LOOK_AGAIN_MS;
+  if (con.inFd >= 0 && !con.suspended && due) {
+    con.keyboardReady = false;
+    con.keyboardLookedAt = now;
     struct pollfd p = {con.inFd, POLLIN, 0};
     while (keysQueued() < CONSOLE_KEY_BUFFER && poll(&p, 1, 0) > 0) {
       if (!(p.revents & POLLIN)) {
@@ -336,10 +336,12 @@ void consolePumpInput() {
         break;
       }
       queueKeyBytes(buf, static_cast<std::size_t>(n));
-      if (keyDecoderWaiting(con.decoder)) con.escapeDeadline = consoleNowMillis() + KEY_ESCAPE_WAIT_MS;
+      if (keyDecoderWaiting(con.decoder)) con.escapeDeadline = monotonicMillis() + KEY_ESCAPE_WAIT_MS;
     }
+    // A full queue left the rest in the terminal: the next look reads on.
+    if (keysQueued() >= CONSOLE_KEY_BUFFER) con.keyboardReady = true;
   }
-  if (keyDecoderWaiting(con.decoder) && consoleNowMillis() >= con.escapeDeadline) {
+  if (keyDecoderWaiting(con.decoder) && monotonicMillis() >= con.escapeDeadline) {
     std::size_t before = con.keys.size();
     keyDecoderTimeout(con.decoder, con.keys);
     con.keysArrived += con.keys.size() - before;
@@ -348,7 +350,7 @@ void consolePumpInput() {
 
 int consoleEscapeWaitMillis() {
   if (!keyDecoderWaiting(con.decoder)) return -1;
-  long long left = con.escapeDeadline - consoleNowMillis();
+  long long left = con.escapeDeadline - monotonicMillis();
   return left < 0 ? 0 : static_cast<int>(left);
 }
 
@@ -455,9 +457,13 @@ void consoleRender() {
 
 void consoleReleaseStdio() {
   if (!con.opened || con.fromSetting) return;
-  if (con.inFd == STDIN_FILENO || con.outFd == STDOUT_FILENO) {
+  // The controlling terminal, as standard input and output or as /dev/tty, is the
+  // caller's own once the line is on standard input and output.
+  if (con.inFd == STDIN_FILENO || con.outFd == STDOUT_FILENO || con.ownsFd) {
     terminalLeaveRaw(con.mode);
     con.mode = TerminalMode{};
+    if (con.ownsFd) close(con.inFd);
+    con.ownsFd = false;
     con.inFd = con.outFd = -1;
   }
   con.plainToStdout = false;

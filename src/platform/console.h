@@ -25,9 +25,9 @@ void consoleOwnTerminal(ConsoleSizeNotice tooSmall);
 // Back to the terminal's normal mode; the caller's line too gets back the mode and
 // descriptor flags it had. Async-signal-safe: the fault path calls it.
 void consoleRestoreTerminal();
-// The end of a program that ends normally, after its exit chain: what the screen still
-// holds is shown, then the terminal and the caller's line get their modes back as
-// consoleRestoreTerminal does. Anything written later is shown at once.
+// The end of a program that ends normally, after its exit chain (where the caller's line
+// got its mode back): what the screen still holds is shown, then the terminal gets its
+// mode back as consoleRestoreTerminal does. Anything written later is shown at once.
 void consoleClose();
 // The sysop's terminal's output descriptor, -1 when there is none: the fault path
 // writes its last lines there itself, after consoleRestoreTerminal.
@@ -69,6 +69,6 @@ bool consoleTerminalSize(int& cols, int& rows);
 // A sysop's terminal to draw on and a keyboard to read from.
 bool consoleHasTerminal();
 
-// Send what changed to the sysop's terminal in one write. Called by idleWait and
+// Send what changed to the sysop's terminal in one write. Called by eventWait and
 // before the program ends; cheap when nothing changed.
 void consoleRender();

@@ -1,4 +1,4 @@
-// The local console's state, for the modules beside it (idle wait, host driver) and
+// The local console's state, for the modules beside it (the one wait) and
 // for tests, which put it back with `consoleState = ConsoleState{}`.
 #pragma once
 
@@ -13,6 +13,8 @@
 // Bytes of decoded keys held at most (a key is one byte, or two for 0 and a scan code):
 // room for a PC keyboard buffer's 15 keys and a little more.
 constexpr std::size_t CONSOLE_KEY_BUFFER = 32;
+// A keyboard that had nothing is asked again after this long even if no wait saw it ready.
+constexpr long long CONSOLE_LOOK_AGAIN_MS = 10;
 
 struct ConsoleState {
   bool opened = false;
@@ -47,6 +49,8 @@ struct ConsoleState {
   std::size_t keyHead = 0;
   std::size_t keysArrived = 0;  // bytes of keys decoded so far, for the idle wait
   long long escapeDeadline = 0;  // monotonic ms when a waiting ESC becomes the Esc key
+  bool keyboardReady = true;      // the wait saw the keyboard readable: read it
+  long long keyboardLookedAt = 0;  // when it was last asked
   // consoleOwnTerminal: the alternate screen, and the size followed through SIGWINCH,
   // which writes a byte into sizeSignal.
   bool alternateScreen = false;
@@ -61,8 +65,8 @@ extern ConsoleState consoleState;
 void consolePumpInput();
 // Milliseconds until a waiting ESC counts as the Esc key; -1 when none waits.
 int consoleEscapeWaitMillis();
-// The caller's link has taken standard input and output: the console gives them up
-// unless PLKCONSOLE named them.
+// The caller's link has taken standard input and output: the console gives up the
+// controlling terminal (standard input and output, or /dev/tty) unless PLKCONSOLE
+// named it.
 void consoleReleaseStdio();
-// Monotonic clock in milliseconds.
-long long consoleNowMillis();
+

@@ -15,38 +15,10 @@
 #include <thread>
 
 #include "platform/console_state.h"
-#include "platform/fossil_test_io.h"
-#include "platform/idle.h"
+#include "platform/console_test_support.h"
+#include "platform/line_test_support.h"
 
 namespace {
-
-
-// The sysop's terminal is a pty named by PLKCONSOLE; the test holds its master side.
-class ConsoleTest : public ::testing::Test {
- protected:
-  int master = -1;
-  int slave = -1;
-  void SetUp() override {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    grantpt(master);
-    unlockpt(master);
-    slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-    ASSERT_GE(slave, 0);
-    setenv("PLKCONSOLE", ("fd:" + std::to_string(slave)).c_str(), 1);
-    setenv("TERM", "xterm", 1);
-    unsetenv("NO_COLOR");
-    consoleState = ConsoleState{};
-    consoleOpen();
-  }
-  void TearDown() override {
-    consoleRestoreTerminal();
-    consoleState = ConsoleState{};
-    close(slave);
-    close(master);
-    unsetenv("PLKCONSOLE");
-  }
-};
 
 TEST_F(ConsoleTest, PlainLinesUntilTheFirstFullScreenOutput) {
   struct termios t {};
@@ -67,14 +39,6 @@ TEST_F(ConsoleTest, PlainLinesUntilTheFirstFullScreenOutput) {
   EXPECT_NE(readAvailable(master).find("\x1b[0m"), std::string::npos);
 }
 
-TEST_F(ConsoleTest, KeysArriveInPcForm) {
-  ASSERT_EQ(write(master, "a\x1b[1;5C\x7f", 8), 8);
-  std::string keys;
-  for (int i = 0; i < 100 && !consoleKeyWaiting(); ++i) idleWait(10);
-  while (consoleKeyWaiting()) keys += static_cast<char>(consoleReadKey());
-  EXPECT_EQ(keys, std::string("a\0\x74\x08", 4));
-}
-
 TEST_F(ConsoleTest, AKeyboardThatNeverStopsCannotFillTheMemory) {
   consoleRestoreTerminal();
   consoleState = ConsoleState{};
@@ -88,18 +52,6 @@ TEST_F(ConsoleTest, AKeyboardThatNeverStopsCannotFillTheMemory) {
     ASSERT_EQ(0, consoleReadKey());
     ASSERT_EQ(3, consoleReadKey());
   }
-}
-
-TEST_F(ConsoleTest, TypedAheadKeysWaitInTheTerminalNotInTheQueue) {
-  const std::string typed(1000, 'k');
-  ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-  std::string keys;
-  for (int i = 0; i < 200 && keys.size() < typed.size(); ++i) {
-    if (!consoleKeyWaiting()) idleWait(10);
-    EXPECT_LE(consoleState.keys.size(), CONSOLE_KEY_BUFFER);
-    while (consoleState.keyHead < consoleState.keys.size()) keys += static_cast<char>(consoleReadKey());
-  }
-  EXPECT_EQ(keys, typed) << "nothing the sysop typed ahead is lost";
 }
 
 TEST_F(ConsoleTest, LoneEscapeBecomesTheEscKeyWithoutSpinning) {
@@ -147,14 +99,6 @@ TEST_F(ConsoleTest, ShellGetsNormalModeAndTheScreenIsRepaintedAfter) {
 
 std::string tooSmallNotice(int cols, int rows) {
   return "too small: " + std::to_string(cols) + " x " + std::to_string(rows);
-}
-
-void resizeTerminal(int fd, int cols, int rows) {
-  struct winsize ws {};
-  ws.ws_col = static_cast<unsigned short>(cols);
-  ws.ws_row = static_cast<unsigned short>(rows);
-  ioctl(fd, TIOCSWINSZ, &ws);
-  ASSERT_EQ(0, std::raise(SIGWINCH));  // the terminal is not the test's own: the signal is sent here
 }
 
 TEST_F(ConsoleTest, AProgramOwningTheTerminalUsesTheAlternateScreenAndFollowsItsSize) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "platform/caller_line.h"
 #include "platform/console.h"
 #include "platform/exit_chain.h"
 #include "platform/process_sweep.h"
@@ -88,6 +89,7 @@ void faultExit(std::uint16_t errorNumber, std::uintptr_t address) {
   fault.errorNumber = errorNumber;
   fault.location = relativeLocation(address);
   consoleRestoreTerminal();
+  lineRestoreDevice();  // the BBS gets its line back as it gave it
   runExitHandlers(ExitKind::Fault);
   _exit(1);
 }
@@ -110,6 +112,7 @@ bool terminationSignalHeld() { return hold.active && hold.signal; }
 
 void endByTerminationSignal(int sig) {
   consoleRestoreTerminal();
+  lineRestoreDevice();
   // Without the default action back, raising it would only run this handler again: end
   // with the code a shell shows for the signal instead.
   if (signal(sig, SIG_DFL) == SIG_ERR) _exit(128 + sig);

@@ -7,6 +7,25 @@
 
 namespace {
 std::int32_t (*clockSource)() = nullptr;
+
+struct FakeClock {
+  bool installed = false;
+  long long now = 0;
+} fakeClock;
+}  // namespace
+
+long long monotonicMillis() {
+  if (fakeClock.installed) return fakeClock.now;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void installFakeClock(long long startMillis) { fakeClock = FakeClock{true, startMillis}; }
+void removeFakeClock() { fakeClock = FakeClock{}; }
+bool fakeClockInstalled() { return fakeClock.installed; }
+void advanceFakeClock(long long millis) {
+  if (fakeClock.installed && millis > 0) fakeClock.now += millis;
 }
 
 std::int32_t clockSeconds() {

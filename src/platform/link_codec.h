@@ -1,5 +1,5 @@
 // How the bytes of a caller's line relate to the editor's characters: plain 8-bit, or
-// through telnet, UTF-8 or both. The FOSSIL host passes every byte between the device
+// through telnet, UTF-8 or both. The caller's line passes every byte between the device
 // and its buffers through here, so the editor never knows which.
 #pragma once
 

@@ -124,12 +124,6 @@ bool reaped(pid_t pid, int& status) {
   }
 }
 
-long long nowMs() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
-
 // Waits for the child. When the caller's line goes, or the editor wants it ended, the
 // child and everything below it get a hang-up, as a modem's would give them, and what
 // is still there two seconds later is killed; the wait ends when all of it has gone.
@@ -140,7 +134,7 @@ int waitForChild(pid_t pid, const ExecStdio& io) {
   long long killAt = 0;
   const bool watchLine = io.hangupWatch >= 0 || io.hungUp;
   int keyboard = io.keyboard;
-  long long nextReap = nowMs() + 1000;
+  long long nextReap = monotonicMillis() + 1000;
   while (!reaped(pid, status)) {
     struct pollfd fds[6] = {{pidfd, POLLIN, 0},
                             {ending ? -1 : io.hangupWatch, POLLRDHUP, 0},
@@ -151,7 +145,7 @@ int waitForChild(pid_t pid, const ExecStdio& io) {
     // are looked for once a second (or often, on a kernel without pidfd).
     int timeout = pidfd < 0 ? 50 : 1000;
     if (ending) {
-      long long left = killAt - nowMs();
+      long long left = killAt - monotonicMillis();
       timeout = std::min(timeout, left > 0 ? static_cast<int>(left) : 0);
     }
     int r = poll(fds, 6, timeout);
@@ -159,28 +153,28 @@ int waitForChild(pid_t pid, const ExecStdio& io) {
     // A sysop's terminal that has gone would wake every pass: it is watched no more.
     if (r > 0 && (fds[2].revents & (POLLHUP | POLLERR | POLLNVAL))) keyboard = -1;
     if (io.relayMove) io.relayMove();
-    if (nowMs() >= nextReap) {  // orphans of the program that ended meanwhile
+    if (monotonicMillis() >= nextReap) {  // orphans of the program that ended meanwhile
       reapOrphans(pid);
-      nextReap = nowMs() + 1000;
+      nextReap = monotonicMillis() + 1000;
     }
     // A termination signal held while the editor is swapped out ends it as a hang-up.
     if (!ending && (terminationSignalHeld() ||
                     (watchLine && lineHungUp(io, r > 0 ? static_cast<short>(fds[1].revents & ~POLLNVAL) : short{0})) ||
                     (io.mustEnd && io.mustEnd()))) {
       ending = true;
-      killAt = nowMs() + HANGUP_GRACE_MS;
+      killAt = monotonicMillis() + HANGUP_GRACE_MS;
       signalDescendants(SIGHUP);
       signalDescendants(SIGCONT);  // a stopped program must see it
-    } else if (ending && nowMs() >= killAt) {
+    } else if (ending && monotonicMillis() >= killAt) {
       signalDescendants(SIGKILL);
       killed = true;
-      killAt = nowMs() + 60000;
+      killAt = monotonicMillis() + 60000;
     }
   }
   if (pidfd >= 0) close(pidfd);
   // What it started outside its group (a helper that left with setsid) goes the same
   // way, in what is left of the two seconds.
-  if (ending) endDescendants(killed ? 0 : static_cast<int>(std::max(0LL, killAt - nowMs())), true);
+  if (ending) endDescendants(killed ? 0 : static_cast<int>(std::max(0LL, killAt - monotonicMillis())), true);
   return status;
 }
 

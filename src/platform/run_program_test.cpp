@@ -15,8 +15,9 @@
 #include <thread>
 
 #include "platform/child_program.h"
-#include "platform/fossil_host.h"
+#include "platform/caller_line.h"
 #include "platform/exit_chain.h"
+#include "platform/process_sweep.h"
 #include "platform/program_exit.h"
 #include "platform/temp_dir.h"
 
@@ -88,6 +89,32 @@ bool processRuns(const std::string& cmdline) {
   return found;
 }
 
+// Until `pid`'s main thread sleeps in poll: the runner waits on the program it started.
+// Looked at every millisecond, for ten seconds at most.
+void untilTheRunnerWaits(pid_t pid) {
+#if defined(__x86_64__)
+  const std::string waits[] = {"7 ", "271 "};  // poll, ppoll
+#else
+  const std::string waits[] = {"73 ", "73 "};  // ppoll
+#endif
+  const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/syscall";
+  for (int i = 0; i < 10000; ++i) {
+    char buf[64] = {};
+    int fd = open(path.c_str(), O_RDONLY);
+    ssize_t n = fd >= 0 ? read(fd, buf, sizeof buf - 1) : -1;
+    if (fd >= 0) close(fd);
+    const std::string call(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+    for (const std::string& w : waits)
+      if (call.rfind(w, 0) == 0) return;
+    usleep(1000);
+  }
+}
+
+// Until a process with exactly this command line runs, for ten seconds at most.
+void untilRunning(const std::string& cmdline) {
+  for (int i = 0; i < 10000 && !processRuns(cmdline); ++i) usleep(1000);
+}
+
 }  // namespace
 
 TEST(RunProgram, StandardInputAndOutputCanBeTheCallersLink) {
@@ -112,7 +139,7 @@ TEST(RunProgram, AHangUpEndsTheProgramAndWhatItStarted) {
     const char* name;
     bool closeLine;       // the caller's end of the line goes
     bool signalHangUp;    // or only hungUp() can tell
-  } cases[] = {{"socket closed", true, false}, {"hang-up seen by the driver", false, true}};
+  } cases[] = {{"socket closed", true, false}, {"hang-up seen by the line", false, true}};
   for (const Case& c : cases) {
     int link[2];
     ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, link));
@@ -120,7 +147,7 @@ TEST(RunProgram, AHangUpEndsTheProgramAndWhatItStarted) {
     gone = false;
     pid_t closer = fork();
     if (closer == 0) {
-      usleep(200000);
+      untilTheRunnerWaits(getppid());
       if (c.closeLine) close(link[1]);
       _exit(0);
     }
@@ -130,7 +157,11 @@ TEST(RunProgram, AHangUpEndsTheProgramAndWhatItStarted) {
     io.hangupWatch = link[0];
     if (c.signalHangUp) io.hungUp = [] { return gone; };
     std::thread flag;
-    if (c.signalHangUp) flag = std::thread([] { usleep(300000); gone = true; });
+    const pid_t self = getpid();
+    if (c.signalHangUp) flag = std::thread([self] {
+      untilTheRunnerWaits(self);
+      gone = true;
+    });
     // The grandchild keeps the pipe open: only ending the group lets the read finish.
     std::string prog = script("SLOW.SH", "sleep 30 & wait\n");
     dosExecute(prog, "", io);
@@ -172,8 +203,9 @@ TEST(RunProgram, TheEditorEndsAProgramThatIgnoresTheHangUp) {
   static std::chrono::steady_clock::time_point start;
   start = std::chrono::steady_clock::now();
   ExecStdio io;
-  io.mustEnd = [] { return millisSince(start) > 300; };
-  dosExecute(script("STUBBORN.SH", "trap '' HUP\nwhile :; do sleep 1; done\n"), "", io);
+  // The editor wants the program ended once it runs and has said it ignores the hang-up.
+  io.mustEnd = [] { return access("STARTED", F_OK) == 0; };
+  dosExecute(script("STUBBORN.SH", "trap '' HUP\n: > STARTED\nwhile :; do sleep 1; done\n"), "", io);
   EXPECT_EQ(0x100 | SIGKILL, dosExec.result);  // the hang-up first, then for good
   EXPECT_GE(millisSince(start), 2000);
   EXPECT_LT(millisSince(start), 5000);
@@ -184,16 +216,18 @@ TEST(RunProgram, AHelperThatLeftTheSessionGoesWithTheHangUp) {
   int link[2];
   // The caller's end stays out of the program, so closing it here is the hang-up.
   ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, link));
-  std::thread caller([&] {
-    usleep(300000);
-    close(link[1]);
-  });
   ExecStdio io;
   io.hangupWatch = link[0];
   // One helper in a session of its own that ignores the hang-up, one that does not.
   // Their durations are this test's own, so helpers of tests running beside it (the
   // end-to-end ones sleep too) are not taken for them.
   const std::string first = std::to_string(100000 + 2 * getpid()), second = std::to_string(100001 + 2 * getpid());
+  // The caller hangs up once both helpers run.
+  std::thread caller([&] {
+    untilRunning(std::string("sleep\0", 6) + first + std::string(1, '\0'));
+    untilRunning(std::string("sleep\0", 6) + second + std::string(1, '\0'));
+    close(link[1]);
+  });
   dosExecute(script("HELPERS.SH", "setsid sleep " + first + " &\n(trap '' HUP; exec setsid sleep " + second +
                                       ") &\nsleep 30\n"),
              "", io);
@@ -228,8 +262,13 @@ TEST(RunProgram, ATelnetLineWhoseProgramStopsReadingStillEndsOnAHangUp) {
   int link[2];
   // The caller's end stays out of the program, so closing it here is the hang-up.
   ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, link));
-  hostFossil.inFd = hostFossil.outFd = link[0];
-  hostFossil.codec.telnet = true;
+  // A telnet client's answers to the line's offers, so the line is settled at once.
+  const char answers[] = "\xFF\xFD\x01\xFF\xFD\x03\xFF\xFD\x00\xFF\xFB\x00\xFF\xFB\x18\xFF\xFA\x18\x00XTERM\xFF\xF0";
+  ASSERT_EQ(write(link[1], answers, sizeof answers - 1), static_cast<ssize_t>(sizeof answers - 1));
+  setenv("PLKPORT1", ("telnet:fd:" + std::to_string(link[0])).c_str(), 1);
+  LineOptions options;
+  options.askTerminal = false;
+  ASSERT_TRUE(lineOpen(0, options));
   // The caller sends a megabyte while the program reads nothing, then hangs up.
   std::thread caller([&] {
     fcntl(link[1], F_SETFL, O_NONBLOCK);
@@ -247,7 +286,8 @@ TEST(RunProgram, ATelnetLineWhoseProgramStopsReadingStillEndsOnAHangUp) {
   caller.join();
   EXPECT_EQ(0x100 | SIGHUP, dosExec.result);
   EXPECT_LT(millisSince(start), 5000);
+  lineRestoreDevice();
+  lineUseDevice(nullptr);
+  unsetenv("PLKPORT1");
   close(link[0]);
-  hostFossil.inFd = hostFossil.outFd = -1;
-  hostFossil.codec.telnet = false;
 }

@@ -36,20 +36,33 @@ void terminalLeaveRaw(TerminalMode& mode) {
   mode.raw = false;
 }
 
+namespace {
+
+struct LineSpeed {
+  long bitsPerSecond;
+  speed_t code;
+};
+constexpr LineSpeed LINE_SPEEDS[] = {
+    {300, B300},     {600, B600},     {1200, B1200},     {1800, B1800},     {2400, B2400},
+    {4800, B4800},   {9600, B9600},   {19200, B19200},   {38400, B38400},   {57600, B57600},
+    {115200, B115200}, {230400, B230400},
+};
+
+}  // namespace
+
+long standardLineSpeed(long bitsPerSecond) {
+  long chosen = 0;
+  for (const LineSpeed& s : LINE_SPEEDS)
+    if (s.bitsPerSecond <= bitsPerSecond) chosen = s.bitsPerSecond;
+  return chosen;
+}
+
 bool terminalSetSpeed(TerminalMode& mode, long bitsPerSecond) {
-  speed_t s;
-  switch (bitsPerSecond) {
-    case 300: s = B300; break;
-    case 600: s = B600; break;
-    case 1200: s = B1200; break;
-    case 2400: s = B2400; break;
-    case 4800: s = B4800; break;
-    case 9600: s = B9600; break;
-    case 19200: s = B19200; break;
-    case 38400: s = B38400; break;
-    default: return false;
-  }
-  if (!mode.saved) return false;
+  const long standard = standardLineSpeed(bitsPerSecond);
+  speed_t s = B0;
+  for (const LineSpeed& entry : LINE_SPEEDS)
+    if (entry.bitsPerSecond == standard) s = entry.code;
+  if (s == B0 || !mode.saved) return false;
   cfsetispeed(&mode.rawMode, s);
   cfsetospeed(&mode.rawMode, s);
   return !mode.raw || tcsetattr(mode.fd, TCSANOW, &mode.rawMode) == 0;

@@ -22,5 +22,10 @@ bool terminalEnterRaw(TerminalMode& mode, int fd, bool keepLineUp);
 void terminalReenterRaw(TerminalMode& mode);
 // Puts back the mode found. Async-signal-safe (tcsetattr only).
 void terminalLeaveRaw(TerminalMode& mode);
-// Line speed in bits/s, for a terminal in raw mode; false for a speed it lacks.
+// The standard line speed a speed in bits/s is set as: itself from 300 to 230400 when
+// standard, else the nearest standard speed below it (a call's 14400 or 28800 runs
+// the port at 9600 or 19200, never faster than the modem link); 0 below 300.
+long standardLineSpeed(long bitsPerSecond);
+// Line speed in bits/s (as standardLineSpeed chooses), for a terminal in raw mode;
+// false below 300.
 bool terminalSetSpeed(TerminalMode& mode, long bitsPerSecond);

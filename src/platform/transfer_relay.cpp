@@ -3,13 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
-#include "platform/fossil_host.h"
+#include "platform/caller_line.h"
+#include "platform/host_env.h"
 #include "platform/telnet_filter.h"
 
 namespace {
@@ -22,6 +22,7 @@ struct Relay {
   int ours = -1;
   int theirs = -1;  // the program's end
   int lineIn = -1, lineOut = -1;
+  TelnetFilter* telnet = nullptr;  // the line's own, so its state goes on after the program
   int inFlags = -1, outFlags = -1;
   bool lineEnded = false;
   bool programEnded = false;
@@ -68,7 +69,7 @@ void fromLine() {
   if (n < 0) relay.lineEnded = true;
   std::string reply;
   for (ssize_t i = 0; i < n; ++i)
-    telnetReceive(hostFossil.codec.telnetFilter, static_cast<std::uint8_t>(buf[i]), relay.toProgram, reply);
+    telnetReceive(*relay.telnet, static_cast<std::uint8_t>(buf[i]), relay.toProgram, reply);
   relay.toLine += reply;
 }
 
@@ -87,27 +88,23 @@ void fromProgram() {
 bool lineWanted() { return !relay.lineEnded && !relay.ending && relay.toProgram.size() < RELAY_BUFFER; }
 bool programWanted() { return !relay.programEnded && relay.toLine.size() + 2 <= RELAY_BUFFER; }
 
-long long nowMillis() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
-
 }  // namespace
 
 int beginTransferRelay() {
-  if (!hostFossil.codec.telnet || hostFossil.inFd < 0 || hostFossil.hungUp) return -1;
+  TelnetFilter* telnet = lineTelnetFilter();
+  if (!telnet || lineInputDescriptor() < 0 || lineHungUp()) return -1;
   int pair[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
   relay = Relay{};
   relay.ours = pair[0];
   relay.theirs = pair[1];
   makeNonBlocking(relay.ours);
-  relay.lineIn = hostFossil.inFd;
-  relay.lineOut = hostFossil.outFd;
+  relay.telnet = telnet;
+  relay.lineIn = lineInputDescriptor();
+  relay.lineOut = lineOutputDescriptor();
   relay.inFlags = makeNonBlocking(relay.lineIn);
   if (relay.lineOut != relay.lineIn) relay.outFlags = makeNonBlocking(relay.lineOut);
-  hostFossil.codec.telnetFilter.binaryData = true;
+  telnet->binaryData = true;
   return relay.theirs;
 }
 
@@ -134,9 +131,9 @@ void endTransferRelay() {
   close(relay.theirs);
   relay.theirs = -1;
   relay.ending = true;
-  const long long giveUp = nowMillis() + END_DRAIN_MS;
-  while (!relay.lineEnded && !hostFossil.hungUp && !(relay.programEnded && relay.toLine.empty())) {
-    long long left = giveUp - nowMillis();
+  const long long giveUp = monotonicMillis() + END_DRAIN_MS;
+  while (!relay.lineEnded && !lineHungUp() && !(relay.programEnded && relay.toLine.empty())) {
+    long long left = giveUp - monotonicMillis();
     if (left <= 0) break;
     struct pollfd fds[3];
     transferRelayWatch(fds);
@@ -146,6 +143,6 @@ void endTransferRelay() {
   close(relay.ours);
   if (relay.inFlags != -1) fcntl(relay.lineIn, F_SETFL, relay.inFlags);
   if (relay.outFlags != -1) fcntl(relay.lineOut, F_SETFL, relay.outFlags);
+  relay.telnet->binaryData = false;
   relay = Relay{};
-  hostFossil.codec.telnetFilter.binaryData = false;
 }

@@ -1,7 +1,7 @@
 // What a device that cannot count its queued output (a pty: TIOCOUTQ answers 0 while
 // the BBS behind it still carries every byte to the caller) has not sent yet, estimated
 // from the bytes written and the caller's speed. Pure arithmetic on a clock the caller
-// passes in, so the driver's pacing is tested without waiting.
+// passes in, so the line's pacing is tested without waiting.
 #pragma once
 
 #include <cstddef>

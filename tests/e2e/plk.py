@@ -298,15 +298,20 @@ class Door:
     caller's line as port 1 and a pty as the sysop's console (or PLKCONSOLE)."""
 
     def __init__(self, node, caller=None, args=("1", "2400", "30", "60"), env=None, faketime=None,
-                 report_terminal=False, **kw):
+                 report_terminal=False, caller_on_stdio=False, **kw):
         """faketime: a libfaketime time setting (such as "+0 x10") the door runs
         under. report_terminal: run it from a shell that prints its exit code and the
-        sysop's terminal mode afterwards (exit_code() then reads the code from there)."""
+        sysop's terminal mode afterwards (exit_code() then reads the code from there).
+        caller_on_stdio: the caller's socket is the door's standard input and output (no
+        PLKPORT1), the pty it starts on still its controlling terminal."""
         self.node = node
         self.caller = caller or CallerLine()
-        environment = {"PLKPORT1": self.caller.port}
+        environment = {} if caller_on_stdio else {"PLKPORT1": self.caller.port}
         environment.update(env or {})
         command = [PENLARK] + list(args)
+        if caller_on_stdio:
+            fd = self.caller.pass_fds[0]
+            kw["shell"] = "exec %s <&%d >&%d" % (" ".join("'%s'" % a for a in command), fd, fd)
         if faketime:
             command = ["faketime", "-f", faketime] + command
         self.report_terminal = report_terminal

@@ -28,6 +28,22 @@ class Stdio(unittest.TestCase):
         self.assertIn("Thank you for using the Penlark.", caller.text())
         self.assertEqual(b"Hello from the BBS\r\nsecond paragraph" + TRAILER, node.read("MSGTMP"))
 
+    def test_a_drop_file_naming_standard_input_and_output_leaves_the_controlling_terminal_alone(self):
+        # The BBS's DOOR32.SYS says the caller is on standard input and output (a local
+        # comm type, handle 0): the terminal the door was started from is the caller's
+        # own, so no sysop's screen is painted there, and the caller still edits.
+        node = plk.caller_node(self, log=None)
+        node.write("DOOR32.SYS", "0\r\n0\r\n38400\r\nTest BBS 1.0\r\n7\r\nJane Doe\r\nJaneD\r\n20\r\n45\r\n5\r\n3\r\n")
+        door = plk.Door(node, args=(), caller_on_stdio=True)
+        self.addCleanup(door.close)
+        door.caller_sees("Time left:   45")
+        door.type("on the line")
+        door.caller_sees("on the line")
+        door.type(b"\x1a", settle=False)
+        self.assertEqual(0, door.exit_code())
+        self.assertEqual(b"on the line" + TRAILER, node.read("MSGTMP"))
+        self.assertEqual("", door.sysop.text().strip(), "the caller's terminal showed a sysop's screen")
+
 
 if __name__ == "__main__":
     unittest.main()

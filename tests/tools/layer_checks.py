@@ -28,19 +28,9 @@ import os
 import re
 import sys
 
-# Edges a circle may still run through, as (module, module it includes). The caller's
-# line and the wait (fossil_host, idle) are being replaced by a stream port with the
-# clock beside the host environment; until then the console takes its clock and the
-# line's restore from them and they take the console's clock and local echo back.
+# Edges a circle may still run through, as (module, module it includes).
 KNOWN_EXCEPTIONS = {
-    ("src/platform/console", "src/platform/fossil_host"),
-    ("src/platform/fossil_host", "src/platform/console"),
-    ("src/platform/fossil_host", "src/platform/console_state"),
-    ("src/platform/idle", "src/platform/console"),
-    ("src/platform/idle", "src/platform/console_state"),
-    ("src/platform/idle", "src/platform/fossil_host"),
-    # The tests of running a program drive the child's terminal and line hand-over,
-    # which moves into the stream port with them.
+    # The tests of running a program drive the child's terminal and line hand-over.
     ("src/platform/run_program", "src/platform/child_program"),
 }
 

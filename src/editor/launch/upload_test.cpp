@@ -60,7 +60,7 @@ class UploadTest : public TerminalTest {
     TerminalTest::TearDown();
   }
   void keys(const std::string& bytes) { link.type(bytes); }
-  bool allKeysRead() const { return link.bursts.empty() && link.input.empty(); }
+  bool allKeysRead() { return link.bursts.empty() && link.unread() == 0; }
   bool ran() const { return access("ARGS", F_OK) == 0; }
   void upload(EditCommand command) { uploadCommand(command, importLines); }
 };

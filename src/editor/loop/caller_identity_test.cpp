@@ -195,7 +195,7 @@ TEST_F(CallerIdentityTest, BannerOnlyWhenTheLocalDisplayIsOff) {
 
   config.localDisplay = 0;
   showBanner();
-  EXPECT_EQ(link.sent, "\x1b[2J\x1b[H");
+  EXPECT_EQ(link.sent(), "\x1b[2J\x1b[H");
   EXPECT_NE(link.local.find("Penlark 1.20 - Test BBS\r\n" + std::string(HELP_PROMPT) +
                             "\r\n\r\nUser name : Jane Doe\r\nBaud rate : 38400\r\n(Priv)"),
             std::string::npos);

@@ -31,7 +31,7 @@ class EditorLoopTest : public TerminalTest {
   // the pass that read the last one is over.
   void keys(const std::string& bytes) {
     link.type(bytes + END_PASS);
-    while (!link.bursts.empty() || !link.input.empty()) editorPass();
+    while (!link.bursts.empty() || link.unread() > 0) editorPass();
   }
 
   static void load(const std::vector<std::string>& lines) {

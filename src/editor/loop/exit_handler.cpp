@@ -23,7 +23,7 @@ std::size_t putText(char* out, std::size_t at, std::size_t room, const char* tex
   return put(out, at, room, text, std::strlen(text));
 }
 
-// Async-signal-safe from here on: the driver's and the layer's fault writes, and
+// Async-signal-safe from here on: the line's and the layer's fault writes, and
 // hand-made numbers only.
 void logFault() {
   // The caller learns why the editor went away; their terminal gets its colours back.

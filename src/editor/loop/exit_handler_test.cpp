@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include "editor/terminal/session_state.h"
+#include "platform/exit_chain.h"
 #include "platform/fault.h"
 #include "platform/program_exit_test_support.h"
 #include "platform/temp_dir.h"
@@ -22,10 +23,14 @@ TEST(FaultLog, ThreeLinesInTheirWording) {
 
 // The child of each death test forks in the fixture's directory and writes the log there.
 // Each starts from a fresh session: a caller name left by an earlier test in the same
-// process would otherwise reach the log.
+// process would otherwise reach the log. The exit chain is emptied too: handlers that
+// earlier tests installed (the line's, the swap launcher's) could leave it no room.
 class FaultPath : public ::testing::Test {
  protected:
-  void SetUp() override { session = SessionState{}; }
+  void SetUp() override {
+    session = SessionState{};
+    exitChain.count = 0;
+  }
   TempDir dir_;
 };
 

@@ -14,7 +14,7 @@
 #include "editor/terminal/session_state.h"
 #include "editor/terminal/status_line.h"
 #include "editor/terminal/status_questions.h"
-#include "platform/idle.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -24,10 +24,10 @@ namespace {
 constexpr char TERMINATORS[2][2] = {{'\r', '\n'}, {' ', '\x8D'}};
 constexpr char TRAILER[] = " \r\n \r\n";
 
-// Lets the driver send what is queued before the program ends; a caller who has hung up
+// Lets the line send what is queued before the program ends; a caller who has hung up
 // cannot hold the end back for more than a few seconds.
 void waitOutputDrained() {
-  for (int i = 0; i < 1000 && !outputDrained(); ++i) idleWait(4);
+  for (int i = 0; i < 1000 && !outputDrained(); ++i) eventWait(4);
 }
 
 std::int32_t linesToSave(const UnstoredLine* unstored) {

@@ -26,7 +26,7 @@
 #include "platform/dos_file.h"
 #include "platform/fault.h"
 #include "platform/fault_log.h"
-#include "platform/fossil_host.h"
+#include "platform/caller_line.h"
 #include "platform/heap.h"
 #include "platform/host_env.h"
 #include "platform/program_exit.h"
@@ -56,7 +56,7 @@ void startDemo() {
 // would not open and why, and the session goes on without the caller's line (the
 // notice is shown again on the sysop's row once the screen is painted).
 std::string reportPortFailure() {
-  const std::string& why = hostFossilOpenFailure();
+  const std::string& why = lineOpenFailure();
   std::string text = "Penlark : The caller's port could not be opened";
   text += why.empty() ? "." : ": " + why;
   sendLocalString(text);
@@ -98,7 +98,7 @@ void chooseLine(const DoorOptions& options, bool telnet, const ModeChoice& choic
   } else if (line.device.empty() && options.given && options.positional.empty()) {
     line.device = "stdio";
   }
-  hostFossilSetDropFileLink(choice.params.port, line.device, line.charset, fromCommandLine);
+  lineSetDropFileLink(choice.params.port, line.device, line.charset, fromCommandLine);
 }
 
 // The caller's terminal as the package reports it; the screen is 80 x 24 whatever it says.
@@ -147,13 +147,14 @@ SessionStart setUpSession(const std::vector<std::string>& args) {
   session.localKeyboard = local;
   session.localEcho = local;
 
+  // The terminal is chosen before the line opens: one the sysop named is not asked.
+  chooseTerminalType(environmentValue("PLKTERM"));
   if (session.params.baudRate != 0) {
     session.linkOpen = openLink(session.params.port, session.params.baudRate);
     session.remoteInput = session.linkOpen;
     session.remoteOutput = session.linkOpen;
     if (!session.linkOpen) start.portFailure = reportPortFailure();
   }
-  chooseTerminalType(environmentValue("PLKTERM"));
   // Nobody could type: no caller's link and no local keyboard. End rather than wait
   // for the time limit with a session no one can reach.
   if (!session.linkOpen && !session.localKeyboard)

@@ -37,12 +37,14 @@ namespace {
 
 // A caller who opens the leave question (Esc Esc) and hangs up while it waits for the
 // answer: the line drops once the question has reached them.
-class HangsUpAtTheQuestion : public FakeFossil {
+class HangsUpAtTheQuestion : public FakeCaller {
  public:
-  std::uint16_t status(std::uint16_t port) override {
-    if (sent.find("(Y/N)") != std::string::npos) carrier = false;
-    return FakeFossil::status(port);
+  std::string seen;  // everything the line wrote to the caller
+  long write(const std::uint8_t* bytes, std::size_t count) override {
+    seen.append(reinterpret_cast<const char*>(bytes), count);
+    return FakeCaller::write(bytes, count);
   }
+  bool carrier() override { return seen.find("(Y/N)") == std::string::npos && FakeCaller::carrier(); }
 };
 
 struct EndSeen {
@@ -94,9 +96,10 @@ TEST(Startup, AHangUpInsideAQuestionReturnsFromTheRunWithCodeOne) {
         reader.detach();
         HangsUpAtTheQuestion caller;
         caller.type("\x1b\x1b");
-        setFossilDriver(&caller);
+        lineUseDevice(&caller);
+        installFakeClock(1000000);
         const int code = runPenlark({"1", "2400", "30", "60"});
-        const bool asked = caller.sent.find("(Y/N)") != std::string::npos;
+        const bool asked = caller.seen.find("(Y/N)") != std::string::npos;
         // What the death test reads is the check: a line lost here fails it.
         static_cast<void>(std::fprintf(stderr, "asked %d, code %d, handler runs %d, raw during the chain %d, raw after %d\n",
                                        asked, code, endSeen.handlerRuns, endSeen.rawDuringChain, rawMode(slave)));

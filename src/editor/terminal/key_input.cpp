@@ -9,9 +9,9 @@
 #include "editor/terminal/status_line.h"
 #include "editor/terminal/terminal_type.h"
 #include "platform/console.h"
-#include "platform/fossil_host.h"
+#include "platform/caller_line.h"
+#include "platform/event_wait.h"
 #include "platform/host_env.h"
-#include "platform/idle.h"
 
 KeyInputState keyInput;
 
@@ -53,7 +53,7 @@ bool keyThere() { return isKeyWaiting() || macros.playbackActive; }
 int millisUntilDue() {
   int due = millisToNextClockSecond();
   if (screen.waitDrain) {
-    int drain = linkDrainMillis();
+    int drain = lineDrainMillis();
     if (drain < due) due = drain;
   }
   return due;
@@ -99,7 +99,7 @@ std::uint8_t readRawKey() {
         return b;
       }
     }
-    idleWait(millisUntilDue());
+    eventWait(millisUntilDue());
   }
 }
 
@@ -132,17 +132,20 @@ std::uint8_t readKey() {
     } else {
       // A step that gives way to keys that never stop would leave the caller's screen
       // half painted for as long as they come (a paste, line noise).
-      const long long now = serialLink.millis();
+      const long long now = monotonicMillis();
       const bool keys = keyThere();
       const bool runToEnd = keys && now - screen.lastWholeStep >= REFRESH_AT_LEAST_MS;
       nothingToSend = refreshStep(refreshInputs(runToEnd));
       if (!keys || runToEnd) screen.lastWholeStep = now;
     }
+    // What the pass queued (the step's burst, a bell, an echo while the line drains)
+    // goes to the line in one write.
+    pushLink();
     if (!first) keyInput.uploadDetector = 0;
     first = false;
     if (!keyThere()) {
       // Nothing to send (or waiting for the line to drain) and no key.
-      if (nothingToSend) idleWait(millisUntilDue());
+      if (nothingToSend) eventWait(millisUntilDue());
       continue;
     }
 

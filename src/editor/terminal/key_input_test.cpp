@@ -241,7 +241,7 @@ TEST_F(KeyInputTest, PendingCommandComesBackWithoutReadingAKey) {
   EXPECT_EQ(peekPendingCommand(), CMD_DOWN);
   EXPECT_EQ(next(), Got(CMD_DOWN, 0x18));
   EXPECT_EQ(peekPendingCommand(), CMD_MACRO_STARTED);
-  EXPECT_EQ(link.input, "a");
+  EXPECT_EQ(link.unread(), 1u) << "the key is still there";
   pushBackCommand(CMD_ENTER, 0x0D);
   dropPendingCommand();
   pushBackCommand(CMD_MACRO_STARTED, 0);  // leaves the slot empty
@@ -316,12 +316,12 @@ TEST_F(KeyInputTest, MacrosNeedAPrivilegedCallerAndALine) {
 TEST_F(KeyInputTest, KeysThatKeepComingStillEndOnHangUpAndTimeLimit) {
   struct Ending {
     const char* name;
-    void (*happen)(FakeFossil&);
+    void (*happen)(FakeCaller&);
     int exitCode;
   };
   const Ending endings[] = {
-      {"hang-up", [](FakeFossil& f) { f.carrier = false; }, 1},
-      {"time limit", [](FakeFossil&) { fakeClockNow() = sessionClock.sessionDeadline + 1; }, 2},
+      {"hang-up", [](FakeCaller& f) { f.carrierUp = false; }, 1},
+      {"time limit", [](FakeCaller&) { fakeClockNow() = sessionClock.sessionDeadline + 1; }, 2},
   };
   const std::string keys(200000, 'x');
   session.privileged = true;
@@ -336,7 +336,7 @@ TEST_F(KeyInputTest, KeysThatKeepComingStillEndOnHangUpAndTimeLimit) {
                       link.input = keys;
                     for (int i = 0; i < 1000; ++i) readKey();
                     e.happen(link);
-                    while (macros.playbackActive || !link.input.empty()) readKey();
+                    while (macros.playbackActive || link.unread() > 0) readKey();
                   }),
                   ::testing::ExitedWithCode(e.exitCode), "")
           << e.name << (fromMacro ? " during a macro" : " while the caller types");
@@ -344,30 +344,22 @@ TEST_F(KeyInputTest, KeysThatKeepComingStillEndOnHangUpAndTimeLimit) {
   }
 }
 
-namespace {
-long long refreshClock = 0;
-long long readRefreshClock() { return refreshClock; }
-}  // namespace
-
 // Keys come first, each pass sending a few cells of the screen at most; but once a
 // quarter of a second has gone by, one pass sends a whole burst though keys still wait.
 TEST_F(KeyInputTest, KeysThatNeverStopStillLetTheScreenOutEveryQuarterSecond) {
-  serialLink.millis = readRefreshClock;
-  refreshClock = 10000;
-  screen.lastWholeStep = refreshClock;  // the screen was up to date a moment ago
+  screen.lastWholeStep = monotonicMillis();  // the screen was up to date a moment ago
   session.refreshBudget = 300;
   for (int r = 1; r <= SCREEN_ROWS; ++r) setScreenText(1, r, std::string(SCREEN_COLS, static_cast<char>('a' + r)));
   link.input = std::string(1000, 'x');
   for (int i = 0; i < 6; ++i) {
-    refreshClock += 10;
+    advanceFakeClock(10);
     readKey();
     EXPECT_LE(link.take().size(), 40u) << "a pass gives way to the keys";
   }
-  refreshClock += REFRESH_AT_LEAST_MS;
+  advanceFakeClock(REFRESH_AT_LEAST_MS);
   readKey();
   EXPECT_GT(link.take().size(), 200u);
   EXPECT_TRUE(screen.waitDrain) << "the step ran until its burst was full";
-  serialLink.millis = monotonicMillis;
 }
 
 TEST_F(KeyInputTest, LineNoiseNeverHangsOrGivesAnUnknownCommand) {
@@ -379,7 +371,7 @@ TEST_F(KeyInputTest, LineNoiseNeverHangsOrGivesAnUnknownCommand) {
   for (int i = 0; i < 500; ++i) noise += starts[random() % starts.size()];
   link.input = noise + std::string(64, 'Z');
   int commands = 0;
-  while (!link.input.empty()) {
+  while (link.unread() > 0) {
     Got got = next();
     EXPECT_LE(got.first, CMD_WRITE_FILE);
     ++commands;

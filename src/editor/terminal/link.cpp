@@ -2,22 +2,18 @@
 
 #include "editor/terminal/session_end.h"
 #include "editor/terminal/session_state.h"
+#include "editor/terminal/terminal_type.h"
+#include "platform/caller_line.h"
 #include "platform/console.h"
 #include "platform/console_state.h"
 #include "platform/exit_chain.h"
-#include "platform/fossil.h"
-#include "platform/fossil_host.h"
+#include "platform/host_env.h"
 
 LinkState serialLink;
 
 namespace {
 
-// Index = the baud code written to bits 7-5 of the line-parameter byte.
-constexpr std::uint16_t BAUD_CODE_TABLE[8] = {19200, 38400, 300, 600, 1200, 2400, 4800, 9600};
-constexpr std::uint8_t LINE_8N1 = 0x03;
 constexpr std::uint8_t BEL = 0x07;
-
-std::uint16_t linkStatus() { return fossil().status(serialLink.fossilPort); }
 
 [[noreturn]] void modemTimeout() {
   callCutOff();
@@ -25,24 +21,29 @@ std::uint16_t linkStatus() { return fossil().status(serialLink.fossilPort); }
   localFatalExit(ExitCode::notSaved, " : Modem timeout.");
 }
 
-}  // namespace
-
-int baudCode(std::uint16_t baudRate) {
-  for (int code = 7; code >= 0; --code)
-    if (BAUD_CODE_TABLE[code] == baudRate) return code;
-  return 0;
+void localWrite(std::uint8_t ch) {
+  if (serialLink.localWrite) serialLink.localWrite(ch);
+  else consoleWrite(ch);
 }
 
+}  // namespace
+
 bool openLink(std::int32_t port, std::int32_t baudRate) {
-  serialLink.fossilPort = static_cast<std::uint16_t>(port - 1);
-  hostFossilAllowHighCharacters(config.highChars != 0);
-  if (fossil().initialise(serialLink.fossilPort) != FOSSIL_SIGNATURE) return false;
-  int code = baudCode(static_cast<std::uint16_t>(baudRate));
-  fossil().setLine(serialLink.fossilPort, static_cast<std::uint8_t>(code * 32 + LINE_8N1));
+  serialLink.linePort = port - 1;
+  // The controlling terminal is the caller's own when the line is standard input and
+  // output: the console lets go of it before the line takes it.
+  if (lineOnStdio(port)) consoleReleaseStdio();
+  LineOptions options;
+  options.highCharacters = config.highChars != 0;
+  // A terminal the sysop named is what the call uses whatever it would answer.
+  options.askTerminal = !terminalType.fromSetting;
+  if (!lineOpen(serialLink.linePort, options)) return false;
+  // The speed goes to the device as given; the line chooses the standard speed it runs.
+  lineSetSpeed(static_cast<std::uint32_t>(baudRate > 0 ? baudRate : 0));
   return true;
 }
 
-void closeLink() { fossil().deinitialise(serialLink.fossilPort); }
+void closeLink() { lineClose(); }
 
 void sendChar(std::uint8_t ch) {
   if (ch == BEL && config.quietMode) return;
@@ -50,23 +51,22 @@ void sendChar(std::uint8_t ch) {
     consoleWrite(ch);
     return;
   }
-  if (session.remoteOutput) {
-    // On the way out (the exit handlers' last bytes) a full buffer is not worth ten
+  if (session.remoteOutput && lineWrite(&ch, 1) == 0) {
+    // On the way out (the exit handlers' last bytes) a full line is not worth ten
     // seconds, nor a second end of the program.
-    int polls = exitInProgress() ? 1 : MODEM_TIMEOUT_POLLS;
-    bool room = false;
-    for (int i = 0; i < polls && !room; ++i) room = (linkStatus() & FOSSIL_TX_ROOM) != 0;
-    if (room) {
-      fossil().transmit(serialLink.fossilPort, ch);
-    } else if (!exitInProgress()) {
-      modemTimeout();
-    }
+    if (exitInProgress()) return;
+    // A line that takes nothing for ten seconds ends the program.
+    if (!lineWaitForRoom(monotonicMillis() + STUCK_LINE_MILLIS) || lineWrite(&ch, 1) == 0) modemTimeout();
   }
-  if (session.localEcho) fossil().localWrite(ch);
+  if (session.localEcho) localWrite(ch);
+}
+
+void pushLink() {
+  if (session.linkOpen) linePush();
 }
 
 void sendLocalChar(std::uint8_t ch) {
-  if (session.linkOpen) fossil().localWrite(ch);
+  if (session.linkOpen) localWrite(ch);
   else consoleWrite(ch);
 }
 
@@ -86,27 +86,21 @@ void localFatalExit(ExitCode code, std::string_view message) {
 }
 
 bool readCallerChar(std::uint8_t& ch) {
-  if (!session.linkOpen || !(linkStatus() & FOSSIL_DATA_READY)) return false;
-  ch = fossil().receive(serialLink.fossilPort);
-  return true;
+  return session.linkOpen && lineBytesWaiting() > 0 && lineRead(&ch, 1) == 1;
 }
 
-bool callerCharWaiting() { return session.linkOpen && (linkStatus() & FOSSIL_DATA_READY) != 0; }
+bool callerCharWaiting() { return session.linkOpen && lineBytesWaiting() > 0; }
 
-bool carrierLost() { return session.linkOpen && !(linkStatus() & FOSSIL_CARRIER); }
+bool carrierLost() { return session.linkOpen && !lineCarrier(); }
 
-bool outputDrained() {
-  return !(session.linkOpen && session.remoteOutput && !(linkStatus() & FOSSIL_TX_EMPTY));
-}
-
-long long monotonicMillis() { return consoleNowMillis(); }
+bool outputDrained() { return !(session.linkOpen && session.remoteOutput && !lineAllSent()); }
 
 bool outputDrainedInTime() {
   if (outputDrained()) {
     serialLink.drainWaitSince = -1;
     return true;
   }
-  long long now = serialLink.millis();
+  long long now = monotonicMillis();
   if (serialLink.drainWaitSince < 0 || now - serialLink.drainLastCheck > DRAIN_CHECK_GAP_MILLIS)
     serialLink.drainWaitSince = now;
   serialLink.drainLastCheck = now;
@@ -115,7 +109,7 @@ bool outputDrainedInTime() {
 }
 
 void purgeCallerInput() {
-  if (session.linkOpen) fossil().purgeInput(serialLink.fossilPort);
+  if (session.linkOpen) linePurgeInput();
 }
 
 void watchCarrier() {

@@ -1,6 +1,6 @@
-// The caller's link through the FOSSIL driver: the one output primitive sendChar (to
-// the caller, mirrored locally), the caller's bytes, and the line-failure ends
-// (carrier lost, modem timeout). Console flags live in `session`.
+// The caller's link on the caller's line: the one output primitive sendChar (to the
+// caller, mirrored on the sysop's screen), the caller's bytes, and the line-failure
+// ends (carrier lost, modem timeout). Console flags live in `session`.
 #pragma once
 
 #include <cstdint>
@@ -8,28 +8,26 @@
 
 #include "editor/terminal/session_end.h"
 
-constexpr int MODEM_TIMEOUT_POLLS = 1000;
-// A line that takes nothing for as long as the modem timeout's status checks last is
-// stuck, whether a byte waits for room or a burst for the line to empty.
-constexpr long long STUCK_LINE_MILLIS = MODEM_TIMEOUT_POLLS * 10;
+// A line that takes nothing for this long is stuck, whether a byte waits for room or a
+// burst for the line to empty: the modem timeout.
+constexpr long long STUCK_LINE_MILLIS = 10000;
 constexpr long long DRAIN_CHECK_GAP_MILLIS = 1000;
 
-long long monotonicMillis();
-
 struct LinkState {
-  std::uint16_t fossilPort = 0;  // command-line port - 1
+  int linePort = 0;               // command-line port - 1
   long long drainWaitSince = -1;  // when the current wait for an empty line began
   long long drainLastCheck = -1;  // the wait's latest check
-  long long (*millis)() = monotonicMillis;  // replaceable for tests
+  // Where the sysop's copy of the caller's screen goes: the console, or a test's record.
+  void (*localWrite)(std::uint8_t ch) = nullptr;
 };
 extern LinkState serialLink;
 
-// Baud code 0..7 for a speed, as the line-parameter byte wants it (unknown: 0).
-int baudCode(std::uint16_t baudRate);
-
+// Opens the caller's line of command-line port `port` at `baudRate` bits per second.
 bool openLink(std::int32_t port, std::int32_t baudRate);
 void closeLink();
 void sendChar(std::uint8_t ch);
+// The end of a burst: what sendChar queued goes to the line in one write.
+void pushLink();
 void sendLocalChar(std::uint8_t ch);
 void sendLocalString(std::string_view text);
 void sendLocalNewLine();

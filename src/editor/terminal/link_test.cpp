@@ -8,37 +8,46 @@
 #include <vector>
 
 #include "editor/terminal/session_state.h"
-#include "platform/fossil.h"
+#include "editor/terminal/terminal_type.h"
+#include "platform/caller_line.h"
+#include "platform/host_env.h"
+#include "platform/line_device.h"
 #include "platform/program_exit_test_support.h"
 
 namespace {
 
-struct FakeFossil : FossilDriver {
-  std::uint16_t answer = FOSSIL_SIGNATURE;
-  std::uint16_t statusBits = FOSSIL_CARRIER | FOSSIL_TX_ROOM | FOSSIL_TX_EMPTY;
-  std::vector<std::uint16_t> ports;
-  std::vector<int> lineParams;
+// The far end of the line, with what the link asked of it.
+struct RecordingCaller : LineDevice {
+  bool answers = true;
+  bool carrierUp = true;
+  bool takes = true;       // the line takes what is written
+  bool allSent = true;     // and it has left the device
+  std::vector<int> ports;
+  std::vector<std::uint32_t> speeds;
   std::string sent, local, input;
-  int statusCalls = 0, purges = 0, deinits = 0;
 
-  std::uint16_t initialise(std::uint16_t port) override { ports.push_back(port); return answer; }
-  void setLine(std::uint16_t port, std::uint8_t p) override { ports.push_back(port); lineParams.push_back(p); }
-  void transmit(std::uint16_t port, std::uint8_t ch) override { ports.push_back(port); sent.push_back(char(ch)); }
-  std::uint8_t receive(std::uint16_t) override {
-    std::uint8_t c = std::uint8_t(input.front());
-    input.erase(0, 1);
-    return c;
-  }
-  std::uint16_t status(std::uint16_t port) override {
+  bool open(int port) override {
     ports.push_back(port);
-    ++statusCalls;
-    return std::uint16_t(statusBits | (input.empty() ? 0 : FOSSIL_DATA_READY));
+    return answers;
   }
-  void deinitialise(std::uint16_t) override { ++deinits; }
-  void purgeInput(std::uint16_t) override { ++purges; input.clear(); }
-  void localWrite(std::uint8_t ch) override { local.push_back(char(ch)); }
-  int pollDescriptor() const override { return -1; }
+  void setSpeed(std::uint32_t bps) override { speeds.push_back(bps); }
+  long read(std::uint8_t* into, std::size_t room) override {
+    std::size_t n = input.size() < room ? input.size() : room;
+    input.copy(reinterpret_cast<char*>(into), n);
+    input.erase(0, n);
+    return static_cast<long>(n);
+  }
+  long write(const std::uint8_t* bytes, std::size_t count) override {
+    if (!takes) return 0;
+    sent.append(reinterpret_cast<const char*>(bytes), count);
+    return static_cast<long>(count);
+  }
+  std::size_t unsent() override { return allSent ? 0 : 1; }
+  bool carrier() override { return carrierUp; }
 };
+
+RecordingCaller* current = nullptr;
+void recordLocal(std::uint8_t ch) { current->local.push_back(static_cast<char>(ch)); }
 
 class Link : public ::testing::Test {
  protected:
@@ -46,42 +55,49 @@ class Link : public ::testing::Test {
     session = SessionState{};
     config = makeDefaultConfig();
     serialLink = LinkState{};
-    setFossilDriver(&fake);
+    terminalType = TerminalTypeState{};
+    terminalType.fromSetting = true;  // nothing is asked at start-up
+    current = &fake;
+    serialLink.localWrite = recordLocal;
+    installFakeClock(1000);
+    lineUseDevice(&fake);
   }
-  void TearDown() override { setFossilDriver(nullptr); }
+  void TearDown() override {
+    lineUseDevice(nullptr);
+    removeFakeClock();
+    serialLink = LinkState{};
+    terminalType = TerminalTypeState{};
+  }
   void openAsCaller(std::int32_t port = 1, std::int32_t baud = 2400) {
     session.linkOpen = openLink(port, baud);
     session.remoteInput = session.remoteOutput = session.linkOpen;
   }
-  FakeFossil fake;
+  const std::string& sent() {
+    pushLink();
+    return fake.sent;
+  }
+  RecordingCaller fake;
 };
 
 }  // namespace
 
-struct BaudCase {
-  std::int32_t baud;
-  int parameterByte;
-};
+class LinkBaud : public Link, public ::testing::WithParamInterface<std::int32_t> {};
 
-class LinkBaud : public Link, public ::testing::WithParamInterface<BaudCase> {};
-
-TEST_P(LinkBaud, ProgramsTheLine) {
-  ASSERT_TRUE(openLink(2, GetParam().baud));
-  ASSERT_EQ(1u, fake.lineParams.size());
-  EXPECT_EQ(GetParam().parameterByte, fake.lineParams[0]);
-  for (auto p : fake.ports) EXPECT_EQ(1, p);  // command-line port 2 is FOSSIL port 1
+// The speed reaches the line in bits per second, whatever it is: no code on the way
+// folds an unknown one into 19200 or cuts 115200 to 16 bits.
+TEST_P(LinkBaud, ProgramsTheLineWithTheSpeedGiven) {
+  ASSERT_TRUE(openLink(2, GetParam()));
+  ASSERT_EQ(1u, fake.speeds.size());
+  EXPECT_EQ(static_cast<std::uint32_t>(GetParam()), fake.speeds[0]);
+  for (auto p : fake.ports) EXPECT_EQ(1, p);  // command-line port 2 is the line's port 1
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LinkBaud,
-                         ::testing::Values(BaudCase{2400, 0xA3}, BaudCase{19200, 0x03},
-                                           BaudCase{38400, 0x23}, BaudCase{300, 0x43},
-                                           BaudCase{9600, 0xE3}, BaudCase{14400, 0x03},
-                                           BaudCase{0x10000 + 2400, 0xA3}));  // low 16 bits
+INSTANTIATE_TEST_SUITE_P(Cases, LinkBaud, ::testing::Values(300, 2400, 14400, 19200, 38400, 57600, 115200, 230400));
 
-TEST_F(Link, NoDriverMeansNoLineSetting) {
-  fake.answer = 0x1234;
+TEST_F(Link, NoCallerMeansNoLineSetting) {
+  fake.answers = false;
   EXPECT_FALSE(openLink(1, 2400));
-  EXPECT_TRUE(fake.lineParams.empty());
+  EXPECT_TRUE(fake.speeds.empty());
 }
 
 TEST_F(Link, SendMirrorsAndQuietModeDropsTheBell) {
@@ -89,39 +105,59 @@ TEST_F(Link, SendMirrorsAndQuietModeDropsTheBell) {
   session.localEcho = true;
   sendChar('A');
   sendChar(0x07);
-  EXPECT_EQ("A\x07", fake.sent);
+  EXPECT_EQ("A\x07", sent());
   EXPECT_EQ("A\x07", fake.local);
   config.quietMode = 1;
   sendChar(0x07);
-  EXPECT_EQ("A\x07", fake.sent);
+  EXPECT_EQ("A\x07", sent());
   EXPECT_EQ("A\x07", fake.local);
   session.localEcho = false;
   sendChar('B');
-  EXPECT_EQ("A\x07" "B", fake.sent);
+  EXPECT_EQ("A\x07" "B", sent());
   EXPECT_EQ("A\x07", fake.local);
   sendLocalString("sysop");
   sendLocalNewLine();
   EXPECT_EQ("A\x07sysop\r\n", fake.local);
 }
 
-static FakeFossil* dying = nullptr;
+// What sendChar queues goes to the line when the burst ends, in one write.
+TEST_F(Link, ABurstGoesOutWhenPushed) {
+  openAsCaller();
+  for (char c : std::string("hello")) sendChar(static_cast<std::uint8_t>(c));
+  EXPECT_EQ("", fake.sent);
+  pushLink();
+  EXPECT_EQ("hello", fake.sent);
+}
+
+static RecordingCaller* dying = nullptr;
+static long long startedAt = 0;
+static long long cutOffAt = 0;  // when the timeout cut the call off: the exit path's own drain comes after
+static void noteCutOff() { cutOffAt = monotonicMillis(); }
 
 static void reportFake() {
   std::string local;
   for (char c : dying->local) local += c == '\r' ? std::string("<CR>") : c == '\n' ? std::string("<LF>") : std::string(1, c);
-  std::fprintf(stderr, "polls=%d sent=%zu local=%s\n", dying->statusCalls, dying->sent.size(), local.c_str());
+  // What the death test reads is the check: a line lost here fails it.
+  static_cast<void>(std::fprintf(stderr, "waited=%lld sent=%zu local=%s\n", cutOffAt - startedAt,
+                                 dying->sent.size(), local.c_str()));
 }
 
 TEST_F(Link, FullTransmitBufferEndsWithModemTimeout) {
   openAsCaller();
+  fake.takes = false;
+  const std::uint8_t x = 'x';
+  std::size_t queued = 0;
+  while (lineWrite(&x, 1) == 1) ++queued;
+  EXPECT_GT(queued, 0u);
   session.localEcho = true;
-  fake.statusBits = FOSSIL_CARRIER;
   dying = &fake;
+  startedAt = monotonicMillis();
+  setCallCutOffHandler(noteCutOff);
   EXPECT_EXIT(exitAsProgram([] {
-        std::atexit(reportFake);
+        if (std::atexit(reportFake) != 0) std::abort();
         sendChar('x');
       }),
-      ::testing::ExitedWithCode(1), "polls=1000 sent=0 local=Penlark : Modem timeout.<CR><LF>\n");
+      ::testing::ExitedWithCode(1), "waited=10000 sent=0 local=Penlark : Modem timeout.<CR><LF>\n");
 }
 
 TEST_F(Link, InputCarrierAndDrain) {
@@ -136,48 +172,44 @@ TEST_F(Link, InputCarrierAndDrain) {
   EXPECT_EQ('h', ch);
   purgeCallerInput();
   EXPECT_FALSE(readCallerChar(ch));
-  fake.statusBits = FOSSIL_TX_ROOM;
+  fake.carrierUp = false;
+  fake.allSent = false;
   EXPECT_TRUE(carrierLost());
   EXPECT_FALSE(outputDrained());
   EXPECT_EXIT(exitAsProgram(watchCarrier), ::testing::ExitedWithCode(1), "");
   closeLink();
-  EXPECT_EQ(1, fake.deinits);
+  EXPECT_FALSE(lineIsOpen());
 }
-
-namespace {
-long long fakeMillis = 0;
-long long readFakeMillis() { return fakeMillis; }
-}  // namespace
 
 TEST_F(Link, LineThatNeverEmptiesEndsWithModemTimeout) {
   openAsCaller();
   session.localEcho = true;
-  serialLink.millis = readFakeMillis;
-  fakeMillis = 1000;
-  fake.statusBits = FOSSIL_CARRIER | FOSSIL_TX_ROOM;
+  fake.allSent = false;
   // Checks close together, as the key wait makes them, keep the count running.
   EXPECT_FALSE(outputDrainedInTime());
   for (int i = 0; i < 10; ++i) {
-    fakeMillis += STUCK_LINE_MILLIS / 10 - 1;
+    advanceFakeClock(STUCK_LINE_MILLIS / 10 - 1);
     EXPECT_FALSE(outputDrainedInTime());
   }
   // Emptying in time starts the count afresh.
-  fake.statusBits |= FOSSIL_TX_EMPTY;
+  fake.allSent = true;
   EXPECT_TRUE(outputDrainedInTime());
-  fake.statusBits = FOSSIL_CARRIER | FOSSIL_TX_ROOM;
+  fake.allSent = false;
   EXPECT_FALSE(outputDrainedInTime());
   // So does time away from the key wait (a shell, a transfer).
-  fakeMillis += STUCK_LINE_MILLIS;
+  advanceFakeClock(STUCK_LINE_MILLIS);
   EXPECT_FALSE(outputDrainedInTime());
   for (int i = 0; i < 9; ++i) {
-    fakeMillis += DRAIN_CHECK_GAP_MILLIS;
+    advanceFakeClock(DRAIN_CHECK_GAP_MILLIS);
     EXPECT_FALSE(outputDrainedInTime());
   }
-  fakeMillis += STUCK_LINE_MILLIS - 9 * DRAIN_CHECK_GAP_MILLIS;
+  advanceFakeClock(STUCK_LINE_MILLIS - 9 * DRAIN_CHECK_GAP_MILLIS);
   dying = &fake;
+  startedAt = monotonicMillis();
+  setCallCutOffHandler(noteCutOff);
   EXPECT_EXIT(exitAsProgram([] {
-        std::atexit(reportFake);
+        if (std::atexit(reportFake) != 0) std::abort();
         outputDrainedInTime();
       }),
-      ::testing::ExitedWithCode(1), "sent=0 local=Penlark : Modem timeout.<CR><LF>\n");
+      ::testing::ExitedWithCode(1), "waited=0 sent=0 local=Penlark : Modem timeout.<CR><LF>\n");
 }

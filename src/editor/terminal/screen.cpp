@@ -12,7 +12,7 @@
 #include "editor/terminal/terminal_type.h"
 #include "platform/console.h"
 #include "platform/fault.h"
-#include "platform/fossil_host.h"
+#include "platform/caller_line.h"
 
 namespace {
 
@@ -144,8 +144,8 @@ void sendColour(int index) {
 void sendFaultNotice(const char* text, std::size_t size) {
   // Clearing does not home the cursor on every terminal.
   constexpr char CLEAR_TERMINAL[] = "\x1b[0m\x1b[2J\x1b[H";
-  hostFossilWriteAtOnce(CLEAR_TERMINAL, sizeof CLEAR_TERMINAL - 1);
-  hostFossilWriteAtOnce(text, size);
+  lineWriteAtOnce(CLEAR_TERMINAL, sizeof CLEAR_TERMINAL - 1);
+  lineWriteAtOnce(text, size);
 }
 
 void resetColour() { screen.currentColour = 0; }

@@ -27,7 +27,7 @@ struct ScreenState {
   std::uint32_t bytesSent = 0;   // every byte the screen writer has sent the caller (wraps)
   std::uint32_t burstStart = 0;  // bytesSent when the burst's first cell went
   bool waitDrain = false;
-  long long lastWholeStep = 0;  // serialLink.millis() of the last step that ran to its end
+  long long lastWholeStep = 0;  // monotonicMillis() of the last step that ran to its end
   bool helpPromptShown = false;   // row 2 shows the help prompt
   bool localStatusDrawn = false;  // the sysop's row 25 shows the status line
 
@@ -58,7 +58,7 @@ void endLocalStatusRow();
 // line and the hint, attributes off after it (the sysop's shell says how to return).
 void sendLocalPage(std::string_view title, std::string_view hint);
 // The fault path's notice to the caller: attributes off, the screen cleared and the
-// text, written past the driver's buffer at once. Async-signal-safe.
+// text, written past the line's queue at once. Async-signal-safe.
 void sendFaultNotice(const char* text, std::size_t size);
 void resetColour();
 void applyCellColour(int col, int row);

@@ -183,7 +183,7 @@ TEST_F(ScreenTest, KeyDuringRepaintSendsTheCursorHomeAndResumesLater) {
   link.input = "x";
   refreshStep(inputs());  // the cursor row, stopped after 10 columns
   EXPECT_EQ(link.take(), "\r" + std::string(10, 'w'));
-  link.input.clear();
+  link.dropInput();
   refreshAll();
   EXPECT_EQ(std::memcmp(screen.desiredScreen, screen.sentScreen, sizeof screen.sentScreen), 0);
 }

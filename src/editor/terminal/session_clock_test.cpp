@@ -66,15 +66,15 @@ TEST_F(SessionClockTest, LastTwoMinutesWarnWithBellAndColour) {
   checkAt(hms(12, 28, 0));
   EXPECT_EQ(sessionClock.timeLeftText, "Time left:    2");
   EXPECT_TRUE(rowShows("Please hurry up ..."));
-  EXPECT_NE(link.sent.find('\a'), std::string::npos);
+  EXPECT_NE(link.sent().find('\a'), std::string::npos);
   EXPECT_EQ(screen.timeFieldColour, COLOUR_TIME_WARNING);
   for (int c = TIME_FIELD_FIRST; c < TIME_FIELD_FIRST + 15; ++c) EXPECT_EQ(screen.sentScreen[1][c - 1], 0);
 
   checkAt(hms(12, 28, 30));  // still 2 minutes: no second warning
-  EXPECT_EQ(link.sent.find('\a'), std::string::npos);
+  EXPECT_EQ(link.sent().find('\a'), std::string::npos);
   checkAt(hms(12, 29, 0));
   EXPECT_EQ(sessionClock.timeLeftText, "Time left:    1");
-  EXPECT_NE(link.sent.find('\a'), std::string::npos);
+  EXPECT_NE(link.sent().find('\a'), std::string::npos);
 
   link.echoToStderr = true;
   EXPECT_EXIT(exitAsProgram([&] { checkAt(hms(12, 30, 0)); }), ::testing::ExitedWithCode(2), "Time limit exceeded\r\n");
@@ -84,7 +84,7 @@ TEST_F(SessionClockTest, TwoMinutesAtTheStartWarnOnlyAtTheLastMinute) {
   startAt(hms(12, 0, 0), 2);
   checkAt(hms(12, 0, 0));
   EXPECT_EQ(screen.timeFieldColour, COLOUR_STATUS);
-  EXPECT_EQ(link.sent.find('\a'), std::string::npos);
+  EXPECT_EQ(link.sent().find('\a'), std::string::npos);
   checkAt(hms(12, 1, 0));
   EXPECT_TRUE(rowShows("Please hurry up ..."));
 }
@@ -96,9 +96,9 @@ TEST_F(SessionClockTest, InactivityWarnsThenEnds) {
   EXPECT_FALSE(rowShows("inactivity"));
   checkAt(hms(12, 0, 36));
   EXPECT_TRUE(rowShows("User inactivity time out, hangup in 20 sec."));
-  EXPECT_NE(link.sent.find('\a'), std::string::npos);
+  EXPECT_NE(link.sent().find('\a'), std::string::npos);
   checkAt(hms(12, 0, 50));  // again at every check
-  EXPECT_NE(link.sent.find('\a'), std::string::npos);
+  EXPECT_NE(link.sent().find('\a'), std::string::npos);
   checkAt(hms(12, 1, 0));   // at the limit, not past it
   link.echoToStderr = true;
   EXPECT_EXIT(exitAsProgram([&] { checkAt(hms(12, 1, 1)); }), ::testing::ExitedWithCode(2), "Idle time limit exceeded\r\n");

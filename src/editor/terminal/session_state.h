@@ -14,7 +14,7 @@ constexpr char UPLOAD_FILE[] = "PENLARK.DSZ";
 constexpr char FILE_TOO_LONG[] = "File too long: lines discarded";
 
 struct SessionParams {
-  std::int32_t port = 1;          // serial port, 1 = first; the driver is given port - 1
+  std::int32_t port = 1;          // serial port, 1 = first; the line is given port - 1
   std::int32_t baudRate = 1200;   // 0: no remote caller, the link is not opened
   std::int32_t minutesLeft = 30;
   std::int32_t idleLimit = 60;    // seconds; 0 = no idle limit

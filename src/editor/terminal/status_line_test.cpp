@@ -31,7 +31,7 @@ TEST_F(StatusLineTest, LocalStatusLineOfAPrivilegedCaller) {
                             SAVE + "55" + COLOUR + "2400" + RESTORE +
                             SAVE + "60" + COLOUR + "baud\x1b[K" + RESTORE +
                             SAVE + "66" + COLOUR + "<F10> for Help" + RESTORE);
-  EXPECT_EQ(link.sent, "");  // the caller never sees row 25
+  EXPECT_EQ(link.sent(), "");  // the caller never sees row 25
   EXPECT_EQ(screen.currentColour, 0);
   link.local.clear();
   drawLocalStatus();  // drawn once until something wipes it

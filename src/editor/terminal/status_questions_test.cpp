@@ -4,6 +4,7 @@
 
 #include "editor/terminal/terminal_test_support.h"
 #include "platform/ansi_interpreter.h"
+#include "platform/text_screen.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST_F(StatusQuestionsTest, MessageAndWaitKeepsTheCursor) {
   // While it waited, the caller's cursor rested just after the message.
   AnsiInterpreter ansi;
   TextScreen caller;
-  for (char c : link.sent) ansiWrite(ansi, caller, static_cast<std::uint8_t>(c));
+  for (char c : link.sent()) ansiWrite(ansi, caller, static_cast<std::uint8_t>(c));
   EXPECT_EQ(caller.col, 13);
   EXPECT_EQ(caller.row, 2);
 }

@@ -16,7 +16,7 @@ TEST_F(TerminalResetTest, NothingATestLeavesReachesTheNext) {
   macros.playbackActive = true;
   quote.quoteWindowShown = true;
   terminalType.scrolling = ScrollWay::indexes;
-  serialLink.fossilPort = 3;
+  serialLink.linePort = 3;
   bbsMessage.style = BbsStyle::wwiv;
   editor.currentLine = 40;
   TearDown();
@@ -24,7 +24,7 @@ TEST_F(TerminalResetTest, NothingATestLeavesReachesTheNext) {
   EXPECT_FALSE(macros.playbackActive);
   EXPECT_FALSE(quote.quoteWindowShown);
   EXPECT_EQ(terminalType.scrolling, ScrollWay::none);
-  EXPECT_EQ(serialLink.fossilPort, 0);
+  EXPECT_EQ(serialLink.linePort, 0);
   EXPECT_EQ(bbsMessage.style, BbsStyle::plain);
   EXPECT_EQ(editor.currentLine, EditorState{}.currentLine);
 }

@@ -262,7 +262,7 @@ TEST_F(ImportFileTest, PrivilegedImportShowsTheNoticesInOrder) {
   EXPECT_TRUE(allKeysRead());
   EXPECT_NE(rowAtLastKey(2).find(TABS_EXPANDED), std::string::npos);
   // The loading notice went straight to the caller after the 20th line.
-  EXPECT_NE(caller.sent.find("Loading file. Please wait."), std::string::npos);
+  EXPECT_NE(caller.sent().find("Loading file. Please wait."), std::string::npos);
 }
 
 // Each writer of the export format gives back the text it was handed: a local file
@@ -333,7 +333,7 @@ TEST_F(ImportFileTest, ShortFileShowsNoLoadingNotice) {
   writeFile("NOTES.TXT", "one\r\ntwo\r\n");
   std::int32_t after = 0;
   importFile("NOTES.TXT", after, 20000);
-  EXPECT_EQ(caller.sent.find("Loading file"), std::string::npos);
+  EXPECT_EQ(caller.sent().find("Loading file"), std::string::npos);
 }
 
 TEST_F(ImportFileTest, UploadFileNeedsNoNameLine) {

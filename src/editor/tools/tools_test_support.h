@@ -7,7 +7,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -21,7 +20,7 @@
 #include "editor/tools/tools_reset.h"
 #include "platform/host_env.h"
 
-class ScriptedCaller : public FakeFossil {
+class ScriptedCaller : public FakeCaller {
  public:
   std::deque<unsigned char> keys;
   // The caller's screen image (rows 1-24 joined by newlines) as the wait for each key
@@ -32,37 +31,42 @@ class ScriptedCaller : public FakeFossil {
     for (char c : bytes) keys.push_back(static_cast<unsigned char>(c));
   }
 
-  std::uint8_t receive(std::uint16_t) override {
-    if (keys.empty()) return 0;
+  // One key a read, as the editor asks for them; the first look after a key (for the
+  // next key or for the carrier) is where the wait for the next one begins.
+  long read(std::uint8_t* into, std::size_t room) override {
+    noteWait();
+    if (lastKey_ < 0) lastKey_ = monotonicMillis();
+    if (keys.empty()) {
+      // Waiting long for a key the script does not hold ends the test binary, so a
+      // command that reads too many keys fails instead of hanging.
+      if (monotonicMillis() - lastKey_ > 3000) {
+        // The abort fails the test whether or not the reason gets out.
+        static_cast<void>(std::fprintf(stderr, "key script exhausted: the code under test waits for another key\n"));
+        std::abort();
+      }
+      return 0;
+    }
+    if (room == 0) return 0;
     waitBegins_ = true;
-    unsigned char c = keys.front();
+    into[0] = keys.front();
     keys.pop_front();
-    lastKey_ = std::chrono::steady_clock::now();
-    return c;
+    lastKey_ = monotonicMillis();
+    return 1;
   }
-  // Waiting long for a key the script does not hold ends the test binary, so a command
-  // that reads too many keys fails instead of hanging.
-  std::uint16_t status(std::uint16_t) override {
-    if (waitBegins_) {
-      waitBegins_ = false;
-      std::string image;
-      for (int row = 0; row < SCREEN_ROWS; ++row)
-        image.append(reinterpret_cast<const char*>(screen.desiredScreen[row]), SCREEN_COLS).push_back('\n');
-      screenAtKey.push_back(image);
-    }
-    std::uint16_t s = FOSSIL_CARRIER | FOSSIL_TX_ROOM | FOSSIL_TX_EMPTY;
-    if (!keys.empty()) return s | FOSSIL_DATA_READY;
-    if (std::chrono::steady_clock::now() - lastKey_ > std::chrono::seconds(3)) {
-      // The abort fails the test whether or not the reason gets out.
-      (void)std::fprintf(stderr, "key script exhausted: the code under test waits for another key\n");
-      std::abort();
-    }
-    return s;
-  }
+  bool carrier() override { return true; }
 
  private:
   bool waitBegins_ = true;
-  std::chrono::steady_clock::time_point lastKey_ = std::chrono::steady_clock::now();
+  long long lastKey_ = -1;  // when the last key went, on the test's clock
+
+  void noteWait() {
+    if (!waitBegins_) return;
+    waitBegins_ = false;
+    std::string image;
+    for (int row = 0; row < SCREEN_ROWS; ++row)
+      image.append(reinterpret_cast<const char*>(screen.desiredScreen[row]), SCREEN_COLS).push_back('\n');
+    screenAtKey.push_back(image);
+  }
 };
 
 // A fresh caller session (TerminalTest) whose keys come from `caller`.
@@ -72,7 +76,7 @@ class ToolsTest : public TerminalTest {
   void SetUp() override {
     TerminalTest::SetUp();
     resetToolsState();
-    setFossilDriver(&caller);
+    useCaller(caller);
   }
 };
 

@@ -1,6 +1,7 @@
-// The FOSSIL host's link modes: telnet and UTF-8 between the device and the buffers.
+// The caller's line's modes: telnet and UTF-8 between the device and the buffers.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,11 +10,14 @@
 #include <string>
 #include <thread>
 
+#include "platform/caller_line.h"
+#include "platform/charset_probe.h"
 #include "platform/child_program.h"
-#include "platform/fossil_host.h"
+#include "platform/event_wait.h"
+#include "platform/host_env.h"
+#include "platform/line_buffers.h"
+#include "platform/line_test_support.h"
 #include "platform/run_program.h"
-#include "platform/fossil_test_io.h"
-#include "platform/idle.h"
 #include "platform/test_case_name.h"
 
 namespace {
@@ -26,27 +30,25 @@ const std::string CLIENT_ANSWERS =
 
 class LinkModeTest : public ::testing::Test {
  protected:
-  FossilDriver& driver = hostFossilDriver();
   int ours = -1;
   int peer = -1;
 
   void SetUp() override {
-    hostFossil = HostFossilState{};
-    setenv("PLKTERM", "ansi", 1);  // named by the sysop: the terminal is not asked
+    lineUseDevice(nullptr);
     int sv[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
     ours = sv[0];
     peer = sv[1];
   }
   void TearDown() override {
-    hostFossilRestoreDevice();
+    lineRestoreDevice();
+    removeFakeClock();
     close(ours);
     close(peer);
-    hostFossil = HostFossilState{};
-    hostFossilSetDropFileLink(-1, "", LinkCharset::Cp437);
+    lineUseDevice(nullptr);
+    lineSetDropFileLink(-1, "", LinkCharset::Cp437);
     unsetenv("PLKPORT1");
     unsetenv("PLKCHARSET");
-    unsetenv("PLKTERM");
   }
   void port(const std::string& prefix) { setenv("PLKPORT1", (prefix + "fd:" + std::to_string(ours)).c_str(), 1); }
   void peerSends(const std::string& bytes) {
@@ -54,12 +56,12 @@ class LinkModeTest : public ::testing::Test {
   }
   std::string received() {
     std::string got;
-    while (driver.status(0) & FOSSIL_DATA_READY) got += static_cast<char>(driver.receive(0));
+    while (dataReady()) got += static_cast<char>(receive());
     return got;
   }
   std::string sent(const std::string& chars) {
-    for (char c : chars) driver.transmit(0, static_cast<std::uint8_t>(c));
-    idleWait(0);
+    lineWrite(reinterpret_cast<const std::uint8_t*>(chars.data()), chars.size());
+    eventWait(0);
     return readAvailable(peer);
   }
 };
@@ -68,7 +70,7 @@ TEST_F(LinkModeTest, TelnetOffersAnswersAndKeepsTheProtocolOutOfTheText) {
   port("telnet:");
   peerSends(CLIENT_ANSWERS);  // already there when the door starts: no wait
   auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+  ASSERT_TRUE(openLine(0));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
   EXPECT_EQ(readAvailable(peer),
             "\xFF\xFB\x01\xFF\xFB\x03\xFF\xFB\x00\xFF\xFD\x00\xFF\xFD\x18"  // the offers
@@ -82,7 +84,7 @@ TEST_F(LinkModeTest, TelnetOffersAnswersAndKeepsTheProtocolOutOfTheText) {
   EXPECT_EQ(received(), "\xFF" "b\r");
   peerSends("\0\xFF\xFD\x22" "c\r\n"s);
   EXPECT_EQ(received(), "c\r");
-  idleWait(0);  // answers go out with the next pass, as every output does
+  eventWait(0);  // answers go out with the next pass, as every output does
   EXPECT_EQ(readAvailable(peer), "\xFF\xFC\x22") << "linemode refused";
 
   EXPECT_EQ(sent("x\xFFy"), "x\xFF\xFFy");
@@ -90,9 +92,9 @@ TEST_F(LinkModeTest, TelnetOffersAnswersAndKeepsTheProtocolOutOfTheText) {
 
 TEST_F(LinkModeTest, SilentTelnetPeerIsWaitedForOnlyBriefly) {
   port("telnet:");
-  auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  installFakeClock(0);
+  ASSERT_TRUE(openLine(0));
+  EXPECT_LE(monotonicMillis(), 1000) << "the offers' answers are waited for a second at most";
   EXPECT_EQ(linkTerminalType(), "");
   peerSends("ok");
   EXPECT_EQ(received(), "ok");
@@ -101,7 +103,7 @@ TEST_F(LinkModeTest, SilentTelnetPeerIsWaitedForOnlyBriefly) {
 TEST_F(LinkModeTest, Utf8LineSendsAndReadsTheCodePageAsUtf8) {
   port("");
   setenv("PLKCHARSET", "utf-8", 1);
-  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+  ASSERT_TRUE(openLine(0));
   EXPECT_TRUE(linkSpeaksUtf8());
   EXPECT_EQ(sent("\xC9\xCD\x82\x1b[0m"), "\xE2\x95\x94\xE2\x95\x90\xC3\xA9\x1b[0m");
   peerSends("\xC3");
@@ -113,8 +115,7 @@ TEST_F(LinkModeTest, Utf8LineSendsAndReadsTheCodePageAsUtf8) {
 TEST_F(LinkModeTest, Utf8CallerWithoutHighCharactersTypesTheNearestAscii) {
   port("");
   setenv("PLKCHARSET", "utf-8", 1);
-  hostFossilAllowHighCharacters(false);
-  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+  ASSERT_TRUE(openLine(0, false, false));
   peerSends("\xC3\xA0 bient\xC3");
   peerSends("\xB4t \xE2\x80\x94 \xC2\xBD \xE2\x82\xAC");
   EXPECT_EQ(received(), "a bientot - 1/2 EUR");
@@ -122,7 +123,7 @@ TEST_F(LinkModeTest, Utf8CallerWithoutHighCharactersTypesTheNearestAscii) {
 
 TEST_F(LinkModeTest, PlainLineStaysEightBitClean) {
   port("");
-  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+  ASSERT_TRUE(openLine(0));
   EXPECT_EQ(readAvailable(peer, 50), "") << "nothing is offered or asked";
   EXPECT_EQ(sent("\xFF\xC3\r"), "\xFF\xC3\r");
   peerSends("\xFF\xFB\x01\r\0"s);
@@ -134,7 +135,7 @@ TEST_F(LinkModeTest, PlainLineStaysEightBitClean) {
 struct ProbeCase {
   const char* name;
   const char* charset;  // PLKCHARSET
-  bool named;           // PLKTERM set: the terminal is not asked what it is
+  bool named;           // the sysop named the terminal: it is not asked what it is
   std::string answer;
   std::string question;  // what the door sends
   bool utf8, cterm;
@@ -147,9 +148,10 @@ TEST_P(StartupQuestion, AsksOnceAndReadsTheAnswers) {
   const ProbeCase& c = GetParam();
   port("");
   setenv("PLKCHARSET", c.charset, 1);
-  if (!c.named) unsetenv("PLKTERM");
   peerSends(c.answer);
-  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+  installFakeClock(0);  // a terminal that does not answer costs the test no time
+  ASSERT_TRUE(openLine(0, !c.named));
+  EXPECT_LE(monotonicMillis(), CHARSET_PROBE_WAIT_MS);
   EXPECT_EQ(linkSpeaksUtf8(), c.utf8);
   EXPECT_EQ(linkAnswersAsCterm(), c.cterm);
   EXPECT_EQ(readAvailable(peer, 50), c.question);
@@ -176,23 +178,27 @@ INSTANTIATE_TEST_SUITE_P(
                       ProbeCase{"an answer not asked for is no key", "auto", true, CTERM_ANSWER + "\x1b[1;2R", ASK_CHARSET, true, true, ""}),
     CaseName{});
 
-// The answer cut by the line anywhere: the rest comes a moment after the first part.
+// The answer cut by the line anywhere: the rest comes after the door has the first part.
 TEST_F(LinkModeTest, CtermAnswerCutAnywhereByTheLine) {
   const std::string answer = CTERM_ANSWER + "\x1b[1;1R";
   for (std::size_t cut : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{9}, answer.size() - 7, answer.size() - 6, answer.size() - 1}) {
-    hostFossil = HostFossilState{};
+    lineUseDevice(nullptr);
     port("");
-    unsetenv("PLKTERM");
     peerSends(answer.substr(0, cut));
+    // The rest comes once the door has read the first part.
     std::thread rest([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      int unread = 1;
+      for (int i = 0; i < 5000 && unread > 0; ++i) {
+        if (ioctl(peer, TIOCOUTQ, &unread) != 0) break;
+        if (unread > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
       peerSends(answer.substr(cut));
     });
-    ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+    ASSERT_TRUE(openLine(0, true));
     rest.join();
     EXPECT_TRUE(linkAnswersAsCterm()) << "cut at " << cut;
     EXPECT_EQ(received(), "") << "cut at " << cut;
-    hostFossilRestoreDevice();
+    lineRestoreDevice();
     readAvailable(peer, 0);
   }
 }
@@ -227,22 +233,22 @@ TEST_P(CallerFlood, TheCharsetQuestionEndsAtItsDeadlineAndHoldsABufferAtMost) {
       readAvailable(peer, 0);  // the flooder reads what the door says, so it never blocks
     }
   });
-  auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
-  auto took = std::chrono::steady_clock::now() - start;
+  installFakeClock(0);
+  ASSERT_TRUE(openLine(0));
+  const long long took = monotonicMillis();
   stop = true;
   flood.join();
-  EXPECT_LT(took, std::chrono::milliseconds(2500));
+  EXPECT_LE(took, 2000 + CHARSET_PROBE_WAIT_MS) << "the offers' wait and the question's, no more";
   EXPECT_FALSE(linkSpeaksUtf8());
   if (GetParam().text) {
-    EXPECT_LE(hostFossil.received, 4 * FOSSIL_BUFFER_SIZE);
+    EXPECT_LE(lineBytesReceived(), 4 * LINE_BUFFER_SIZE);
   }
-  EXPECT_LE(hostFossil.rx.size, FOSSIL_BUFFER_SIZE);
+  EXPECT_LE(lineBytesWaiting(), LINE_BUFFER_SIZE);
   // The editor's own reading takes a buffer at a time, so it gets back to its wait
   // even when what comes leaves nothing to read.
-  std::size_t before = hostFossil.received;
-  EXPECT_TRUE(driver.status(0) & FOSSIL_CARRIER);
-  EXPECT_LE(hostFossil.received - before, FOSSIL_BUFFER_SIZE);
+  std::size_t before = lineBytesReceived();
+  EXPECT_TRUE(carrier());
+  EXPECT_LE(lineBytesReceived() - before, LINE_BUFFER_SIZE);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -258,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LinkModeTest, TransferProgramOnATelnetLineGetsTheBinaryBytes) {
   port("telnet:");
   peerSends(CLIENT_ANSWERS);
-  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+  ASSERT_TRUE(openLine(0));
   readAvailable(peer);
   peerSends("a\xFF\xFF" "b\r\0cd"s);
   runChildProgram("head", "-c 7", ChildStdio::callerLink);
@@ -270,9 +276,9 @@ TEST_F(LinkModeTest, TransferProgramOnATelnetLineGetsTheBinaryBytes) {
 }
 
 TEST_F(LinkModeTest, DropFileNamesTheLineWherePlkportDoesNot) {
-  hostFossilSetDropFileLink(1, "telnet:fd:" + std::to_string(ours), LinkCharset::Utf8);
+  lineSetDropFileLink(1, "telnet:fd:" + std::to_string(ours), LinkCharset::Utf8);
   peerSends(CLIENT_ANSWERS);
-  ASSERT_EQ(driver.initialise(0), FOSSIL_SIGNATURE);
+  ASSERT_TRUE(openLine(0));
   EXPECT_EQ(linkTerminalType(), "XTERM");
   readAvailable(peer);
   EXPECT_EQ(sent("\xFF"), "\xC2\xA0");  // NBSP in UTF-8: no IAC to double
