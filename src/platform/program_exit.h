@@ -26,6 +26,7 @@ class ProgramExit {
 
 // A program's top: runs body, then the exit path, in this order: programs the door
 // started that are still there get the hang-up (killed two seconds on), the exit chain
-// runs as a normal end, and the sysop's terminal and the caller's line get back the
-// modes they had. Returns the code body returned or ended with.
+// runs as a normal end (the caller's line's handler among it sends what is queued and
+// puts the line back), and the sysop's terminal gets back the mode it had. Returns the
+// code body returned or ended with.
 int runToExit(const std::function<int()>& body);
