@@ -256,12 +256,13 @@ void passTime(long long millis) {
   else poll(nullptr, 0, static_cast<int>(millis));
 }
 
-// Sleeps until the device can take more, or at most `millis`; a program-made caller
-// has nothing to sleep on.
+// Sleeps until the device can take more, or at most `millis`. A program-made caller
+// has nothing to sleep on, nor has a test's fake clock anything to wake it: both look
+// again every few milliseconds of their time.
 void waitWritable(long long millis) {
   if (millis <= 0) return;
   if (ln.device || fakeClockInstalled()) {
-    passTime(millis);
+    passTime(millis < 10 ? millis : 10);
     return;
   }
   struct pollfd p = {ln.outFd, POLLOUT, 0};
@@ -279,7 +280,7 @@ void drain(long long patience) {
     if (ln.tx.size + ln.wire.size != before) movedAt = monotonicMillis();
     const long long left = movedAt + patience - monotonicMillis();
     if (left <= 0) break;
-    waitWritable(left < 10 ? left : 10);
+    waitWritable(left);
   }
 }
 
@@ -367,12 +368,6 @@ void atExit(ExitKind kind) {
   terminalLeaveRaw(ln.mode);
 }
 
-// Once in the chain, wherever the chain was started afresh.
-void installLineExitHandler() {
-  for (int i = 0; i < exitChain.count; ++i)
-    if (exitChain.handlers[i] == atExit) return;
-  installExitHandler(atExit);
-}
 
 // The device setting of a port: the command line's line, else PLKPORTn, else what a
 // drop file said, else the serial port of its number.
@@ -409,12 +404,16 @@ void converse(int millis, Done done) {
       if (!done()) passTime(left < 10 ? left : 10);
       continue;
     }
-    const long long slice = left < 10 ? left : 10;
+    // Sleeps until the caller sends, what is queued can go, the line drops or the
+    // deadline comes.
     const bool fake = fakeClockInstalled();
-    struct pollfd p = {ln.inFd, static_cast<short>(readRoom() > 0 ? POLLIN : 0), 0};
-    const int r = poll(&p, 1, fake ? 0 : static_cast<int>(slice));
-    if (r > 0 && (p.revents & (POLLHUP | POLLERR)) && !(p.revents & POLLIN)) lineGone();
-    if (r <= 0 && fake) advanceFakeClock(slice);
+    const bool split = ln.outFd != ln.inFd && outputQueued();
+    short events = readRoom() > 0 ? POLLIN : 0;
+    if (outputQueued() && !split) events |= POLLOUT;
+    struct pollfd p[2] = {{ln.inFd, events, 0}, {split ? ln.outFd : -1, POLLOUT, 0}};
+    const int r = poll(p, 2, fake ? 0 : static_cast<int>(left));
+    if (r > 0 && (p[0].revents & (POLLHUP | POLLERR)) && !(p[0].revents & POLLIN)) lineGone();
+    if (r <= 0 && fake) advanceFakeClock(left < 10 ? left : 10);  // as a peer's answer takes
     ln.mayRead = true;
     deviceRead();
   }
@@ -520,7 +519,7 @@ bool lineOpen(int port, const LineOptions& options) {
       ln.estimated = !ln.serial;
     }
     installSignals();
-    installLineExitHandler();
+    installExitHandler(atExit);
   } else {
     terminalReenterRaw(ln.mode);
   }
@@ -636,7 +635,7 @@ bool lineFlush(long long deadline) {
     if (!outputQueued() || ln.hungUp) return true;
     const long long left = deadline - monotonicMillis();
     if (left <= 0) return false;
-    waitWritable(left < 10 ? left : 10);
+    waitWritable(left);
   }
 }
 
@@ -647,7 +646,7 @@ bool lineWaitForRoom(long long deadline) {
     if (!ln.tx.full() || ln.hungUp) return true;
     const long long left = deadline - monotonicMillis();
     if (left <= 0) return false;
-    waitWritable(left < 10 ? left : 10);
+    waitWritable(left);
   }
 }
 

@@ -19,7 +19,8 @@ struct ExitChainState {
 };
 extern ExitChainState exitChain;
 
-// Installs a handler in front of the chain; false when the chain is full.
+// Installs a handler in front of the chain; false when the chain is full. A handler
+// already in the chain stays where it is.
 bool installExitHandler(ExitHandler handler);
 // Runs and removes every handler, last installed first. Each is removed before it runs,
 // so one that ends the program itself is not run again; the exit path then runs the

@@ -6,6 +6,8 @@
 
 namespace {
 std::string trace;
+template <int N>
+void numbered(ExitKind) {}
 void first(ExitKind k) { trace += k == ExitKind::Fault ? "1f" : "1n"; }
 void second(ExitKind) { trace += "2"; }
 void third(ExitKind) {
@@ -29,8 +31,23 @@ TEST(ExitChain, LastInstalledRunsFirstAndOnlyOnce) {
 
 TEST(ExitChain, RefusesWhenFull) {
   exitChain = ExitChainState{};
-  for (int i = 0; i < MAX_EXIT_HANDLERS; ++i) EXPECT_TRUE(installExitHandler(second));
+  const ExitHandler handlers[] = {numbered<0>, numbered<1>, numbered<2>, numbered<3>,
+                                  numbered<4>, numbered<5>, numbered<6>, numbered<7>};
+  static_assert(sizeof handlers / sizeof handlers[0] == MAX_EXIT_HANDLERS);
+  for (ExitHandler h : handlers) EXPECT_TRUE(installExitHandler(h));
   EXPECT_FALSE(installExitHandler(second));
   EXPECT_FALSE(installExitHandler(nullptr));
   exitChain.count = 0;
+}
+
+// A module set up twice (a line opened again) runs once at the end, in its first place.
+TEST(ExitChain, AHandlerInstalledAgainKeepsItsPlace) {
+  exitChain = ExitChainState{};
+  trace.clear();
+  ASSERT_TRUE(installExitHandler(first));
+  ASSERT_TRUE(installExitHandler(second));
+  ASSERT_TRUE(installExitHandler(first));
+  EXPECT_EQ(2, exitChain.count);
+  runExitHandlers(ExitKind::Normal);
+  EXPECT_EQ("21n", trace);
 }
