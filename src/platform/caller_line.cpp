@@ -628,26 +628,30 @@ void linePush() {
   deviceWrite();
 }
 
-bool lineFlush(long long deadline) {
+namespace {
+
+// Pushes what is queued until done() holds (or the caller has gone), sleeping on the
+// device between pushes; false when the deadline came first.
+template <class Done>
+bool pushUntil(Done done, long long deadline) {
   if (!ln.active) return true;
   for (;;) {
     linePush();
-    if (!outputQueued() || ln.hungUp) return true;
+    if (done() || ln.hungUp) return true;
     const long long left = deadline - monotonicMillis();
     if (left <= 0) return false;
     waitWritable(left);
   }
 }
 
+}  // namespace
+
+bool lineFlush(long long deadline) {
+  return pushUntil([] { return !outputQueued(); }, deadline);
+}
+
 bool lineWaitForRoom(long long deadline) {
-  if (!ln.active) return true;
-  for (;;) {
-    linePush();
-    if (!ln.tx.full() || ln.hungUp) return true;
-    const long long left = deadline - monotonicMillis();
-    if (left <= 0) return false;
-    waitWritable(left);
-  }
+  return pushUntil([] { return !ln.tx.full(); }, deadline);
 }
 
 bool lineAllSent() {
