@@ -667,6 +667,12 @@ long long lineMillisUntilSent() {
   return deviceQueueEmpty() ? 0 : -1;
 }
 
+int lineDrainMillis() {
+  const long long left = lineMillisUntilSent();
+  if (left < 0) return static_cast<int>(LOOK_AGAIN_MILLIS);
+  return left > 1000 ? 1000 : static_cast<int>(left);
+}
+
 bool lineCarrier() {
   if (!ln.active) return false;
   checkHangupSignal();

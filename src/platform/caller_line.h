@@ -58,6 +58,10 @@ bool lineAllSent();
 // Milliseconds until everything has left: 0 when it has, -1 when only the device can
 // tell (the wait then looks again shortly).
 long long lineMillisUntilSent();
+// How long a wait for the line to empty sleeps: 0 when it has, the estimate where the
+// device cannot tell (a pty), otherwise a short look again (a socket or serial port
+// counts its own queue, but no event says it emptied); at most a second.
+int lineDrainMillis();
 
 // The caller is there: no hang-up seen, and a serial port's DCD is up.
 bool lineCarrier();

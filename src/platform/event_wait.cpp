@@ -73,10 +73,3 @@ void eventWait(int maxMillis) {
     }
   }
 }
-
-int lineDrainMillis() {
-  constexpr int LOOK_AGAIN_MILLIS = 10;
-  const long long left = lineMillisUntilSent();
-  if (left < 0) return LOOK_AGAIN_MILLIS;
-  return left > 1000 ? 1000 : static_cast<int>(left);
-}

@@ -6,8 +6,3 @@
 #pragma once
 
 void eventWait(int maxMillis);
-
-// How long the caller's line needs to send what it was given: 0 when it has, the
-// estimate where the device cannot tell (a pty), otherwise a short look again (a
-// socket or serial port counts its own queue, but no event says it emptied).
-int lineDrainMillis();
