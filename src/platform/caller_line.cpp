@@ -406,10 +406,12 @@ void converse(int millis, Done done) {
     }
     // Sleeps until the caller sends, what is queued can go, the line drops or the
     // deadline comes.
+    // On a test's fake clock time passes in steps, so only input ends a step early.
     const bool fake = fakeClockInstalled();
-    const bool split = ln.outFd != ln.inFd && outputQueued();
+    const bool queued = !fake && outputQueued();
+    const bool split = queued && ln.outFd != ln.inFd;
     short events = readRoom() > 0 ? POLLIN : 0;
-    if (outputQueued() && !split) events |= POLLOUT;
+    if (queued && !split) events |= POLLOUT;
     struct pollfd p[2] = {{ln.inFd, events, 0}, {split ? ln.outFd : -1, POLLOUT, 0}};
     const int r = poll(p, 2, fake ? 0 : static_cast<int>(left));
     if (r > 0 && (p[0].revents & (POLLHUP | POLLERR)) && !(p[0].revents & POLLIN)) lineGone();

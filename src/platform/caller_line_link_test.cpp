@@ -244,10 +244,13 @@ TEST_P(CallerFlood, TheCharsetQuestionEndsAtItsDeadlineAndHoldsABufferAtMost) {
     EXPECT_LE(lineBytesReceived(), 4 * LINE_BUFFER_SIZE);
   }
   EXPECT_LE(lineBytesWaiting(), LINE_BUFFER_SIZE);
-  // The editor's own reading takes a buffer at a time, so it gets back to its wait
-  // even when what comes leaves nothing to read.
+  // Each of the editor's looks (its wait, its carrier check) takes a buffer at most, so
+  // it gets back to its wait even when what comes leaves nothing to read.
   std::size_t before = lineBytesReceived();
-  EXPECT_TRUE(carrier());
+  eventWait(0);
+  EXPECT_LE(lineBytesReceived() - before, LINE_BUFFER_SIZE);
+  before = lineBytesReceived();
+  EXPECT_TRUE(lineCarrier());
   EXPECT_LE(lineBytesReceived() - before, LINE_BUFFER_SIZE);
 }
 
