@@ -116,7 +116,7 @@ void untilTheRunnerWaits(pid_t pid) {
 // test checks of them it checks against these values.
 struct ShortProgramTimes {
   ProgramTimes saved = programTimes;
-  ShortProgramTimes() { programTimes = {200, 20}; }
+  ShortProgramTimes() { programTimes = {100, 10}; }
   ~ShortProgramTimes() { programTimes = saved; }
   ShortProgramTimes(const ShortProgramTimes&) = delete;
   ShortProgramTimes& operator=(const ShortProgramTimes&) = delete;
@@ -156,6 +156,10 @@ TEST(RunProgram, AHangUpEndsTheProgramAndWhatItStarted) {
     bool closeLine;       // the caller's end of the line goes
     bool signalHangUp;    // or only hungUp() can tell
   } cases[] = {{"socket closed", true, false}, {"hang-up seen by the line", false, true}};
+  // The grandchild's duration is this test's own, as in the helper tests below; the
+  // caller hangs up once it runs, so the hang-up finds all there is to end.
+  const std::string seconds = std::to_string(300000 + 2 * getpid());
+  const std::string grandchild = std::string("sleep\0", 6) + seconds + std::string(1, '\0');
   for (const Case& c : cases) {
     int link[2];
     ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, link));
@@ -163,6 +167,7 @@ TEST(RunProgram, AHangUpEndsTheProgramAndWhatItStarted) {
     gone = false;
     pid_t closer = fork();
     if (closer == 0) {
+      untilRunning(grandchild);
       untilTheRunnerWaits(getppid());
       if (c.closeLine) close(link[1]);
       _exit(0);
@@ -174,12 +179,13 @@ TEST(RunProgram, AHangUpEndsTheProgramAndWhatItStarted) {
     if (c.signalHangUp) io.hungUp = [] { return gone; };
     std::thread flag;
     const pid_t self = getpid();
-    if (c.signalHangUp) flag = std::thread([self] {
+    if (c.signalHangUp) flag = std::thread([self, &grandchild] {
+      untilRunning(grandchild);
       untilTheRunnerWaits(self);
       gone = true;
     });
     // The grandchild keeps the pipe open: only ending the group lets the read finish.
-    std::string prog = script("SLOW.SH", "sleep 30 & wait\n");
+    std::string prog = script("SLOW.SH", "sleep " + seconds + " & wait\n");
     dosExecute(prog, "", io);
     if (flag.joinable()) flag.join();
     EXPECT_EQ(0x100 | SIGHUP, dosExec.result) << c.name;
