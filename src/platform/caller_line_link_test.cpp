@@ -230,7 +230,7 @@ TEST_P(CallerFlood, TheCharsetQuestionEndsAtItsDeadlineAndHoldsABufferAtMost) {
     while (!stop && std::chrono::steady_clock::now() < until) {
       struct pollfd p = {peer, POLLOUT, 0};
       if (poll(&p, 1, 10) > 0 && write(peer, block.data(), block.size()) < 0) break;
-      readWaiting(peer);  // the flooder reads what the door says, so it never blocks
+      readAvailable(peer, 0);  // the flooder reads what the door says, so it never blocks
     }
   });
   installFakeClock(0);

@@ -57,6 +57,21 @@ inline std::string readWaiting(int fd) {
   return got;
 }
 
+// Everything that arrives within waitMillis, then until 20 ms pass without more: the
+// pace of a caller that stops to read what the door says.
+inline std::string readAvailable(int fd, int waitMillis) {
+  std::string got;
+  struct pollfd p = {fd, POLLIN, 0};
+  while (poll(&p, 1, waitMillis) > 0) {
+    char buf[8192];
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+    waitMillis = 20;
+  }
+  return got;
+}
+
 // What arrives until `text` is among it, with whatever is there by then; all that came
 // within timeoutMillis when it never is.
 inline std::string readUntil(int fd, std::string_view text, int timeoutMillis = 5000) {
