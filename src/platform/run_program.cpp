@@ -126,7 +126,7 @@ bool reaped(pid_t pid, int& status) {
 
 // Waits for the child. When the caller's line goes, or the editor wants it ended, the
 // child and everything below it get a hang-up, as a modem's would give them, and what
-// is still there two seconds later is killed; the wait ends when all of it has gone.
+// is still there after the grace is killed; the wait ends when all of it has gone.
 int waitForChild(pid_t pid, const ExecStdio& io) {
   int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   int status = 0;
@@ -143,7 +143,7 @@ int waitForChild(pid_t pid, const ExecStdio& io) {
                             {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}};
     if (io.relayWatch) io.relayWatch(fds + 3);
     // The pidfd tells of the end at once; stops, and the hang-ups only hungUp can see,
-    // are looked for once a second (or often, on a kernel without pidfd).
+    // are looked for every lookMs, a second (or often, on a kernel without pidfd).
     int timeout = pidfd < 0 ? std::min(50, look) : look;
     if (ending) {
       long long left = killAt - monotonicMillis();
@@ -174,7 +174,7 @@ int waitForChild(pid_t pid, const ExecStdio& io) {
   }
   if (pidfd >= 0) close(pidfd);
   // What it started outside its group (a helper that left with setsid) goes the same
-  // way, in what is left of the two seconds.
+  // way, in what is left of the grace.
   if (ending) endDescendants(killed ? 0 : static_cast<int>(std::max(0LL, killAt - monotonicMillis())), true);
   return status;
 }
