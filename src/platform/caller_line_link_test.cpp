@@ -62,7 +62,7 @@ class LinkModeTest : public ::testing::Test {
   std::string sent(const std::string& chars) {
     lineWrite(reinterpret_cast<const std::uint8_t*>(chars.data()), chars.size());
     eventWait(0);
-    return readAvailable(peer);
+    return readWaiting(peer);
   }
 };
 
@@ -72,7 +72,7 @@ TEST_F(LinkModeTest, TelnetOffersAnswersAndKeepsTheProtocolOutOfTheText) {
   auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(openLine(0));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
-  EXPECT_EQ(readAvailable(peer),
+  EXPECT_EQ(readWaiting(peer),
             "\xFF\xFB\x01\xFF\xFB\x03\xFF\xFB\x00\xFF\xFD\x00\xFF\xFD\x18"  // the offers
             "\xFF\xFA\x18\x01\xFF\xF0"s);                                   // "send your type"
   EXPECT_EQ(linkTerminalType(), "XTERM");
@@ -85,7 +85,7 @@ TEST_F(LinkModeTest, TelnetOffersAnswersAndKeepsTheProtocolOutOfTheText) {
   peerSends("\0\xFF\xFD\x22" "c\r\n"s);
   EXPECT_EQ(received(), "c\r");
   eventWait(0);  // answers go out with the next pass, as every output does
-  EXPECT_EQ(readAvailable(peer), "\xFF\xFC\x22") << "linemode refused";
+  EXPECT_EQ(readWaiting(peer), "\xFF\xFC\x22") << "linemode refused";
 
   EXPECT_EQ(sent("x\xFFy"), "x\xFF\xFFy");
 }
@@ -124,7 +124,7 @@ TEST_F(LinkModeTest, Utf8CallerWithoutHighCharactersTypesTheNearestAscii) {
 TEST_F(LinkModeTest, PlainLineStaysEightBitClean) {
   port("");
   ASSERT_TRUE(openLine(0));
-  EXPECT_EQ(readAvailable(peer, 50), "") << "nothing is offered or asked";
+  EXPECT_EQ(readWaiting(peer), "") << "nothing is offered or asked";
   EXPECT_EQ(sent("\xFF\xC3\r"), "\xFF\xC3\r");
   peerSends("\xFF\xFB\x01\r\0"s);
   EXPECT_EQ(received(), "\xFF\xFB\x01\r\0"s);
@@ -154,7 +154,7 @@ TEST_P(StartupQuestion, AsksOnceAndReadsTheAnswers) {
   EXPECT_LE(monotonicMillis(), CHARSET_PROBE_WAIT_MS);
   EXPECT_EQ(linkSpeaksUtf8(), c.utf8);
   EXPECT_EQ(linkAnswersAsCterm(), c.cterm);
-  EXPECT_EQ(readAvailable(peer, 50), c.question);
+  EXPECT_EQ(readWaiting(peer), c.question);
   EXPECT_EQ(received(), c.typed) << "keys typed meanwhile are kept";
 }
 
@@ -199,7 +199,7 @@ TEST_F(LinkModeTest, CtermAnswerCutAnywhereByTheLine) {
     EXPECT_TRUE(linkAnswersAsCterm()) << "cut at " << cut;
     EXPECT_EQ(received(), "") << "cut at " << cut;
     lineRestoreDevice();
-    readAvailable(peer, 0);
+    readWaiting(peer);
   }
 }
 
@@ -268,12 +268,12 @@ TEST_F(LinkModeTest, TransferProgramOnATelnetLineGetsTheBinaryBytes) {
   port("telnet:");
   peerSends(CLIENT_ANSWERS);
   ASSERT_TRUE(openLine(0));
-  readAvailable(peer);
+  readWaiting(peer);
   peerSends("a\xFF\xFF" "b\r\0cd"s);
   runChildProgram("head", "-c 7", ChildStdio::callerLink);
   EXPECT_EQ(dosExec.error, DOS_OK);
   EXPECT_EQ(dosExec.result, 0);
-  EXPECT_EQ(readAvailable(peer), "a\xFF\xFF" "b\r\0cd"s);
+  EXPECT_EQ(readUntil(peer, "a\xFF\xFF" "b\r\0cd"s), "a\xFF\xFF" "b\r\0cd"s);
   peerSends("k\r\0"s);
   EXPECT_EQ(received(), "k\r") << "the editor's own reading is as before";
 }
@@ -283,7 +283,7 @@ TEST_F(LinkModeTest, DropFileNamesTheLineWherePlkportDoesNot) {
   peerSends(CLIENT_ANSWERS);
   ASSERT_TRUE(openLine(0));
   EXPECT_EQ(linkTerminalType(), "XTERM");
-  readAvailable(peer);
+  readWaiting(peer);
   EXPECT_EQ(sent("\xFF"), "\xC2\xA0");  // NBSP in UTF-8: no IAC to double
 }
 

@@ -70,7 +70,7 @@ TEST_F(CallerLineTest, SocketLinkCarriesBothWaysAndReportsStatus) {
   for (char c : std::string("abc")) transmit(static_cast<std::uint8_t>(c));
   EXPECT_FALSE(lineAllSent()) << "own buffer or the socket still holds them";
   eventWait(0);
-  EXPECT_EQ(readAvailable(peer), "abc");
+  EXPECT_EQ(readWaiting(peer), "abc");
   EXPECT_TRUE(lineAllSent());
 
   close(peer);
@@ -87,7 +87,7 @@ TEST_F(CallerLineTest, SecondPortUsesItsOwnVariable) {
   EXPECT_TRUE(openLine(1));
   transmit('q');
   lineClose();
-  EXPECT_EQ(readAvailable(peer), "q");
+  EXPECT_EQ(readWaiting(peer), "q");
 }
 
 TEST_F(CallerLineTest, FullBufferTakesNothingMoreAndFlushesOnceTheCallerReads) {
@@ -104,12 +104,12 @@ TEST_F(CallerLineTest, FullBufferTakesNothingMoreAndFlushesOnceTheCallerReads) {
   EXPECT_TRUE(lineCarrier());
   EXPECT_FALSE(lineFlush(monotonicMillis() + 20)) << "a flush gives up at its deadline";
   // Once the caller reads, room comes back and every byte arrives in order.
-  std::string got = readAvailable(peer, 100);
+  std::string got = readWaiting(peer);
   eventWait(0);  // the wait writes what the line can take now
   EXPECT_GT(lineRoom(), 0u);
   for (int i = 0; i < 50 && !lineAllSent(); ++i) {
     eventWait(0);
-    got += readAvailable(peer, 20);
+    got += readWaiting(peer);
   }
   EXPECT_EQ(got, std::string(static_cast<std::size_t>(sent), 'z'));
 }
@@ -120,14 +120,14 @@ TEST_F(CallerLineTest, DeinitialiseFlushesKeepsDescriptorAndRestoresFlags) {
   ASSERT_TRUE(openLine(0));
   transmit('k');
   lineClose();
-  EXPECT_EQ(readAvailable(peer), "k");
+  EXPECT_EQ(readWaiting(peer), "k");
   EXPECT_EQ(fcntl(ours, F_GETFL), before);
   EXPECT_FALSE(lineCarrier()) << "a closed line reports nothing";
   EXPECT_EQ(lineBytesWaiting(), 0u);
   ASSERT_TRUE(openLine(0)) << "the kept descriptor serves again";
   transmit('m');
   eventWait(0);
-  EXPECT_EQ(readAvailable(peer), "m");
+  EXPECT_EQ(readWaiting(peer), "m");
 }
 
 TEST_F(CallerLineTest, LentLinkIsBlockingForAProgramAndTakenBack) {
@@ -136,7 +136,7 @@ TEST_F(CallerLineTest, LentLinkIsBlockingForAProgramAndTakenBack) {
   ASSERT_TRUE(openLine(0));
   transmit('p');
   lineLend();
-  EXPECT_EQ(readAvailable(peer), "p") << "queued bytes go before the program's";
+  EXPECT_EQ(readWaiting(peer), "p") << "queued bytes go before the program's";
   EXPECT_EQ(fcntl(ours, F_GETFL), before);
   EXPECT_EQ(lineInputDescriptor(), ours);
   lineTakeBack();
@@ -224,7 +224,7 @@ TEST_F(CallerLineTest, PtyIsRawWithoutHangupOnCloseAndTakesTheSpeed) {
   EXPECT_EQ(receive(), '\r');
   transmit('\n');
   eventWait(0);
-  EXPECT_EQ(readAvailable(peer), "\n") << "no output processing";
+  EXPECT_EQ(readUntil(peer, "\n"), "\n") << "no output processing";
   EXPECT_TRUE(carrier());
 
   close(peer);
@@ -258,7 +258,7 @@ TEST_F(CallerLineTest, PtyLineIsBusyForAsLongAsItsSpeedNeeds) {
   EXPECT_TRUE(lineAllSent());
   for (int i = 0; i < 120; ++i) transmit('x');
   eventWait(0);
-  EXPECT_EQ(readAvailable(peer).size(), 120u) << "the pty took them all at once";
+  EXPECT_EQ(readUntil(peer, std::string(120, 'x')).size(), 120u) << "the pty took them all at once";
   EXPECT_FALSE(lineAllSent());
   EXPECT_EQ(lineMillisUntilSent(), 500);
   advanceFakeClock(250);

@@ -25,10 +25,10 @@ TEST_F(ConsoleTest, PlainLinesUntilTheFirstFullScreenOutput) {
   ASSERT_EQ(tcgetattr(slave, &t), 0);
   EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG)) << "raw while the program runs";
   consoleWriteText("Penlark - demo mode.\r\n");
-  EXPECT_EQ(readAvailable(master), "Penlark - demo mode.\r\r\n");
+  EXPECT_EQ(readWritten(master, slave), "Penlark - demo mode.\r\r\n");
   consoleWriteText("\x1b[2J\x1b[1;1H\x1b[1;37;44mTitle");
   consoleRender();
-  std::string drawn = readAvailable(master);
+  std::string drawn = readWritten(master, slave);
   EXPECT_NE(drawn.find("\x1b[2J"), std::string::npos);
   EXPECT_NE(drawn.find("Title"), std::string::npos);
   EXPECT_EQ(drawn.find("\x1b[?1049"), std::string::npos) << "never the alternate screen";
@@ -36,7 +36,7 @@ TEST_F(ConsoleTest, PlainLinesUntilTheFirstFullScreenOutput) {
   consoleRestoreTerminal();
   ASSERT_EQ(tcgetattr(slave, &t), 0);
   EXPECT_TRUE(t.c_lflag & ICANON) << "normal mode again";
-  EXPECT_NE(readAvailable(master).find("\x1b[0m"), std::string::npos);
+  EXPECT_NE(readWritten(master, slave).find("\x1b[0m"), std::string::npos);
 }
 
 TEST_F(ConsoleTest, AKeyboardThatNeverStopsCannotFillTheMemory) {
@@ -64,35 +64,35 @@ TEST_F(ConsoleTest, LoneEscapeBecomesTheEscKeyWithoutSpinning) {
 TEST_F(ConsoleTest, VideoOffPausesRenderingAndScreenIsVideoMemory) {
   consoleWriteText("\x1b[2J");
   consoleRender();
-  readAvailable(master);
+  readWritten(master, slave);
   consoleSetVideoEnabled(false);
   std::uint8_t* video = consoleTextScreen();
   video[0] = 'Q';
   video[1] = 0x1E;
   consoleRender();
-  EXPECT_EQ(readAvailable(master, 50), "");
+  EXPECT_EQ(readWritten(master, slave), "");
   consoleSetVideoEnabled(true);
   consoleRender();
-  EXPECT_NE(readAvailable(master).find('Q'), std::string::npos);
+  EXPECT_NE(readWritten(master, slave).find('Q'), std::string::npos);
 }
 
 TEST_F(ConsoleTest, ShellGetsNormalModeAndTheScreenIsRepaintedAfter) {
   consoleWriteText("\x1b[2JHello");
   consoleRender();
-  readAvailable(master);
+  readWritten(master, slave);
   consoleSuspend();
   struct termios t {};
   ASSERT_EQ(tcgetattr(slave, &t), 0);
   EXPECT_TRUE(t.c_lflag & ECHO);
   EXPECT_EQ(consoleInputDescriptor(), -1) << "the shell reads the keyboard now";
   // What the editor writes meanwhile (the shell's banner) reaches the terminal as it is.
-  readAvailable(master);
+  readWritten(master, slave);
   consoleWriteText("\x1b[0;1m\x1b[HJump\xB3\r\n");
-  EXPECT_EQ("\x1b[0;1m\x1b[HJump\u2502\r\r\n", readAvailable(master));
+  EXPECT_EQ("\x1b[0;1m\x1b[HJump\u2502\r\r\n", readWritten(master, slave));
   consoleResume();
   ASSERT_EQ(tcgetattr(slave, &t), 0);
   EXPECT_FALSE(t.c_lflag & ECHO);
-  std::string repaint = readAvailable(master);
+  std::string repaint = readWritten(master, slave);
   EXPECT_NE(repaint.find("\x1b[2J"), std::string::npos);
   EXPECT_NE(repaint.find("Jump"), std::string::npos);
 }
@@ -105,10 +105,10 @@ TEST_F(ConsoleTest, AProgramOwningTheTerminalUsesTheAlternateScreenAndFollowsIts
   resizeTerminal(master, 80, 25);
   consoleOwnTerminal(tooSmallNotice);
   consoleWriteText("Loading...\r\n");
-  EXPECT_EQ("Loading...\r\r\n", readAvailable(master)) << "plain lines stay on the sysop's own screen";
+  EXPECT_EQ("Loading...\r\r\n", readWritten(master, slave)) << "plain lines stay on the sysop's own screen";
   consoleTextScreen()[0] = 'Q';
   consoleRender();
-  std::string drawn = readAvailable(master);
+  std::string drawn = readWritten(master, slave);
   EXPECT_EQ(0u, drawn.find("\x1b[?1049h")) << drawn;
   EXPECT_NE(drawn.find('Q'), std::string::npos);
 
@@ -116,8 +116,7 @@ TEST_F(ConsoleTest, AProgramOwningTheTerminalUsesTheAlternateScreenAndFollowsIts
   std::string notice;
   std::thread sysop([&] {
     resizeTerminal(master, 80, 20);
-    for (int i = 0; i < 100 && notice.find("too small: 80 x 20") == std::string::npos; ++i)
-      notice += readAvailable(master, 50);
+    notice = readUntil(master, "too small: 80 x 20");
     resizeTerminal(master, 100, 30);
     EXPECT_EQ(1, write(master, "y", 1));
   });
@@ -127,12 +126,12 @@ TEST_F(ConsoleTest, AProgramOwningTheTerminalUsesTheAlternateScreenAndFollowsIts
   EXPECT_NE(notice.find("\x1b[2Jtoo small: 80 x 20"), std::string::npos) << notice;
   EXPECT_EQ(notice.find('Q'), std::string::npos) << "nothing of the screen while it does not fit";
   consoleRender();
-  std::string shown = readAvailable(master);
+  std::string shown = readWritten(master, slave);
   EXPECT_NE(shown.find("\x1b[2J"), std::string::npos) << "cleared and painted whole";
   EXPECT_NE(shown.find('Q'), std::string::npos);
 
   consoleRestoreTerminal();
-  EXPECT_NE(readAvailable(master).find("\x1b[?1049l"), std::string::npos) << "the sysop's screen back";
+  EXPECT_NE(readWritten(master, slave).find("\x1b[?1049l"), std::string::npos) << "the sysop's screen back";
   close(consoleState.sizeSignal[0]);
   close(consoleState.sizeSignal[1]);
 }

@@ -41,11 +41,11 @@ TEST_F(EventWaitTest, AChangeOfSizeRepaintsWhileTheEditorWaits) {
   resizeTerminal(master, 80, 25);
   consoleTextScreen()[0] = 'Q';
   consoleRender();
-  readAvailable(master);
+  readWritten(master, slave);
   std::string repainted;
   std::thread sysop([&] {
     resizeTerminal(master, 100, 30);  // the signal comes to this thread, not the waiting one
-    for (int i = 0; i < 100 && repainted.find('Q') == std::string::npos; ++i) repainted += readAvailable(master, 50);
+    repainted = readUntil(master, "Q");
     EXPECT_EQ(1, write(master, "k", 1));  // then a key ends the wait
   });
   while (!consoleKeyWaiting()) eventWait(60000);

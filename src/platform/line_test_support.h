@@ -6,8 +6,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/caller_line.h"
 #include "platform/event_wait.h"
@@ -41,8 +43,23 @@ inline std::uint8_t receive() {
   return ch;
 }
 
-// Everything that arrives within waitMillis, then until 20 ms pass without more.
-inline std::string readAvailable(int fd, int waitMillis = 200) {
+// What the other side has been given already, read without waiting: on a socketpair
+// what one end writes is there for the other when the write returns.
+inline std::string readWaiting(int fd) {
+  std::string got;
+  struct pollfd p = {fd, POLLIN, 0};
+  while (poll(&p, 1, 0) > 0) {
+    char buf[8192];
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+// Everything that arrives within waitMillis, then until 20 ms pass without more: the
+// pace of a caller that stops to read what the door says.
+inline std::string readAvailable(int fd, int waitMillis) {
   std::string got;
   struct pollfd p = {fd, POLLIN, 0};
   while (poll(&p, 1, waitMillis) > 0) {
@@ -53,4 +70,33 @@ inline std::string readAvailable(int fd, int waitMillis = 200) {
     waitMillis = 20;
   }
   return got;
+}
+
+// What arrives until `text` is among it, with whatever is there by then; all that came
+// within timeoutMillis when it never is.
+inline std::string readUntil(int fd, std::string_view text, int timeoutMillis = 5000) {
+  std::string got;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMillis);
+  struct pollfd p = {fd, POLLIN, 0};
+  while (got.find(text) == std::string::npos) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) return got;
+    char buf[8192];
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) return got;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  return got + readWaiting(fd);
+}
+
+// Everything `fd` gets of what was written to `writtenTo` (a pty's slave, read on its
+// master) before this call: a marker written after it shows where it ends, so no
+// silence is waited for, even when nothing was written.
+inline std::string readWritten(int fd, int writtenTo) {
+  static constexpr std::string_view MARKER = "<end of what was written>";
+  if (write(writtenTo, MARKER.data(), MARKER.size()) != static_cast<ssize_t>(MARKER.size())) return "<no marker>";
+  std::string got = readUntil(fd, MARKER);
+  const std::size_t end = got.find(MARKER);
+  return end == std::string::npos ? got + "<no marker came>" : got.substr(0, end);
 }

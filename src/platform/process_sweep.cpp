@@ -139,6 +139,8 @@ bool reapAllChildren() {
 
 }  // namespace
 
+ProgramTimes programTimes;
+
 void adoptOrphans() {
   static bool done = false;
   if (done) return;
@@ -195,4 +197,4 @@ void endDescendants(int graceMs, bool hungUpAlready) {
   reapAllChildren();
 }
 
-void endRunningPrograms() { endDescendants(HANGUP_GRACE_MS, false); }
+void endRunningPrograms() { endDescendants(programTimes.hangUpGraceMs, false); }

@@ -22,11 +22,18 @@ void reapOrphans(pid_t keep);
 // after a few rounds of kills). Async-signal-safe.
 void endDescendants(int graceMs, bool hungUpAlready);
 
-// How long a hung-up descendant has to end by itself before it is killed.
-constexpr int HANGUP_GRACE_MS = 2000;
+// How long a hung-up descendant has to end by itself before it is killed, and how often
+// the runner looks for what it is not woken for (a stop, a hang-up only hungUp can tell,
+// the editor's mustEnd, orphans to collect). Plain ints, so the signal-time end can read
+// them; tests that start real programs shorten them and put them back.
+struct ProgramTimes {
+  int hangUpGraceMs = 2000;
+  int lookMs = 1000;
+};
+extern ProgramTimes programTimes;
 
 // The door is ending (a signal from the BBS, or its normal end): whatever it started,
 // running or left behind, gets the hang-up a modem's would give it, and what is still
-// there two seconds later is killed. Async-signal-safe; returns when they are gone, at
+// there after the grace is killed. Async-signal-safe; returns when they are gone, at
 // once when it never started anything.
 void endRunningPrograms();

@@ -126,7 +126,7 @@ bool reaped(pid_t pid, int& status) {
 
 // Waits for the child. When the caller's line goes, or the editor wants it ended, the
 // child and everything below it get a hang-up, as a modem's would give them, and what
-// is still there two seconds later is killed; the wait ends when all of it has gone.
+// is still there after the grace is killed; the wait ends when all of it has gone.
 int waitForChild(pid_t pid, const ExecStdio& io) {
   int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   int status = 0;
@@ -134,7 +134,8 @@ int waitForChild(pid_t pid, const ExecStdio& io) {
   long long killAt = 0;
   const bool watchLine = io.hangupWatch >= 0 || io.hungUp;
   int keyboard = io.keyboard;
-  long long nextReap = monotonicMillis() + 1000;
+  const int look = programTimes.lookMs;
+  long long nextReap = monotonicMillis() + look;
   while (!reaped(pid, status)) {
     struct pollfd fds[6] = {{pidfd, POLLIN, 0},
                             {ending ? -1 : io.hangupWatch, POLLRDHUP, 0},
@@ -142,8 +143,8 @@ int waitForChild(pid_t pid, const ExecStdio& io) {
                             {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}};
     if (io.relayWatch) io.relayWatch(fds + 3);
     // The pidfd tells of the end at once; stops, and the hang-ups only hungUp can see,
-    // are looked for once a second (or often, on a kernel without pidfd).
-    int timeout = pidfd < 0 ? 50 : 1000;
+    // are looked for every lookMs, a second (or often, on a kernel without pidfd).
+    int timeout = pidfd < 0 ? std::min(50, look) : look;
     if (ending) {
       long long left = killAt - monotonicMillis();
       timeout = std::min(timeout, left > 0 ? static_cast<int>(left) : 0);
@@ -155,14 +156,14 @@ int waitForChild(pid_t pid, const ExecStdio& io) {
     if (io.relayMove) io.relayMove();
     if (monotonicMillis() >= nextReap) {  // orphans of the program that ended meanwhile
       reapOrphans(pid);
-      nextReap = monotonicMillis() + 1000;
+      nextReap = monotonicMillis() + look;
     }
     // A termination signal held while the editor is swapped out ends it as a hang-up.
     if (!ending && (terminationSignalHeld() ||
                     (watchLine && lineHungUp(io, r > 0 ? static_cast<short>(fds[1].revents & ~POLLNVAL) : short{0})) ||
                     (io.mustEnd && io.mustEnd()))) {
       ending = true;
-      killAt = monotonicMillis() + HANGUP_GRACE_MS;
+      killAt = monotonicMillis() + programTimes.hangUpGraceMs;
       signalDescendants(SIGHUP);
       signalDescendants(SIGCONT);  // a stopped program must see it
     } else if (ending && monotonicMillis() >= killAt) {
@@ -173,7 +174,7 @@ int waitForChild(pid_t pid, const ExecStdio& io) {
   }
   if (pidfd >= 0) close(pidfd);
   // What it started outside its group (a helper that left with setsid) goes the same
-  // way, in what is left of the two seconds.
+  // way, in what is left of the grace.
   if (ending) endDescendants(killed ? 0 : static_cast<int>(std::max(0LL, killAt - monotonicMillis())), true);
   return status;
 }

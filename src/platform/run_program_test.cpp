@@ -89,26 +89,41 @@ bool processRuns(const std::string& cmdline) {
   return found;
 }
 
-// Until `pid`'s main thread sleeps in poll: the runner waits on the program it started.
-// Looked at every millisecond, for ten seconds at most.
-void untilTheRunnerWaits(pid_t pid) {
+// Whether `pid`'s main thread sleeps in poll: the runner waits on the program it started.
+bool theRunnerWaits(pid_t pid) {
 #if defined(__x86_64__)
   const std::string waits[] = {"7 ", "271 "};  // poll, ppoll
 #else
   const std::string waits[] = {"73 ", "73 "};  // ppoll
 #endif
   const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/syscall";
-  for (int i = 0; i < 10000; ++i) {
-    char buf[64] = {};
-    int fd = open(path.c_str(), O_RDONLY);
-    ssize_t n = fd >= 0 ? read(fd, buf, sizeof buf - 1) : -1;
-    if (fd >= 0) close(fd);
-    const std::string call(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
-    for (const std::string& w : waits)
-      if (call.rfind(w, 0) == 0) return;
-    usleep(1000);
-  }
+  char buf[64] = {};
+  int fd = open(path.c_str(), O_RDONLY);
+  ssize_t n = fd >= 0 ? read(fd, buf, sizeof buf - 1) : -1;
+  if (fd >= 0) close(fd);
+  const std::string call(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+  for (const std::string& w : waits)
+    if (call.rfind(w, 0) == 0) return true;
+  return false;
 }
+
+// Until the runner waits, looked at every millisecond, for ten seconds at most.
+void untilTheRunnerWaits(pid_t pid) {
+  for (int i = 0; i < 10000 && !theRunnerWaits(pid); ++i) usleep(1000);
+}
+
+// The runner's grace and look, short for the time of a test, then as they were. What a
+// test checks of them it checks against these values.
+struct ShortProgramTimes {
+  ProgramTimes saved = programTimes;
+  ShortProgramTimes() { programTimes = {100, 10}; }
+  ~ShortProgramTimes() { programTimes = saved; }
+  ShortProgramTimes(const ShortProgramTimes&) = delete;
+  ShortProgramTimes& operator=(const ShortProgramTimes&) = delete;
+};
+
+// Beyond the grace, the most a test lets the runner take to see and end a program.
+constexpr int ENDING_SLACK_MS = 3000;
 
 // Until a process with exactly this command line runs, for ten seconds at most.
 void untilRunning(const std::string& cmdline) {
@@ -135,11 +150,16 @@ TEST(RunProgram, StandardInputAndOutputCanBeTheCallersLink) {
 
 TEST(RunProgram, AHangUpEndsTheProgramAndWhatItStarted) {
   TempDir dir;
+  ShortProgramTimes times;
   struct Case {
     const char* name;
     bool closeLine;       // the caller's end of the line goes
     bool signalHangUp;    // or only hungUp() can tell
   } cases[] = {{"socket closed", true, false}, {"hang-up seen by the line", false, true}};
+  // The grandchild's duration is this test's own, as in the helper tests below; the
+  // caller hangs up once it runs, so the hang-up finds all there is to end.
+  const std::string seconds = std::to_string(300000 + 2 * getpid());
+  const std::string grandchild = std::string("sleep\0", 6) + seconds + std::string(1, '\0');
   for (const Case& c : cases) {
     int link[2];
     ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, link));
@@ -147,6 +167,7 @@ TEST(RunProgram, AHangUpEndsTheProgramAndWhatItStarted) {
     gone = false;
     pid_t closer = fork();
     if (closer == 0) {
+      untilRunning(grandchild);
       untilTheRunnerWaits(getppid());
       if (c.closeLine) close(link[1]);
       _exit(0);
@@ -158,16 +179,17 @@ TEST(RunProgram, AHangUpEndsTheProgramAndWhatItStarted) {
     if (c.signalHangUp) io.hungUp = [] { return gone; };
     std::thread flag;
     const pid_t self = getpid();
-    if (c.signalHangUp) flag = std::thread([self] {
+    if (c.signalHangUp) flag = std::thread([self, &grandchild] {
+      untilRunning(grandchild);
       untilTheRunnerWaits(self);
       gone = true;
     });
     // The grandchild keeps the pipe open: only ending the group lets the read finish.
-    std::string prog = script("SLOW.SH", "sleep 30 & wait\n");
+    std::string prog = script("SLOW.SH", "sleep " + seconds + " & wait\n");
     dosExecute(prog, "", io);
     if (flag.joinable()) flag.join();
     EXPECT_EQ(0x100 | SIGHUP, dosExec.result) << c.name;
-    EXPECT_LT(millisSince(start), 5000) << c.name;
+    EXPECT_LT(millisSince(start), programTimes.hangUpGraceMs + ENDING_SLACK_MS) << c.name;
     waitpid(closer, nullptr, 0);
     close(link[0]);
     if (!c.closeLine) close(link[1]);
@@ -200,6 +222,7 @@ TEST(RunProgram, TheProgramHoldsTheTerminalWhileItRunsAndTheEditorAfter) {
 
 TEST(RunProgram, TheEditorEndsAProgramThatIgnoresTheHangUp) {
   TempDir dir;
+  ShortProgramTimes times;
   static std::chrono::steady_clock::time_point start;
   start = std::chrono::steady_clock::now();
   ExecStdio io;
@@ -207,12 +230,13 @@ TEST(RunProgram, TheEditorEndsAProgramThatIgnoresTheHangUp) {
   io.mustEnd = [] { return access("STARTED", F_OK) == 0; };
   dosExecute(script("STUBBORN.SH", "trap '' HUP\n: > STARTED\nwhile :; do sleep 1; done\n"), "", io);
   EXPECT_EQ(0x100 | SIGKILL, dosExec.result);  // the hang-up first, then for good
-  EXPECT_GE(millisSince(start), 2000);
-  EXPECT_LT(millisSince(start), 5000);
+  EXPECT_GE(millisSince(start), programTimes.hangUpGraceMs);
+  EXPECT_LT(millisSince(start), programTimes.hangUpGraceMs + ENDING_SLACK_MS);
 }
 
 TEST(RunProgram, AHelperThatLeftTheSessionGoesWithTheHangUp) {
   TempDir dir;
+  ShortProgramTimes times;
   int link[2];
   // The caller's end stays out of the program, so closing it here is the hang-up.
   ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, link));
@@ -242,6 +266,7 @@ TEST(RunProgram, AHelperThatLeftTheSessionGoesWithTheHangUp) {
 // of its group reaches it): the helper goes when the door ends, not only at a hang-up.
 TEST(RunProgram, AHelperLeftBehindGoesAtTheNormalEnd) {
   TempDir dir;
+  ShortProgramTimes times;
   exitChain = ExitChainState{};
   // The duration is this test's own, as in the hang-up test above.
   const std::string seconds = std::to_string(500000 + 2 * getpid());
@@ -258,6 +283,7 @@ TEST(RunProgram, AHelperLeftBehindGoesAtTheNormalEnd) {
 
 TEST(RunProgram, ATelnetLineWhoseProgramStopsReadingStillEndsOnAHangUp) {
   TempDir dir;
+  ShortProgramTimes times;
   ASSERT_NE(SIG_ERR, signal(SIGPIPE, SIG_IGN));
   int link[2];
   // The caller's end stays out of the program, so closing it here is the hang-up.
@@ -269,23 +295,34 @@ TEST(RunProgram, ATelnetLineWhoseProgramStopsReadingStillEndsOnAHangUp) {
   LineOptions options;
   options.askTerminal = false;
   ASSERT_TRUE(lineOpen(0, options));
-  // The caller sends a megabyte while the program reads nothing, then hangs up.
+  // The caller sends a megabyte while the program reads nothing, then hangs up; it hangs
+  // up sooner once the line is full: the program runs, the runner sleeps in its wait,
+  // and there is still no room.
+  // The duration is this test's own, as in the hang-up test above.
+  const std::string seconds = std::to_string(700000 + 2 * getpid());
+  const std::string deaf = std::string("sleep\0", 6) + seconds + std::string(1, '\0');
+  const pid_t self = getpid();
   std::thread caller([&] {
     fcntl(link[1], F_SETFL, O_NONBLOCK);
     std::string block(4096, '\xff');
     std::size_t sent = 0;
     struct pollfd p = {link[1], POLLOUT, 0};
-    while (sent < (1u << 20) && poll(&p, 1, 500) > 0) {
+    for (int look = 0; sent < (1u << 20) && look < 10000; ++look) {
       ssize_t n = write(link[1], block.data(), block.size());
-      if (n > 0) sent += static_cast<std::size_t>(n);
+      if (n > 0) {
+        sent += static_cast<std::size_t>(n);
+        continue;
+      }
+      if (processRuns(deaf) && theRunnerWaits(self) && poll(&p, 1, 0) == 0) break;
+      poll(&p, 1, 1);
     }
     close(link[1]);
   });
   auto start = std::chrono::steady_clock::now();
-  runChildProgram(script("DEAF.SH", "exec sleep 30\n"), "", ChildStdio::callerLink);
+  runChildProgram(script("DEAF.SH", "exec sleep " + seconds + "\n"), "", ChildStdio::callerLink);
   caller.join();
   EXPECT_EQ(0x100 | SIGHUP, dosExec.result);
-  EXPECT_LT(millisSince(start), 5000);
+  EXPECT_LT(millisSince(start), programTimes.hangUpGraceMs + ENDING_SLACK_MS);
   lineRestoreDevice();
   lineUseDevice(nullptr);
   unsetenv("PLKPORT1");
