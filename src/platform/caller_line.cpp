@@ -699,8 +699,8 @@ int lineWaitDescriptor(short& events) {
 }
 
 void lineDeviceReady(short revents) {
+  // Only noted: the wait's next pump reads, so one look takes one buffer at most.
   if (revents & (POLLIN | POLLHUP | POLLERR)) ln.mayRead = true;
-  linePump();
 }
 
 void linePump() {

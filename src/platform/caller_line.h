@@ -68,7 +68,8 @@ bool lineCarrier();
 // A hang-up as far as can be seen without reading the line (for a program that has it).
 bool lineHangUpSeen();
 
-// For the one wait: the descriptor to poll (-1 none) and what for; then what poll said.
+// For the one wait: the descriptor to poll (-1 none) and what for; then what poll said,
+// which the next pump acts on.
 int lineWaitDescriptor(short& events);
 void lineDeviceReady(short revents);
 // Moves bytes between the device and the buffers without waiting; the count of bytes

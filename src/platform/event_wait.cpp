@@ -64,7 +64,10 @@ void eventWait(int maxMillis) {
       if (fds[i].fd == line) {
         lineDeviceReady(fds[i].revents);
         // A hang-up shows up in the pump; after it the descriptor is not polled.
-        if (fds[i].revents & (POLLHUP | POLLERR)) return;
+        if (fds[i].revents & (POLLHUP | POLLERR)) {
+          linePump();
+          return;
+        }
       } else if (fds[i].fd == resized) {
         consoleRender();  // follows the new size and paints the screen whole
       } else if (keyboardPolled && fds[i].fd == keyboard) {
