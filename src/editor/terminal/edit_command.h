@@ -65,4 +65,7 @@ enum EditCommand : std::uint8_t {
   CMD_READ_FILE = 58,
   CMD_WRITE_FILE = 59,
   CMD_SAVE_AS = 60,
+  CMD_UNDO = 61,
+  CMD_REDO = 62,
+  CMD_SPELL_CHECK = 63,
 };

@@ -93,7 +93,9 @@ std::uint8_t readRawKey() {
     if (session.remoteInput) {
       std::uint8_t b;
       if (readCallerChar(b)) {
-        if (b == 0) b = 0x1F;  // the caller can never send the local extended-key prefix
+        // The caller can never send the local extended-key prefix. 1Ch is a key without
+        // a command: 1Fh, its old stand-in, is now undo, and line noise must not undo.
+        if (b == 0) b = 0x1C;
         if (b == 0x7F && keyInput.callerDelIsBackspace) b = 0x08;
         advanceUploadDetector(b);
         return b;

@@ -54,7 +54,7 @@ const KeyCase KEY_CASES[] = {
     {"cp437 byte", "\x81", {{CMD_CHARACTER, 0x81}}},
     {"enter", "\r", {{CMD_ENTER, 0x0D}}},
     {"del byte", "\x7f", {{CMD_DELETE_CHAR, 0x7F}}},
-    {"caller nul is never a local key", std::string(1, '\0'), {{CMD_NONE, 0x1F}}},
+    {"caller nul is never a local key", std::string(1, '\0'), {{CMD_NONE, 0x1C}}},
     {"esc esc", "\x1b\x1b", {{CMD_ABORT, 0x1B}}},
     {"csi up", "\x1b[A", {{CMD_UP, 0x1B}}},
     {"csi down", "\x1b[B", {{CMD_DOWN, 0x1B}}},
@@ -113,7 +113,8 @@ const KeyCase KEY_CASES[] = {
     {"^Y", "\x19", {{CMD_DELETE_LINE, 0x19}}},
     {"^Z", "\x1a", {{CMD_SAVE, 0x1A}}},
     {"1Ch", "\x1c", {{CMD_NONE, 0x1C}}},
-    {"1Fh", "\x1f", {{CMD_NONE, 0x1F}}},
+    {"1Eh", "\x1e", {{CMD_REDO, 0x1E}}},
+    {"1Fh", "\x1f", {{CMD_UNDO, 0x1F}}},
     {"^K A", "\x0b" "A", {{CMD_ABORT, 0x0B}}},
     {"^K S", "\x0bS", {{CMD_SAVE, 0x0B}}},
     {"^K s", "\x0bs", {{CMD_SAVE, 0x0B}}},
@@ -373,7 +374,7 @@ TEST_F(KeyInputTest, LineNoiseNeverHangsOrGivesAnUnknownCommand) {
   int commands = 0;
   while (link.unread() > 0) {
     Got got = next();
-    EXPECT_LE(got.first, CMD_WRITE_FILE);
+    EXPECT_LE(got.first, CMD_SPELL_CHECK);
     ++commands;
   }
   EXPECT_GT(commands, 1000);

@@ -41,7 +41,10 @@ EditCommand controlKeyCommand(std::uint8_t k) {
     case 0x18: return CMD_DOWN;
     case 0x19: return CMD_DELETE_LINE;
     case 0x1A: return CMD_SAVE;
-    default: return CMD_NONE;  // ^B, ^O, 1Ch-1Fh
+    // What Ctrl-6 and Ctrl-/ (or Ctrl-_) send on most terminals.
+    case 0x1E: return CMD_REDO;
+    case 0x1F: return CMD_UNDO;
+    default: return CMD_NONE;  // ^B, ^O, 1Ch, 1Dh
   }
 }
 
@@ -63,6 +66,9 @@ EditCommand ctrlKCommand(std::uint8_t second) {
     case 'I': return CMD_READ_FILE;
     case 'O': return CMD_WRITE_FILE;
     case 'T': return CMD_CHANGE_SUBJECT;
+    // For terminals that cannot send 1Fh and 1Eh.
+    case 'U': return CMD_UNDO;
+    case 'E': return CMD_REDO;
     default:
       return second >= '1' && second <= '9' ? CMD_MACRO_STARTED : CMD_NONE;
   }
@@ -82,6 +88,7 @@ EditCommand ctrlQCommand(std::uint8_t second) {
     case 'Q': return CMD_QUOTE_WINDOW;
     case 'F': return CMD_FIND;
     case 'A': return CMD_REPLACE;
+    case 'K': return CMD_SPELL_CHECK;
     default: return CMD_NONE;
   }
 }
