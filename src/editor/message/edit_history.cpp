@@ -1,0 +1,3 @@
+#include "editor/message/edit_history.h"
+
+void endUndoStep() {}
