@@ -15,11 +15,11 @@
 #include "editor/tools/message_files.h"
 #include "platform/dos_file.h"
 
-namespace {
-
-bool draftsKept() {
+bool callerFilesKept() {
   return !session.demoMode && !session.localFileMode && session.callerName.view() != UNKNOWN_CALLER;
 }
+
+namespace {
 
 // The caller's name on the first line, so that a draft is only ever given back to its
 // writer; then the message as ^K O writes it, one line per paragraph, so that reading
@@ -43,7 +43,7 @@ void restoreDraft() {
 }
 
 void keepDraft() {
-  if (!draftsKept()) return;
+  if (!callerFilesKept()) return;
   storeWorkingLine();
   std::string text = draftText();
   if (!text.empty()) saveDraft(session.callerName.view(), text);
@@ -54,7 +54,7 @@ void keepDraft() {
 void keepDraftsOfCutOffCalls() { setCallCutOffHandler(keepDraft); }
 
 void offerDraft() {
-  if (!draftsKept() || !draftWaiting(session.callerName.view())) return;
+  if (!callerFilesKept() || !draftWaiting(session.callerName.view())) return;
   if (askQuestion(DRAFT_QUESTION, "YN") == 'Y') restoreDraft();
   deleteDraft(session.callerName.view());
   restoreStatusLine();
