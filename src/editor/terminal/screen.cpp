@@ -282,7 +282,7 @@ void invalidateHighlight() {
   if (screen.highlightRow < 1 || screen.highlightRow > SCREEN_ROWS) return;
   int first = std::max(screen.highlightFirst, 1);
   int last = std::min(screen.highlightLast, SCREEN_COLS);
-  if (first <= last) std::memset(sentRow(screen.highlightRow) + first - 1, 0, static_cast<std::size_t>(last - first + 1));
+  for (int col = first; col <= last; ++col) sentRow(screen.highlightRow)[col - 1] = 0;
 }
 
 }  // namespace

@@ -185,11 +185,12 @@ TEST_F(SpellCheckTest, QuotedLinesAndWordsWithDigitsAreLeftAlone) {
 }
 
 TEST_F(SpellCheckTest, TheCheckStartsAtTheWordUnderTheCursor) {
-  setMessage({{"wrold helo", hard}});
+  setMessage({{"wrold helo", hard}, {"wrold", hard}});
   editor.currentColumn = 9;  // inside "helo"
-  keys("1x");
+  keys("11x");
   spellCheckCommand({});
-  EXPECT_EQ(message(), (MessageLines{{"wrold hello", hard}}));
+  EXPECT_EQ(message(), (MessageLines{{"wrold hello", hard}, {"world", hard}}));
+  expectEndMessage("Spelling checked, 2 words changed");
 }
 
 TEST_F(SpellCheckTest, EscStopsWithTheCursorBackAndEditStaysAtTheWord) {
