@@ -19,23 +19,36 @@ bool addSessionWord(std::string_view word) { return addCallerWord(session.caller
 
 std::string callerWordsPath(std::string_view callerName) { return callerFilePath("PLKWORDS", ".DIC", callerName); }
 
-std::vector<std::string> readCallerWords(std::string_view callerName) {
-  std::vector<std::string> words;
+namespace {
+
+// False when the list is there but could not be read to its end: written again, it
+// would lose the words past the fault.
+bool readWords(std::string_view callerName, std::vector<std::string>& words) {
   DosTextReader reader;
-  if (!openOwnedBy(callerWordsPath(callerName), callerName, reader)) return words;
+  if (!openOwnedBy(callerWordsPath(callerName), callerName, reader)) return true;
   std::string line;
   while (words.size() < WORDS_MAX && reader.readLine(line, WORD_MAX)) {
     std::string_view word = trimmed(line);
     if (!word.empty()) words.emplace_back(word);
   }
+  const bool whole = reader.error() == DOS_OK;
   reader.close();
+  return whole;
+}
+
+}  // namespace
+
+std::vector<std::string> readCallerWords(std::string_view callerName) {
+  std::vector<std::string> words;
+  readWords(callerName, words);
   return words;
 }
 
 bool addCallerWord(std::string_view callerName, std::string_view word) {
-  if (trimmed(callerName).empty()) return false;
+  std::vector<std::string> words;
+  if (trimmed(callerName).empty() || !readWords(callerName, words)) return false;
   std::string text = draftOwnerLine(callerName) + "\r\n";
-  for (const std::string& w : readCallerWords(callerName)) text += w + "\r\n";
+  for (const std::string& w : words) text += w + "\r\n";
   text += std::string(trimmed(word)) + "\r\n";
   return dosReplacePrivateFile(callerWordsPath(callerName), text) == DOS_OK;
 }
