@@ -1,6 +1,6 @@
 #include "editor/loop/caller_words.h"
 
-#include "editor/loop/draft_keeper.h"
+#include "editor/loop/caller_identity.h"
 #include "editor/loop/draft_store.h"
 #include "editor/message/text_helpers.h"
 #include "editor/terminal/session_state.h"

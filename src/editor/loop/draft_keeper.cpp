@@ -15,10 +15,6 @@
 #include "editor/tools/message_files.h"
 #include "platform/dos_file.h"
 
-bool callerFilesKept() {
-  return !session.demoMode && !session.localFileMode && session.callerName.view() != UNKNOWN_CALLER;
-}
-
 namespace {
 
 // The caller's name on the first line, so that a draft is only ever given back to its

@@ -3,9 +3,6 @@
 // caller the BBS did not name have no draft.
 #pragma once
 
-// Whether this session keeps a caller's own files (a draft, the caller's word list).
-bool callerFilesKept();
-
 // Start-up: from now on a cut-off call keeps its text as the caller's draft.
 void keepDraftsOfCutOffCalls();
 // At the start of the message: a draft of this caller's is offered on row 2; Y loads it,
