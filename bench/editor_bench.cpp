@@ -3,7 +3,8 @@
 // line store is slow.
 //   1. penlark beside joe (jstar) and nano, all run as programs on a pty or a socket
 //      (`penlark_bench peers [bytes|echo|idle|doors|clock|syscalls]...` runs only this);
-//   2. bytes sent to the caller per edit, next to the cells that changed;
+//   2. bytes sent to the caller per edit, next to the cells that changed, and per stop
+//      of the spelling check;
 //   3. echo delay of a key typed during a full repaint on a 2400 bit/s line
 //      (`penlark_bench echo` runs only this);
 //   4. a 20000-line message: cursor move, page down near the end, saving;
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <random>
@@ -214,6 +216,36 @@ void bytesPerEdit() {
   }
 }
 
+// What one stop of the spelling check (^Q K) sends: the word's highlight and row 2 with
+// the suggestions of Debian's en_US, and the scroll too when the word is below the
+// screen. Measured up to the key that answers.
+void spellingStops() {
+  setenv("PLKDICT", "en_US", 1);
+  std::printf("%-40s %14s %10s\n", "spelling check stop (en_US)", "", "bytes");
+  for (bool below : {false, true}) {
+    freshSession(2400);
+    loadLines(60);
+    const int stopLine = below ? 40 : 12;
+    for (int n = 10; n < stopLine; ++n) storeLine(String255("the cat sat on the mat"), n, hard);
+    storeLine(String255("the quick brown fox jumps over teh lazy dog"), stopLine, hard);
+    editor.currentLine = 10;
+    editor.currentColumn = 1;
+    drawTextArea();
+    runKeys(END_PASS);
+    settle();
+    const std::size_t mark = line.sent.size();
+    const double answerAt = line.now() + 0.5;
+    line.type("\x11K");
+    line.type(std::string("\x1b\x1b") + END_PASS, answerAt);
+    while (!line.allRead()) editorPass();
+    std::size_t bytes = 0;
+    for (std::size_t i = mark; i < line.sent.size() && line.sent[i].second < answerAt; ++i) ++bytes;
+    std::printf("%-40s %14s %10zu%s\n", below ? "  a word below the screen (scrolls)" : "  a word on the screen", "", bytes,
+                below ? "" : "   (target < 240: a second at 2400 bit/s)");
+  }
+  unsetenv("PLKDICT");
+}
+
 void printEchoes(const char* what, std::vector<double> echoes) {
   std::sort(echoes.begin(), echoes.end());
   std::printf("%-40s %6zu keys", what, echoes.size());
@@ -303,6 +335,7 @@ int main(int argc, char** argv) {
     return peerBench(std::vector<std::string>(argv + 2, argv + argc)) ? 0 : 1;
   const bool peersOk = peerBench({});
   bytesPerEdit();
+  spellingStops();
   echoDuringRepaint();
   largeMessage();
   quoteBench();

@@ -66,6 +66,11 @@ void removeScratch() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("PLKCONSOLE", "none", 1);
   unsetenv("PLKPATH");
+  // The spelling check (^Q K) runs on the tests' small dictionary: loaded again for
+  // every input, a whole language would take most of the fuzzing's time.
+  const std::filesystem::path dictionary =
+      std::filesystem::path(__FILE__).parent_path() / "../tests/fixtures/spelling/plktest";
+  setenv("PLKDICT", dictionary.lexically_normal().c_str(), 1);
   char name[] = "/tmp/plk-fuzz-XXXXXX";
   if (!mkdtemp(name) || chdir(name) != 0) {
     std::perror("fuzz scratch directory");

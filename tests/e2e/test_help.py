@@ -40,7 +40,7 @@ class HelpBox(unittest.TestCase):
         self.door.settle()
         self.assertIn("Writing your message", self.door.caller.text())
         for heading in ("Moving the cursor", "Changing the text", "Deleting and copying lines",
-                        "Searching, files and macros", "The quote window"):
+                        "Searching, files and macros", "Checking your spelling", "The quote window"):
             self.door.caller.send(b"\r")
             screen = self.door.caller_sees(heading)
         self.assertNotIn("Writing your message", screen)

@@ -1,5 +1,5 @@
 """make install as a sysop uses it: the programs, data files and manual pages staged in
-a DESTDIR, the installed penlark finding its help, macros and upload receiver in
+a DESTDIR, the installed penlark finding its help, macros, word list and upload receiver in
 share/penlark with nothing beside it, --help and --version on both programs, and the
 demonstration's node with a message to quote."""
 
@@ -92,6 +92,21 @@ class Install(unittest.TestCase):
         door.type(b" ")
         door.type(b"\x0b4")  # the fourth sample macro
         door.caller_sees("-- written with Penlark")
+        self.assertEqual(1, door.abandon())
+
+    def test_installed_door_knows_the_sysops_words_from_share(self):
+        node = plk.Node()
+        self.addCleanup(node.cleanup)
+        dictionary = os.path.join(plk.SOURCE, "tests", "fixtures", "spelling", "plktest")
+        door = plk.Door(node, program=self.installed("bin", "penlark"), env={"PLKDICT": dictionary})
+        self.addCleanup(door.close)
+        door.caller_sees("for Help")
+        # FidoNet is no word of the dictionary, but of the shipped PENLARK.DIC: the check
+        # passes it and stops at the misspelt word after it.
+        door.type(b"FidoNet helo\x11R\x11K", settle=False)
+        door.caller_sees("1 hello, I ignore, A add, E edit, Esc stop")
+        door.type(b"\x1b\x1b", settle=False)
+        door.caller_sees("Spelling checked, no word changed")
         self.assertEqual(1, door.abandon())
 
     def test_installed_door_receives_an_upload_with_plkrecv_from_share(self):

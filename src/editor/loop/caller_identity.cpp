@@ -188,3 +188,7 @@ void showBanner() {
   session.localKeyboard = false;
   session.localEcho = false;
 }
+
+bool callerFilesKept() {
+  return !session.demoMode && !session.localFileMode && session.callerName.view() != UNKNOWN_CALLER;
+}

@@ -17,6 +17,10 @@ constexpr char DEFAULT_LOG_MARKER[] = " logged on";
 // The name of a caller nobody named: no log, or no logon line in it.
 constexpr char UNKNOWN_CALLER[] = "Unknown";
 
+// Whether this session keeps files of the caller's own (a draft, a word list): only a
+// caller the BBS named, never the demonstration or local-file mode.
+bool callerFilesKept();
+
 // The text the BBS writes right after the caller's name on its logon line: the setting
 // PLKLOGMARKER (cut to 11 characters), else " logged on". It should begin with the
 // blank that follows the name.

@@ -17,10 +17,6 @@
 
 namespace {
 
-bool draftsKept() {
-  return !session.demoMode && !session.localFileMode && session.callerName.view() != UNKNOWN_CALLER;
-}
-
 // The caller's name on the first line, so that a draft is only ever given back to its
 // writer; then the message as ^K O writes it, one line per paragraph, so that reading
 // it back wraps the same text as it was. Empty when there is no text.
@@ -43,7 +39,7 @@ void restoreDraft() {
 }
 
 void keepDraft() {
-  if (!draftsKept()) return;
+  if (!callerFilesKept()) return;
   storeWorkingLine();
   std::string text = draftText();
   if (!text.empty()) saveDraft(session.callerName.view(), text);
@@ -54,7 +50,7 @@ void keepDraft() {
 void keepDraftsOfCutOffCalls() { setCallCutOffHandler(keepDraft); }
 
 void offerDraft() {
-  if (!draftsKept() || !draftWaiting(session.callerName.view())) return;
+  if (!callerFilesKept() || !draftWaiting(session.callerName.view())) return;
   if (askQuestion(DRAFT_QUESTION, "YN") == 'Y') restoreDraft();
   deleteDraft(session.callerName.view());
   restoreStatusLine();

@@ -56,6 +56,14 @@ std::string inDraftDirectory(const std::string& name) {
   return dir + name;
 }
 
+std::string callerFileName(std::string_view prefix, std::string_view extension, std::string_view callerName) {
+  const std::string name = comparable(callerName);
+  return std::string(prefix) + "-" + readablePart(name) + "-" + sha256Hex(name).substr(0, HASH_DIGITS) +
+         std::string(extension);
+}
+
+}  // namespace
+
 bool openOwnedBy(const std::string& path, std::string_view callerName, DosTextReader& reader) {
   if (reader.openPrivate(path) != DOS_OK) return false;
   std::string owner;
@@ -64,14 +72,13 @@ bool openOwnedBy(const std::string& path, std::string_view callerName, DosTextRe
   return false;
 }
 
-}  // namespace
-
-std::string draftFileName(std::string_view callerName) {
-  const std::string name = comparable(callerName);
-  return "PLKDRAFT-" + readablePart(name) + "-" + sha256Hex(name).substr(0, HASH_DIGITS) + ".TXT";
-}
+std::string draftFileName(std::string_view callerName) { return callerFileName("PLKDRAFT", ".TXT", callerName); }
 
 std::string draftPath(std::string_view callerName) { return inDraftDirectory(draftFileName(callerName)); }
+
+std::string callerFilePath(std::string_view prefix, std::string_view extension, std::string_view callerName) {
+  return inDraftDirectory(callerFileName(prefix, extension, callerName));
+}
 
 std::string draftOwnerLine(std::string_view callerName) {
   std::string line;

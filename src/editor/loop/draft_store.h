@@ -19,12 +19,19 @@ constexpr char DRAFT_QUESTION[] = "Restore the message you were writing? (Y/N) "
 std::string draftFileName(std::string_view callerName);
 // Where that file is: in PLKDRAFTS, else in the current directory.
 std::string draftPath(std::string_view callerName);
+// Any file of a caller's own, named and placed as the draft is: "PREFIX-" and the name's
+// part, "-" and the hash, then the extension ("PLKDRAFT", ".TXT").
+std::string callerFilePath(std::string_view prefix, std::string_view extension, std::string_view callerName);
 
 // The first line of a draft: whose it is. The whole name, with "%" and control bytes
 // (a CR in a drop file's name) written as %XX so that it stays one line.
 std::string draftOwnerLine(std::string_view callerName);
 // Whether a draft's first line names this caller, compared as the file name is.
 bool draftBelongsTo(std::string_view ownerLine, std::string_view callerName);
+
+// Opens a caller's own file past its first line, which must name this caller; false
+// (nothing open) otherwise, or when the file is not the door's own.
+bool openOwnedBy(const std::string& path, std::string_view callerName, DosTextReader& reader);
 
 // Written whole or not at all, for the door's user alone, never through a link.
 DosError saveDraft(std::string_view callerName, std::string_view text);

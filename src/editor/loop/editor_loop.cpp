@@ -5,6 +5,7 @@
 #include "editor/launch/sysop_programs.h"
 #include "editor/launch/upload.h"
 #include "editor/loop/bbs_files.h"
+#include "editor/loop/caller_words.h"
 #include "editor/loop/saving.h"
 #include "editor/message/bbs_message.h"
 #include "editor/message/editor_state.h"
@@ -26,6 +27,7 @@
 #include "editor/tools/message_files.h"
 #include "editor/tools/prompt_input.h"
 #include "editor/tools/quote_window.h"
+#include "editor/tools/spell_check.h"
 #include "platform/heap.h"
 
 namespace {
@@ -213,6 +215,9 @@ bool carryOutOnceStored(EditCommand command, std::uint8_t key) {
     case CMD_UPLOAD_ZMODEM:
     case CMD_ZMODEM_AUTOSTART:
       uploadCommand(command, importUpload);
+      break;
+    case CMD_SPELL_CHECK:
+      spellCheckCommand(sessionCallerWords());
       break;
     case CMD_FIND:
     case CMD_REPLACE:

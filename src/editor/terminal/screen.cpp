@@ -1,5 +1,6 @@
 #include "editor/terminal/screen.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "config/colour_sgr.h"
@@ -154,6 +155,8 @@ namespace {
 
 std::uint8_t cellColour(int col, int row) {
   if (col == screen.markerCol && row == screen.markerRow) return COLOUR_MARKER;
+  if (row == screen.highlightRow && col >= screen.highlightFirst && col <= screen.highlightLast)
+    return COLOUR_MARKER;
   if (row > 2) return COLOUR_MESSAGE;
   if (row == 1) return COLOUR_TITLE;
   if (col >= TIME_FIELD_FIRST && col <= TIME_FIELD_LAST) return screen.timeFieldColour;
@@ -272,6 +275,27 @@ void setPositionMarker(int col, int row) {
   screen.markerRow = row;
 }
 
+namespace {
+
+// The cells go again: their text may stand, their colour has changed.
+void invalidateHighlight() {
+  if (screen.highlightRow < 1 || screen.highlightRow > SCREEN_ROWS) return;
+  int first = std::max(screen.highlightFirst, 1);
+  int last = std::min(screen.highlightLast, SCREEN_COLS);
+  for (int col = first; col <= last; ++col) sentRow(screen.highlightRow)[col - 1] = 0;
+}
+
+}  // namespace
+
+void setHighlight(int row, int first, int last) {
+  if (row == screen.highlightRow && first == screen.highlightFirst && last == screen.highlightLast) return;
+  invalidateHighlight();
+  screen.highlightRow = row;
+  screen.highlightFirst = first;
+  screen.highlightLast = last;
+  invalidateHighlight();
+}
+
 void invalidateRow(int row) {
   if (row >= 1 && row <= SCREEN_ROWS) std::memset(sentRow(row), 0, SCREEN_COLS);
 }
@@ -329,10 +353,10 @@ namespace {
 // When the view of the message jumped on a terminal that scrolls a region, the rows
 // still wanted move with the terminal's own scroll, and only the rows that came in
 // are sent. The message colour is selected first: the rows that come in take the
-// terminal's current background. Not while the position marker shows: its cell's
-// colour would move with its row.
+// terminal's current background. Not while the position marker or a highlight shows:
+// its cells' colour would move with its row.
 void scrollWithTheTerminal(int bottom) {
-  if (terminalType.scrolling == ScrollWay::none || screen.markerRow != 0) return;
+  if (terminalType.scrolling == ScrollWay::none || screen.markerRow != 0 || screen.highlightRow != 0) return;
   const int top = TEXT_TOP_ROW;
   ScreenRow want[SCREEN_ROWS];
   bool differs = false;

@@ -19,6 +19,9 @@ struct ScreenState {
   int termCol = 1, termRow = 1;      // where the caller's cursor is; termCol 0: unknown
   int cursorCol = 1, cursorRow = 1;  // where it rests when the screen is up to date
   int markerCol = 0, markerRow = 0;  // position marker; (0, 0) = none
+  // Cells shown in the marker's colour with their own text (a word a tool stops at);
+  // row 0 = none.
+  int highlightRow = 0, highlightFirst = 0, highlightLast = 0;
   std::uint8_t currentColour = 0;    // colour index last sent; 0 = none
   std::uint8_t timeFieldColour = 2;  // COLOUR_STATUS or COLOUR_TIME_WARNING
   int scanRow = 3;
@@ -76,6 +79,8 @@ void setScreenChar(int col, int row, std::uint8_t ch);
 void setScreenText(int col, int row, std::string_view text);
 void setCursorPosition(int col, int row);
 void setPositionMarker(int col, int row);
+// Shows columns first to last of row in the marker's colour; row 0 takes it away.
+void setHighlight(int row, int first, int last);
 void invalidateRow(int row);
 
 // However fast keys come, the refresh runs a step to its end at least this often.

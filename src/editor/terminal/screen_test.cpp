@@ -214,6 +214,18 @@ TEST_F(ScreenTest, MarkerShowsAnUnderscoreInItsColourUntilRemoved) {
   EXPECT_EQ(link.take(), at(6, 2) + MSG_COLOUR + "e\r\x1b[3A");
 }
 
+TEST_F(ScreenTest, HighlightShowsTheTextInTheMarkersColourUntilRemoved) {
+  setCursorPosition(1, 3);
+  putRow(6, "hello world");
+  settle();
+  setHighlight(6, 7, 11);
+  refreshAll();
+  EXPECT_EQ(link.take(), at(6, 7) + "\x1b[0;1;5mworld\r\x1b[3A");
+  setHighlight(0, 0, 0);
+  refreshAll();
+  EXPECT_EQ(link.take(), at(6, 7) + MSG_COLOUR + "world\r\x1b[3A");
+}
+
 TEST_F(ScreenTest, TrackedCarriageReturnMovesToTheNextRow) {
   moveCursor(5, 7);
   link.take();
