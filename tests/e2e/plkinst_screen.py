@@ -119,6 +119,8 @@ class TmuxTerminal:
         self.socket = os.path.join(tempfile.mkdtemp(prefix="plk-tmux-"), "server")
         self.tmux("new-session", "-d", "-x", str(cols), "-y", str(rows), "-c", cwd,
                   "env -i PATH=/usr/bin:/bin TERM=tmux-256color LANG=C.UTF-8 PS1='$ ' /bin/sh")
+        # Keys sent before the shell's first prompt are echoed ahead of it.
+        self.sees("$")
 
     def tmux(self, *args):
         return subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null"] + list(args), check=True,
