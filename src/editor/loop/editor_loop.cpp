@@ -94,7 +94,7 @@ bool storeEdited(const String255& text, std::int32_t n, LineEnd kind) {
   LineEnd heldKind;
   fetchLine(n, held, heldKind);
   trimRight(held);
-  if (heldKind == kind && held == text && n <= lineCount(messageStore)) return true;
+  if (heldKind == kind && held == text) return true;
   return storeLine(text, n, kind);
 }
 

@@ -348,7 +348,7 @@ TEST_F(UndoTest, QuotedLinesUndoOneAtATimeInTheQuoteWindow) {
 std::string randomKeys(std::mt19937& random) {
   static const std::vector<std::string> pieces = {
       "a", "b", "word", " ", "  ", "\r", "\x08", "\x08\x08", "\x07", "\x19", "\x14", "\x0e", "\x15",
-      "\x11Y", "\x0b" "C", "\x0b" "F", "\x13", "\x04", "\x05", "\x18", "\x16", "\x0bNY", "\x0bP",
+      "\x11Y", "\x0b\x43", "\x0b\x46", "\x13", "\x04", "\x05", "\x18", "\x16", "\x0bNY", "\x0bP",
       UNDO, UNDO, REDO, std::string(30, 'l') + " " + std::string(50, 'm')};
   std::string out;
   for (int i = 0; i < 8; ++i) out += pieces[random() % pieces.size()];
