@@ -1,26 +1,22 @@
 // Undo and redo through the editor's loop, as the caller's keys reach them.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "editor/loop/editor_loop.h"
+#include "editor/loop/editor_loop_test_support.h"
 #include "editor/message/bbs_message.h"
 #include "editor/message/edit_history.h"
 #include "editor/message/line_store.h"
 #include "editor/message/message_lines_test_support.h"
 #include "editor/message/quote_state.h"
 #include "editor/terminal/macro_file.h"
-#include "editor/terminal/terminal_test_support.h"
 #include "platform/heap.h"
 #include "platform/temp_dir.h"
 
 namespace {
 
-// ^L (F4) is a command no stage acts on: it ends a pass without changing anything.
-constexpr char END_PASS = '\x0c';
 constexpr char UNDO[] = "\x1f";
 constexpr char REDO[] = "\x1e";
 
@@ -40,24 +36,19 @@ void PrintTo(const Snapshot& s, std::ostream* os) {
   }
 }
 
-class UndoTest : public TerminalTest {
+class UndoTest : public EditorLoopTest {
  protected:
   void SetUp() override {
-    TerminalTest::SetUp();
-    heapInit(HEAP_DEFAULT_SIZE);
-    initLineStores();
-    quote = QuoteState();
+    EditorLoopTest::SetUp();
     bbsMessage = BbsMessage();
     config.quoteLineChar = '-';
-    newMessage();
-    link.take();
     startHistory();
   }
   void TearDown() override {
     macros.macroFile.close();
     macros = MacroFileState();
     bbsMessage = BbsMessage();
-    TerminalTest::TearDown();
+    EditorLoopTest::TearDown();
   }
 
   // The message the test starts from, which is not a step.
@@ -66,12 +57,6 @@ class UndoTest : public TerminalTest {
     editor.currentLine = line;
     editor.currentColumn = column;
     startHistory();
-  }
-
-  // The caller types keys and then ^L; passes run until every key has been read.
-  void keys(const std::string& bytes) {
-    link.type(bytes + END_PASS);
-    while (!link.bursts.empty() || link.unread() > 0) editorPass();
   }
 
   static Snapshot snapshot() {
@@ -83,9 +68,6 @@ class UndoTest : public TerminalTest {
     std::vector<std::string> out;
     for (const auto& [text, kind] : message()) out.push_back(text);
     return out;
-  }
-  static std::string row(int r) {
-    return std::string(reinterpret_cast<const char*>(screen.desiredScreen[r - 1]), SCREEN_COLS);
   }
   // Keys whose answer waits on row 2 for the next key: polls without a key let the
   // refresh send it before the ^L. Row 2 as the caller was shown it.
