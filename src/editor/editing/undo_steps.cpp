@@ -52,9 +52,10 @@ void beforeMessageCommand(EditCommand command, std::uint8_t key, StoreWorkingLin
   if (!goesOn(gatheringKind(), kind)) {
     if (storeWorking) storeWorking();
     endUndoStep();
+    // Typing changes only the working line until the step ends: the step starts here.
+    noteStepCursor();
   }
   setGatheringKind(kind);
-  noteStepCursor();
 }
 
 void endToolStep() {

@@ -285,15 +285,16 @@ TEST_F(UndoTest, AMacroPlaysAsOneStep) {
 }
 
 TEST_F(UndoTest, AReplacementAtATimeOrAllAtOnce) {
-  start({{"cat cat", hard}, {"cat", hard}});
+  start({{"a cat cat", hard}, {"cat", hard}});
   keys("\x11" "Acat\rdog\rYA");
-  EXPECT_EQ(texts(), (std::vector<std::string>{"dog dog", "dog"}));
+  EXPECT_EQ(texts(), (std::vector<std::string>{"a dog dog", "dog"}));
   keys(UNDO);
-  EXPECT_EQ(texts(), (std::vector<std::string>{"dog cat", "cat"})) << "all the rest at once";
-  EXPECT_EQ(editor.currentColumn, 5);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"a dog cat", "cat"})) << "all the rest at once";
+  EXPECT_EQ(editor.currentColumn, 7);
   keys(UNDO);
-  EXPECT_EQ(texts(), (std::vector<std::string>{"cat cat", "cat"}));
-  EXPECT_EQ(editor.currentColumn, 1);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"a cat cat", "cat"}));
+  EXPECT_EQ(editor.currentColumn, 3) << "at the replacement, not where ^Q A was typed";
+  EXPECT_EQ(editor.currentLine, 1);
 }
 
 TEST_F(UndoTest, AnImportedFileIsOneStep) {

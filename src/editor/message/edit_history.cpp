@@ -98,7 +98,7 @@ class History final : public LineStoreObserver {
   }
 
   void noteCursor() {
-    if (noted_ || !open_.records.empty()) return;
+    if (!open_.records.empty()) return;
     note_ = editorCursor();
     noted_ = true;
   }

@@ -28,6 +28,7 @@ std::size_t historyBytes();
 void endUndoStep();
 // The step being gathered starts at the editor's cursor as it is now, unless it holds a
 // change already. Without a note a step starts where the cursor is at its first change.
+// An end of step drops the note.
 void noteStepCursor();
 // What kind of command opened the step being gathered, as the editing names its kinds,
 // so it can tell whether the next command goes on with it; 0 after each end of step.

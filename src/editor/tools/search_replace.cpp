@@ -99,8 +99,8 @@ void replaceCommand() {
       if (answer == 'N') {
         ++editor.currentColumn;
       } else if (answer == 'Y' || answer == 'A') {
-        // Each replacement undoes by itself, all those of "all" at once; either way
-        // undo brings the cursor back to the first one.
+        // Each replacement undoes by itself, all those of "all" at once; undo brings the
+        // cursor back to the first one, not to where the command was given.
         noteStepCursor();
         if (!replaceAtCursor()) answer = 'Q';
         if (answer == 'Y') endToolStep();
