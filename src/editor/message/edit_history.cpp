@@ -91,7 +91,7 @@ class History final : public LineStoreObserver {
     try {
       undo_.push_back(std::move(open_));
     } catch (const std::bad_alloc&) {
-      giveUp();
+      clear();  // the next step is kept again
     }
     open_ = Step{};
     dropOldest();
@@ -136,8 +136,9 @@ class History final : public LineStoreObserver {
       to.push_back(std::move(done));
       bytes_ += to.back().bytes;
     } catch (const std::bad_alloc&) {
-      giveUp();
+      clear();
     }
+    dropOldest();
     return UndoResult::done;
   }
 
