@@ -94,7 +94,8 @@ std::string paragraphOf(int words) {
   return text;
 }
 
-// A paragraph wrapped as typing leaves it: soft ends, the last line hard.
+// A paragraph of wrapped lines, the last one hard. Each line keeps a blank at its end,
+// as a split leaves it; the line editor drops it from a line it changes.
 MessageLines wrappedParagraph(int lines) {
   MessageLines out;
   for (int i = 0; i < lines; ++i) out.emplace_back(paragraphOf(10) + " ", i + 1 < lines ? soft : hard);
