@@ -331,6 +331,11 @@ int main(int argc, char** argv) {
     echoDuringRepaint();
     return 0;
   }
+  if (argc > 1 && std::strcmp(argv[1], "bytes") == 0) {  // only the bytes per edit
+    bytesPerEdit();
+    return 0;
+  }
+  if (argc > 1 && std::strcmp(argv[1], "store") == 0) return lineStoreBench() ? 0 : 1;
   if (argc > 1 && std::strcmp(argv[1], "peers") == 0)
     return peerBench(std::vector<std::string>(argv + 2, argv + argc)) ? 0 : 1;
   const bool peersOk = peerBench({});

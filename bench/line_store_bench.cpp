@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/message/edit_history.h"
 #include "editor/message/editor_state.h"
 #include "editor/message/line_store.h"
 #include "editor/message/text_helpers.h"
@@ -46,6 +47,22 @@ bool report(const char* what, double ms, double target) {
   const bool ok = ms < target;
   std::printf("  %-44s %8.3f ms  (target < %.0f ms) %s\n", what, ms, target, ok ? "ok" : "SLOW");
   return ok;
+}
+
+// The message cleared as ^K N clears it, then the clear undone: only the undo is timed.
+double undoClearMs() {
+  startHistory();
+  std::vector<double> times;
+  for (int run = 0; run < RUNS; ++run) {
+    clearStore(messageStore);
+    endUndoStep();
+    auto t = std::chrono::steady_clock::now();
+    const bool undone = undoStep() == UndoResult::done && lineCount(messageStore) == MAX_LINES;
+    times.push_back(undone ? msSince(t) : 1e9);
+  }
+  resetHistory();
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
 }
 
 }  // namespace
@@ -93,5 +110,6 @@ bool lineStoreBench() {
                  cutLine(1);
                  undeleteLine(1);
                }), EDIT_TARGET_MS);
+  ok &= report("undo clearing it (^K N)", undoClearMs(), TARGET_MS);
   return ok;
 }

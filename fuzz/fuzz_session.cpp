@@ -11,6 +11,7 @@
 #include "config/config_record.h"
 #include "editor/loop/editor_loop.h"
 #include "editor/loop/editor_reset.h"
+#include "editor/message/edit_history.h"
 #include "editor/message/editor_state.h"
 #include "editor/message/line_store.h"
 #include "editor/terminal/session_state.h"
@@ -101,6 +102,7 @@ void fuzzSessionReset() {
   heapInit(HEAP_DEFAULT_SIZE);
   initLineStores();
   newMessage();
+  startHistory();
 }
 
 void fuzzCallerTypes(std::string_view keys) {

@@ -54,6 +54,14 @@ TEST_F(ConsoleTest, AKeyboardThatNeverStopsCannotFillTheMemory) {
   }
 }
 
+TEST_F(ConsoleTest, CtrlSlashAndCtrlSixReachTheEditorAsThemselves) {
+  // What the sysop's terminal sends for Ctrl-/ (or Ctrl-_) and Ctrl-6 (or Ctrl-^): the
+  // editor's undo and redo.
+  ASSERT_EQ(write(master, "\x1f\x1e", 2), 2);
+  EXPECT_EQ(consoleReadKey(), 0x1F);
+  EXPECT_EQ(consoleReadKey(), 0x1E);
+}
+
 TEST_F(ConsoleTest, LoneEscapeBecomesTheEscKeyWithoutSpinning) {
   ASSERT_EQ(write(master, "\x1b", 1), 1);
   auto start = std::chrono::steady_clock::now();

@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, KeyDecoderTable,
     ::testing::Values(
         KeyCase{"plain text", "aZ ", "aZ "}, KeyCase{"ctrl keys", "\x01\x0b\x11\r", "\x01\x0b\x11\r"},
-        KeyCase{"backspace 7F", "\x7f", "\x08"}, KeyCase{"ctrl-h stays", "\x08", "\x08"},
+        KeyCase{"ctrl-/ and ctrl-6", "\x1f\x1e", "\x1f\x1e"}, KeyCase{"backspace 7F", "\x7f", "\x08"}, KeyCase{"ctrl-h stays", "\x08", "\x08"},
         // Ctrl-Space sends NUL: a PC keyboard gives 0 and scan code 3 (Ctrl-2), so the
         // next key is not taken for a scan code.
         KeyCase{"ctrl-space nul", std::string("\0a", 2), scan(0x03) + "a"},

@@ -39,7 +39,8 @@ class HelpBox(unittest.TestCase):
         self.door.caller.send(b"x")  # only Space, Enter and Esc act
         self.door.settle()
         self.assertIn("Writing your message", self.door.caller.text())
-        for heading in ("Moving the cursor", "Changing the text", "Deleting and copying lines",
+        for heading in ("Moving the cursor", "Changing the text", "Taking a change back",
+                        "Deleting and copying lines",
                         "Searching, files and macros", "Checking your spelling", "The quote window"):
             self.door.caller.send(b"\r")
             screen = self.door.caller_sees(heading)

@@ -130,7 +130,8 @@ bool applyLineCommand(String255& text, std::int32_t& column, int width, EditComm
   }
 }
 
-bool lineEditor(String255& text, std::int32_t& column, int x, int y, int width, PaintLine paint) {
+bool lineEditor(String255& text, std::int32_t& column, int x, int y, int width, PaintLine paint,
+                StoreWorkingLine storeWorking) {
   bool enteredWithPending = commandPending();
   EditCommand command = CMD_NONE;
   std::uint8_t key = 0;
@@ -140,6 +141,7 @@ bool lineEditor(String255& text, std::int32_t& column, int x, int y, int width, 
     trimRight(text);
     paint(text, width, x, y, column);
     command = readCommand(key);
+    if (storeWorking) beforeMessageCommand(command, key, storeWorking);
     const std::size_t before = text.length();
     bool ends = applyLineCommand(text, column, width, command, key);
     if (ends) break;

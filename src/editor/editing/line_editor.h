@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "editor/editing/undo_steps.h"
 #include "editor/terminal/key_input.h"
 #include "platform/pstring.h"
 
@@ -32,8 +33,10 @@ bool applyLineCommand(String255& text, std::int32_t& column, int width, EditComm
 
 // Edits text until a command that is not for the line editor, or until the text is
 // longer than width. False only when it was entered with a command waiting and that
-// very command ended it.
-bool lineEditor(String255& text, std::int32_t& column, int x, int y, int width, PaintLine paint);
+// very command ended it. A message line gives storeWorking, which stores the line being
+// edited: its commands then count in the message's undo steps (prompts give none).
+bool lineEditor(String255& text, std::int32_t& column, int x, int y, int width, PaintLine paint,
+                StoreWorkingLine storeWorking = nullptr);
 
 // The standard paint: the text padded to width into the desired screen, and the cursor
 // target at the column.

@@ -1,5 +1,6 @@
 #include "editor/editing/message_view.h"
 
+#include "editor/editing/undo_steps.h"
 #include "editor/message/editor_state.h"
 #include "editor/message/quote_state.h"
 #include "editor/terminal/key_input.h"
@@ -56,6 +57,8 @@ bool lineNavigator(ScrollView scroll, RepaintView repaint, int firstRow, std::in
     if (top != lastTop) repaint();
     setCursorPosition(column, line - top + firstRow);
     command = readCommand(key);
+    // The line is stored between passes: a move ends the step without storing it again.
+    beforeMessageCommand(command, key, nullptr);
     lastTop = top;
     bool ends = false;
     switch (command) {

@@ -2,6 +2,7 @@
 
 #include "editor/editing/line_editor.h"
 #include "editor/editing/message_view.h"
+#include "editor/editing/undo_steps.h"
 #include "editor/launch/sysop_programs.h"
 #include "editor/launch/upload.h"
 #include "editor/loop/bbs_files.h"
@@ -11,6 +12,7 @@
 #include "editor/message/editor_state.h"
 #include "editor/message/line_store.h"
 #include "editor/message/quote_state.h"
+#include "editor/message/text_helpers.h"
 #include "editor/message/word_wrap.h"
 #include "editor/terminal/farewell.h"
 #include "editor/terminal/key_input.h"
@@ -84,6 +86,18 @@ bool clearTextPrompt() {
   if (cleared) newMessage();
   restoreStatusLine();
   return cleared;
+}
+
+// The line editor drops a line's trailing blanks. A line only looked at keeps its bytes
+// as stored: a visit is no change of the message, so it neither makes an undo step nor
+// ends what redo can do. False only for lack of memory.
+bool storeEdited(const String255& text, std::int32_t n, LineEnd kind) {
+  String255 held;
+  LineEnd heldKind;
+  fetchLine(n, held, heldKind);
+  trimRight(held);
+  if (heldKind == kind && held == text) return true;
+  return storeLine(text, n, kind);
 }
 
 // The line under the line editor, which holds its edits until the editing ends.
@@ -201,6 +215,10 @@ bool carryOutOnceStored(EditCommand command, std::uint8_t key) {
     case CMD_QUOTE_WINDOW:
       quoteWindow(LEAVE_FROM_QUOTE_WINDOW);
       break;
+    case CMD_UNDO:
+    case CMD_REDO:
+      undoCommand(command);
+      break;
     case CMD_HELP:
       showHelp(0);
       break;
@@ -290,9 +308,9 @@ void editorPass() {
     if (!stored || heapLargestFree() < static_cast<std::size_t>(NO_MEMORY_RESERVE)) showNoMemory();
     working = WorkingLine{&text, editor.currentLine, kind};
     edited = lineEditor(text, editor.currentColumn, 1, editor.currentLine - editor.topLine + TEXT_TOP_ROW,
-                        LINE_WIDTH, paintEditLine);
+                        LINE_WIDTH, paintEditLine, storeWorkingLine);
     working = WorkingLine{};
-    stored = storeLine(text, editor.currentLine, kind);
+    stored = storeEdited(text, editor.currentLine, kind);
     command = readCommand(key);
     bool lineGone;
     handled = carryOutEvenUnstored(command, stored, UnstoredLine{editor.currentLine, text, kind},
@@ -310,7 +328,7 @@ void editorPass() {
 }
 
 void storeWorkingLine() {
-  if (working.text) storeLine(*working.text, working.number, working.kind);
+  if (working.text) storeEdited(*working.text, working.number, working.kind);
 }
 
 void editorLoop() {

@@ -5,56 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "editor/loop/editor_loop_test_support.h"
 #include "editor/message/line_store.h"
 #include "editor/message/quote_state.h"
-#include "editor/terminal/terminal_test_support.h"
 #include "editor/tools/files_test_support.h"
 #include "platform/heap.h"
 
 namespace {
-
-// ^L (F4) is a command no stage acts on: it ends a pass without changing anything.
-constexpr char END_PASS = '\x0c';
-
-class EditorLoopTest : public TerminalTest {
- protected:
-  void SetUp() override {
-    TerminalTest::SetUp();
-    heapInit(HEAP_DEFAULT_SIZE);
-    initLineStores();
-    quote = QuoteState();
-    newMessage();
-    link.take();
-  }
-
-  // The caller types keys and then ^L; passes run until every key has been read and
-  // the pass that read the last one is over.
-  void keys(const std::string& bytes) {
-    link.type(bytes + END_PASS);
-    while (!link.bursts.empty() || link.unread() > 0) editorPass();
-  }
-
-  static void load(const std::vector<std::string>& lines) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      ASSERT_TRUE(storeLine(String255(lines[i]), static_cast<std::int32_t>(i + 1), hard));
-    }
-  }
-  static std::string line(std::int32_t n) {
-    String255 text;
-    LineEnd kind;
-    fetchLine(n, text, kind);
-    return text.str();
-  }
-  static LineEnd kindOf(std::int32_t n) {
-    String255 text;
-    LineEnd kind;
-    fetchLine(n, text, kind);
-    return kind;
-  }
-  static std::string row(int r) {
-    return std::string(reinterpret_cast<const char*>(screen.desiredScreen[r - 1]), SCREEN_COLS);
-  }
-};
 
 TEST_F(EditorLoopTest, TypedParagraphWrapsAndEnterEndsIt) {
   std::string text;

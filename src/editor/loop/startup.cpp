@@ -12,6 +12,7 @@
 #include "editor/loop/drop_file.h"
 #include "editor/loop/editor_loop.h"
 #include "editor/loop/exit_handler.h"
+#include "editor/message/edit_history.h"
 #include "editor/message/line_store.h"
 #include "editor/terminal/key_input.h"
 #include "editor/terminal/link.h"
@@ -257,6 +258,7 @@ namespace {
     showSysopNotice(start.notice);
   }
   offerDraft();
+  startHistory();
   // Nobody calling: the sysop may have the local editor take the message at once.
   if (session.params.baudRate == 0 && config.autoLoadLocalEditor && !session.demoMode) runLocalEditor();
   editorLoop();

@@ -89,6 +89,7 @@ void initStore(LineStore& store) {
 }
 
 void clearStore(LineStore& store) {
+  if (store.observer && lineCount(store) > 0) store.observer->storeClearing(store);
   for (auto& slot : store.lines) releaseLine(slot);
   LineBlock* block = store.next;
   while (block) {
@@ -103,6 +104,10 @@ void clearStore(LineStore& store) {
 bool storeText(LineStore& store, std::int32_t n, std::string_view text) {
   if (n < 1) return false;
   if (text.size() > 255) text = text.substr(0, 255);
+  if (store.observer) {
+    const std::string_view held = peekText(store, n);
+    if (held != text) store.observer->lineChanging(n, held);
+  }
   store.knownCount = -1;
   LineBlock* block = blockAt(store, blockIndex(n), true);
   if (!block) return false;
@@ -168,11 +173,13 @@ bool insertEmpty(LineStore& store, std::int32_t n) {
     block->lines[from] = carry;
     carry = out;
   }
+  if (store.observer && n < lineCount(store)) store.observer->lineInserted(n);
   return true;
 }
 
 void deleteAt(LineStore& store, std::int32_t n) {
   if (n < 1) return;
+  if (store.observer && n <= lineCount(store)) store.observer->lineDeleting(n, peekText(store, n));
   store.knownCount = -1;
   LineBlock* first = blockAt(store, blockIndex(n), false);
   if (!first) return;
@@ -211,7 +218,9 @@ void setLineEnd(std::int32_t n, LineEnd kind) {
   LineBlock* block = blockAt(messageStore, blockIndex(n), false);
   if (!block) return;
   std::uint8_t* line = block->lines[slotIndex(n)];
-  if (line) line[line[0]] = static_cast<std::uint8_t>(kind);
+  if (!line || line[line[0]] == static_cast<std::uint8_t>(kind)) return;
+  if (messageStore.observer) messageStore.observer->lineChanging(n, viewOf(line));
+  line[line[0]] = static_cast<std::uint8_t>(kind);
 }
 
 bool insertLine(std::int32_t n) {

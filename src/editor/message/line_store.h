@@ -21,6 +21,22 @@ struct LineBlock {
   std::uint8_t* lines[LINES_PER_BLOCK];
 };
 
+struct LineStore;
+
+// Told of each change to a store just before it is made (an insertion just after),
+// with the line's bytes as stored: what the line held, or the whole store before a
+// clear. Lines past the end and stores that do not change are never told of.
+class LineStoreObserver {
+ public:
+  virtual void lineChanging(std::int32_t n, std::string_view held) = 0;
+  virtual void lineInserted(std::int32_t n) = 0;
+  virtual void lineDeleting(std::int32_t n, std::string_view held) = 0;
+  virtual void storeClearing(const LineStore& store) = 0;
+
+ protected:
+  ~LineStoreObserver() = default;
+};
+
 // A store is its first block. Blocks never move or go away before clearStore, so the
 // store remembers the last block a lookup reached and the next lookup further down
 // starts there: reading a message line by line does not walk the chain every time.
@@ -30,6 +46,8 @@ struct LineStore : LineBlock {
   mutable LineBlock* finger;
   mutable std::int32_t fingerIndex;  // position of finger along the chain, from 0
   mutable std::int32_t knownCount;   // -1 until counted again
+  // Kept across clears: only a reset of the whole message layer drops it.
+  LineStoreObserver* observer = nullptr;
 };
 
 extern LineStore messageStore;

@@ -313,3 +313,60 @@ TEST_F(LineStoreTest, UndeleteThatCannotOpenALineOverwritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the message store told its observer, one entry a call.
+struct Told : LineStoreObserver {
+  std::vector<std::string> calls;
+  void lineChanging(std::int32_t n, std::string_view held) override {
+    calls.push_back("held " + std::to_string(n) + " " + std::string(held));
+  }
+  void lineInserted(std::int32_t n) override { calls.push_back("inserted " + std::to_string(n)); }
+  void lineDeleting(std::int32_t n, std::string_view held) override {
+    calls.push_back("deleting " + std::to_string(n) + " " + std::string(held));
+  }
+  void storeClearing(const LineStore& store) override {
+    calls.push_back("clearing " + std::to_string(lineCount(store)));
+  }
+};
+
+struct ObservedCase {
+  const char* name;
+  void (*change)();
+  std::vector<std::string> told;
+};
+
+class LineStoreObserved : public LineStoreTest, public ::testing::WithParamInterface<ObservedCase> {};
+
+TEST_P(LineStoreObserved, TellsEachChangeBeforeItIsMadeAndNothingElse) {
+  ASSERT_TRUE(storeText(messageStore, 1, "one"));
+  ASSERT_TRUE(storeText(messageStore, 2, "two"));
+  Told told;
+  messageStore.observer = &told;
+  GetParam().change();
+  EXPECT_EQ(told.calls, GetParam().told);
+  clearStore(messageStore);
+  EXPECT_EQ(messageStore.observer, &told) << "a clear keeps the observer";
+  messageStore.observer = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LineStoreObserved,
+    ::testing::Values(
+        ObservedCase{"NewText", [] { storeText(messageStore, 2, "TWO"); }, {"held 2 two"}},
+        ObservedCase{"SameText", [] { storeText(messageStore, 2, "two"); }, {}},
+        ObservedCase{"TextPastTheEnd", [] { storeText(messageStore, 5, "five"); }, {"held 5 "}},
+        ObservedCase{"EmptyPastTheEnd", [] { storeText(messageStore, 500, ""); }, {}},
+        ObservedCase{"Insert", [] { insertEmpty(messageStore, 2); }, {"inserted 2"}},
+        ObservedCase{"InsertPastTheEnd", [] { insertEmpty(messageStore, 3); }, {}},
+        ObservedCase{"Delete", [] { deleteAt(messageStore, 1); }, {"deleting 1 one"}},
+        ObservedCase{"DeletePastTheEnd", [] { deleteAt(messageStore, 3); }, {}},
+        ObservedCase{"LineEnd", [] { setLineEnd(1, soft); }, {"held 1 one"}},
+        // A message line's last byte is its end: line 1's is the 'e' of "one".
+        ObservedCase{"SameLineEnd", [] { setLineEnd(1, static_cast<LineEnd>('e')); }, {}},
+        ObservedCase{"Clear", [] { clearStore(messageStore); }, {"clearing 2"}},
+        ObservedCase{"AnotherStore", [] { storeText(deletedLines, 1, "x"); clearStore(quoteStore); }, {}}),
+    [](const ::testing::TestParamInfo<ObservedCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -170,6 +170,7 @@ std::uint8_t readKey() {
     if (wasPlaying && !macros.playbackActive) continue;  // a read error ended playback
     if (macros.playbackActive && macros.macroFileOpen && macroLineEnded(rawCR))
       macros.playbackActive = false;
+    keyInput.keyFromMacro = wasPlaying;
     return b;
   }
 }
@@ -205,6 +206,7 @@ EditCommand readCommand(std::uint8_t& key) {
   }
   std::uint8_t k = readKey();
   key = k;
+  keyInput.commandFromMacro = keyInput.keyFromMacro;
   if (keyInput.uploadDetector == 3) return CMD_ZMODEM_AUTOSTART;
   KeyMapDecoder decoder;
   KeyMapStep step = feedKeyMap(decoder, k);

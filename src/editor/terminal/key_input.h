@@ -23,6 +23,10 @@ struct KeyInputState {
   // The caller's terminal sends 7Fh for Backspace (PLKBACKSPACE=7f), as PuTTY and xterm
   // do by default; otherwise 7Fh is Delete.
   bool callerDelIsBackspace = false;
+  // Where the last key read came from, and the first key of the last command read: a
+  // macro being played, or the caller and the sysop.
+  bool keyFromMacro = false;
+  bool commandFromMacro = false;
 };
 extern KeyInputState keyInput;
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/editing/message_view.h"
+#include "editor/editing/undo_steps.h"
 #include "editor/message/bbs_message.h"
 #include "editor/message/editor_state.h"
 #include "editor/message/line_store.h"
@@ -139,6 +140,7 @@ void quoteOneLine() {
     return;
   }
   insertQuotedLine(quote.quoteCurrentLine);
+  endToolStep();
   pushBackCommand(CMD_DOWN, 0x18);  // the quote cursor moves on, so Enter copies the next line
 }
 
@@ -247,6 +249,14 @@ void quoteWindow(const LeaveCommands& leave) {
         break;
       case CMD_QUOTE_WINDOW:
         return;  // edit mode: the window stays shown
+      case CMD_UNDO:
+      case CMD_REDO:
+        // What was quoted goes and comes back in the message rows above the window.
+        if (undoCommand(command)) {
+          bringIntoView(false);
+          drawTextArea();
+        }
+        break;
       case CMD_UP:
         break;
       case CMD_TEXT_END:

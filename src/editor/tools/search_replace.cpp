@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "editor/editing/message_view.h"
+#include "editor/editing/undo_steps.h"
+#include "editor/message/edit_history.h"
 #include "editor/message/editor_state.h"
 #include "editor/message/line_store.h"
 #include "editor/message/text_helpers.h"
@@ -97,9 +99,14 @@ void replaceCommand() {
       if (answer == 'N') {
         ++editor.currentColumn;
       } else if (answer == 'Y' || answer == 'A') {
+        // Each replacement undoes by itself, all those of "all" at once; undo brings the
+        // cursor back to the first one, not to where the command was given.
+        noteStepCursor();
         if (!replaceAtCursor()) answer = 'Q';
+        if (answer == 'Y') endToolStep();
       }
     }
     firstPass = false;
   }
+  endToolStep();
 }

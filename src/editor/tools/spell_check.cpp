@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/editing/message_view.h"
+#include "editor/editing/undo_steps.h"
 #include "editor/message/edit_history.h"
 #include "editor/message/editor_state.h"
 #include "editor/message/line_store.h"
@@ -123,11 +124,13 @@ bool replaceWord(std::int32_t& column, std::int32_t& line, std::int32_t length, 
   String255 text;
   LineEnd kind = hard;
   fetchLine(line, text, kind);
+  // Undo takes each replacement back by itself, with the cursor on the word.
+  noteStepCursor();
   text.erase(static_cast<std::size_t>(column), static_cast<std::size_t>(length));
   if (!storeLine(text, line, kind)) return false;
   String255 insert(with);
   reflowFrom(column, line, insert);
-  endUndoStep();
+  endToolStep();
   column += static_cast<std::int32_t>(with.size());
   return true;
 }
