@@ -1,19 +1,49 @@
 #include "platform/spelling_dictionary.h"
 
-#include <nuspell/dictionary.hxx>
-#include <nuspell/finder.hxx>
+#include <dlfcn.h>
 
-#include <exception>
 #include <filesystem>
 
 #include "platform/cp437.h"
+#include "platform/host_env.h"
+#include "platform/program_files.h"
+#include "platform/spelling_plugin.h"
 #include "platform/utf8_link.h"
 
 struct SpellingDictionary::Loaded {
-  nuspell::Dictionary dictionary;
+  Loaded(const SpellingPluginCalls* c, void* d) : calls(c), dictionary(d) {}
+  Loaded(const Loaded&) = delete;
+  Loaded& operator=(const Loaded&) = delete;
+  ~Loaded() { calls->unload(dictionary); }
+  const SpellingPluginCalls* calls;
+  void* dictionary;
 };
 
 namespace {
+
+// Beside the program (the build tree), then in lib/penlark beside its bin directory,
+// where make install puts it; never the current directory, which may be a caller's.
+const SpellingPluginCalls* loadPlugin() {
+  const std::string dir = directoryOf(programPath());
+  if (dir.empty()) return nullptr;
+  for (const std::string& path : {dir + SPELLING_PLUGIN_FILE, dir + "../lib/penlark/" + SPELLING_PLUGIN_FILE}) {
+    // Kept loaded for the rest of the run: a dictionary may still be in use.
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) continue;
+    using Entry = const SpellingPluginCalls* (*)();
+    auto entry = reinterpret_cast<Entry>(dlsym(handle, SPELLING_PLUGIN_ENTRY));
+    const SpellingPluginCalls* calls = entry ? entry() : nullptr;
+    if (calls && calls->version == SPELLING_PLUGIN_VERSION) return calls;
+    dlclose(handle);
+  }
+  return nullptr;
+}
+
+// Loaded once, at the first need: a door that never checks spelling never loads it.
+const SpellingPluginCalls* plugin() {
+  static const SpellingPluginCalls* const calls = loadPlugin();
+  return calls;
+}
 
 std::string utf8Of(std::string_view cp437) {
   std::string out;
@@ -21,9 +51,11 @@ std::string utf8Of(std::string_view cp437) {
   return out;
 }
 
-std::string installed(const std::vector<std::filesystem::path>& dirs, std::string_view name) {
-  if (name.empty()) return {};
-  return nuspell::search_dirs_for_one_dict(dirs, std::filesystem::path(std::string(name))).string();
+std::string installed(std::string_view name) {
+  char path[4096];
+  const SpellingPluginCalls* calls = plugin();
+  if (!calls || !calls->find(std::string(name).c_str(), path, sizeof path)) return {};
+  return path;
 }
 
 // "de_DE.UTF-8" and "de_DE@euro" are the dictionary "de_DE"; "C" and "POSIX" name none.
@@ -35,7 +67,7 @@ std::string languageOf(std::string_view locale) {
 
 }  // namespace
 
-std::string findDictionary(std::string_view setting, std::string_view language) {
+std::string findDictionary(std::string_view setting, std::string_view locale) {
   if (setting.find('/') != std::string_view::npos) {
     std::filesystem::path path{std::string(setting)};
     if (path.extension() == ".dic" || path.extension() == ".aff") path.replace_extension();
@@ -43,22 +75,13 @@ std::string findDictionary(std::string_view setting, std::string_view language) 
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec) ? path.string() : std::string();
   }
-  try {
-    std::vector<std::filesystem::path> dirs;
-    nuspell::append_default_dir_paths(dirs);
-    if (!setting.empty()) return installed(dirs, setting);
-    std::string found = installed(dirs, languageOf(language));
-    if (found.empty()) found = installed(dirs, "en_US");
-    if (found.empty()) {
-      std::vector<std::filesystem::path> all;
-      nuspell::search_dirs_for_dicts(dirs, all);
-      if (!all.empty()) found = all.front().string();
-    }
-    return found;
-  } catch (const std::exception&) {
-    // A directory that cannot be listed is a dictionary not found, never a fault.
-    return {};
-  }
+  if (!setting.empty()) return installed(setting);
+  const std::string language = languageOf(locale);
+  std::string found = language.empty() ? std::string() : installed(language);
+  if (found.empty()) found = installed("en_US");
+  // The empty name is the first dictionary found.
+  if (found.empty()) found = installed("");
+  return found;
 }
 
 SpellingDictionary::SpellingDictionary() = default;
@@ -68,28 +91,32 @@ SpellingDictionary& SpellingDictionary::operator=(SpellingDictionary&&) noexcept
 
 bool SpellingDictionary::load(const std::string& affPath) {
   dictionary_.reset();
-  if (affPath.empty()) return false;
-  try {
-    auto loaded = std::make_unique<Loaded>();
-    loaded->dictionary.load_aff_dic(std::filesystem::path(affPath));
-    dictionary_ = std::move(loaded);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  const SpellingPluginCalls* calls = plugin();
+  if (affPath.empty() || !calls) return false;
+  void* dictionary = calls->load(affPath.c_str());
+  if (!dictionary) return false;
+  dictionary_ = std::make_unique<Loaded>(calls, dictionary);
+  return true;
 }
 
 bool SpellingDictionary::knows(std::string_view word) const {
-  return dictionary_ && dictionary_->dictionary.spell(utf8Of(word));
+  if (!dictionary_) return false;
+  const std::string utf8 = utf8Of(word);
+  return dictionary_->calls->knows(dictionary_->dictionary, utf8.data(), utf8.size()) != 0;
 }
 
 std::vector<std::string> SpellingDictionary::suggestions(std::string_view word, std::size_t most) const {
   std::vector<std::string> out;
   if (!dictionary_) return out;
-  std::vector<std::string> found;
-  dictionary_->dictionary.suggest(utf8Of(word), found);
-  for (const std::string& s : found) {
-    if (out.size() >= most) break;
+  const std::string utf8 = utf8Of(word);
+  // Room for every suggestion a dictionary gives: a word is at most a line.
+  std::vector<char> found(16384);
+  const std::size_t count = dictionary_->calls->suggest(dictionary_->dictionary, utf8.data(), utf8.size(),
+                                                        found.data(), found.size());
+  const char* next = found.data();
+  for (std::size_t i = 0; i < count && out.size() < most; ++i) {
+    const std::string s(next);
+    next += s.size() + 1;
     // utf8TextToCp437 gives '?' for what the code page lacks; no word holds one.
     std::string cp437 = utf8TextToCp437(s);
     if (cp437.empty() || cp437.find('?') != std::string::npos) continue;

@@ -1,6 +1,8 @@
-// A spelling dictionary (a Hunspell .aff and .dic pair, read by Nuspell), spoken to in
-// code page 437: the words handed to it are turned into the UTF-8 it takes, and its
-// suggestions back, so the message never leaves the code page.
+// A spelling dictionary (a Hunspell .aff and .dic pair, read by Nuspell through the
+// spelling plugin, loaded at the first need), spoken to in code page 437: the words
+// handed to it are turned into the UTF-8 it takes, and its suggestions back, so the
+// message never leaves the code page. Without the plugin no dictionary is found and
+// none loads.
 #pragma once
 
 #include <cstddef>

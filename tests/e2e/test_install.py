@@ -1,6 +1,6 @@
 """make install as a sysop uses it: the programs, data files and manual pages staged in
 a DESTDIR, the installed penlark finding its help, macros, word list and upload receiver in
-share/penlark with nothing beside it, --help and --version on both programs, and the
+share/penlark with nothing beside it and its spelling plugin in lib/penlark, --help and --version on both programs, and the
 demonstration's node with a message to quote."""
 
 import os
@@ -53,8 +53,18 @@ class Install(unittest.TestCase):
                                  capture_output=True, text=True)
             self.assertEqual((0, ""), (man.returncode, man.stderr), page)
             self.assertIn("EXIT STATUS", man.stdout)
-        self.assertEqual(["bin", "share"], sorted(os.listdir(self.root)))
+        self.assertEqual(["bin", "lib", "share"], sorted(os.listdir(self.root)))
         self.assertEqual(["penlark", "plkinst"], sorted(os.listdir(self.installed("bin"))))
+        self.assertEqual(["penlark-spelling.so"], os.listdir(self.installed("lib", "penlark")))
+
+    def test_only_the_spelling_plugin_links_the_spelling_library(self):
+        # A door that is never asked to check spelling starts without Nuspell and ICU,
+        # and runs on a machine that lacks them.
+        def needed(path):
+            dynamic = subprocess.run(["readelf", "-d", path], capture_output=True, text=True, check=True).stdout
+            return [line.split("[")[1].rstrip("]") for line in dynamic.splitlines() if "(NEEDED)" in line]
+        self.assertFalse([n for n in needed(self.installed("bin", "penlark")) if "nuspell" in n or "icu" in n])
+        self.assertTrue([n for n in needed(self.installed("lib", "penlark", "penlark-spelling.so")) if "nuspell" in n])
 
     def test_help_and_version_print_instead_of_opening_a_file(self):
         for program, usage in (("penlark", "Usage: penlark PORT SPEED MINUTES IDLE"),

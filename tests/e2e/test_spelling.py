@@ -4,7 +4,9 @@ puts one in. The test dictionary (PLKDICT) keeps the suggestions the same everyw
 
 import glob
 import os
+import shutil
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -77,10 +79,21 @@ class SpellingTest(unittest.TestCase):
         self.assertEqual("caf\u00e9 coloux", d.caller.row(3))
         self.assertEqual(b"caf\x82 coloux" + TRAILER, self.save(d, node))
 
-    def test_without_a_dictionary_the_row_says_so(self):
+    def test_without_a_dictionary_or_the_plugin_the_row_says_so(self):
         node = plk.Node()
         self.addCleanup(node.cleanup)
         d = self.door(node, env={"PLKDICT": node.file("none")})
+        d.type("helo" + CHECK, settle=False)
+        d.caller_sees("Spelling is not available")
+        self.assertEqual("helo", d.caller.row(3))
+        d.close()
+        # The program copied somewhere without its spelling plugin still edits.
+        alone = tempfile.mkdtemp(prefix="plk-alone-")
+        self.addCleanup(shutil.rmtree, alone, ignore_errors=True)
+        shutil.copy(os.path.join(plk.BIN, "penlark"), alone)
+        d = plk.Door(node, program=os.path.join(alone, "penlark"), env={"PLKDICT": DICTIONARY})
+        self.addCleanup(d.close)
+        d.caller_sees("for Help")
         d.type("helo" + CHECK, settle=False)
         d.caller_sees("Spelling is not available")
         self.assertEqual("helo", d.caller.row(3))

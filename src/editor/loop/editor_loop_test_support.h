@@ -11,6 +11,7 @@
 #include "editor/message/line_store.h"
 #include "editor/message/quote_state.h"
 #include "editor/terminal/terminal_test_support.h"
+#include "editor/tools/tools_reset.h"
 #include "platform/heap.h"
 
 // ^L (F4) is a command no stage acts on: it ends a pass without changing anything.
@@ -20,6 +21,9 @@ class EditorLoopTest : public TerminalTest {
  protected:
   void SetUp() override {
     TerminalTest::SetUp();
+    // The tools keep what they learnt (the search text, a dictionary looked for) for the
+    // session: each test is a session of its own.
+    resetToolsState();
     heapInit(HEAP_DEFAULT_SIZE);
     initLineStores();
     quote = QuoteState();
