@@ -9,7 +9,6 @@ namespace {
 
 constexpr char NOTHING_TO_UNDO[] = "Nothing to undo";
 constexpr char NOTHING_TO_REDO[] = "Nothing to redo";
-constexpr char NO_MEMORY_TEXT[] = "No memory to edit. Please save and exit.";
 
 // The kinds of command a step is gathered from; 0 is the history's "no step open".
 enum Kind : std::uint8_t { OTHER = 1, WORD, BLANKS, BACKSPACES, DELETIONS, MACRO };
@@ -66,7 +65,6 @@ bool undoCommand(EditCommand command) {
   const bool redo = command == CMD_REDO;
   const UndoResult result = redo ? redoStep() : undoStep();
   if (result == UndoResult::done) return true;
-  showMessageAndPass(result == UndoResult::nothing ? (redo ? NOTHING_TO_REDO : NOTHING_TO_UNDO) : NO_MEMORY_TEXT);
-  status.messageBusy = true;
+  showBusyMessageAndPass(result == UndoResult::nothing ? (redo ? NOTHING_TO_REDO : NOTHING_TO_UNDO) : NO_MEMORY_TEXT);
   return false;
 }

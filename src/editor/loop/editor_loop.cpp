@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr char NO_MEMORY_TEXT[] = "No memory to edit. Please save and exit.";
 constexpr char CLEAR_QUESTION[] = "Clear message text ?(Y/N) ";
 // Key byte of the CMD_END that follows CMD_TEXT_END: ^D, as the key map would give it.
 constexpr std::uint8_t END_KEY = 4;

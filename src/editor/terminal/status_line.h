@@ -11,6 +11,8 @@ constexpr int MESSAGE_COLUMN = 4;
 constexpr char HELP_PROMPT[] = "Press <Ctrl><K> <?> or <F1> for Help";
 // What the caller is told of any file the editor could not read or write.
 constexpr char DISK_ERROR_TEXT[] = "Disk Error, please inform the SysOp";
+// What the caller is told when the editor's heap has no room for a change.
+constexpr char NO_MEMORY_TEXT[] = "No memory to edit. Please save and exit.";
 // The sysop's row in place of the speed when the caller's port would not open.
 constexpr char NO_LINE_TEXT[] = "(No line)";
 

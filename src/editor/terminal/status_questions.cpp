@@ -21,6 +21,11 @@ void showMessageAndPass(std::string_view text) {
   pushBackCommand(command, key);
 }
 
+void showBusyMessageAndPass(std::string_view text) {
+  showMessageAndPass(text);
+  status.messageBusy = true;
+}
+
 std::uint8_t askQuestion(std::string_view question, std::string_view answers) {
   const int keptCol = screen.cursorCol;
   const int keptRow = screen.cursorRow;

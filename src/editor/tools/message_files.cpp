@@ -9,7 +9,6 @@
 #include "editor/terminal/key_input.h"
 #include "editor/terminal/screen.h"
 #include "editor/terminal/session_state.h"
-#include "editor/terminal/status_line.h"
 #include "editor/terminal/status_questions.h"
 #include "editor/tools/prompt_input.h"
 #include "editor/tools/search_replace.h"
@@ -210,8 +209,7 @@ bool exportMessage(std::string_view fileName) {
   data.append(exportText());
   noteFileError(dosReplaceFile(fileName, data));
   if (reportFileError()) return false;
-  showMessageAndPass(MESSAGE_STORED);
-  status.messageBusy = true;
+  showBusyMessageAndPass(MESSAGE_STORED);
   return true;
 }
 

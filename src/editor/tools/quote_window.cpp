@@ -33,7 +33,6 @@ namespace {
 constexpr std::size_t QUOTE_PARAGRAPH_LIMIT = 65536;
 constexpr char NO_MESSAGE_TEXT[] = "No message to quote.";
 constexpr char NO_MEMORY_LOAD_TEXT[] = "No memory to load message for quote";
-constexpr char NO_MEMORY_EDIT_TEXT[] = "No memory to edit. Please save and exit.";
 constexpr char HINT_TEXT[] = "^K Q - Edit mode, <Enter> - quote a line.";
 constexpr int LAST_ROW = 24;
 
@@ -136,7 +135,7 @@ class QuoteLoader {
 void quoteOneLine() {
   if (editor.currentLine < 1) return;
   if (heapLargestFree() <= static_cast<std::size_t>(NO_MEMORY_RESERVE)) {
-    showMessageAndWait(NO_MEMORY_EDIT_TEXT);
+    showMessageAndWait(NO_MEMORY_TEXT);
     return;
   }
   insertQuotedLine(quote.quoteCurrentLine);

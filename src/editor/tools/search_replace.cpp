@@ -12,7 +12,6 @@
 #include "editor/terminal/key_input.h"
 #include "editor/terminal/screen.h"
 #include "editor/terminal/screen_paint.h"
-#include "editor/terminal/status_line.h"
 #include "editor/terminal/status_questions.h"
 
 SearchState searchState;
@@ -21,8 +20,7 @@ namespace {
 
 
 void reportNotFound() {
-  showMessageAndPass(SEARCH_NOT_FOUND);
-  status.messageBusy = true;
+  showBusyMessageAndPass(SEARCH_NOT_FOUND);
 }
 
 // Asks about the occurrence under the cursor; the answer key is consumed.

@@ -194,8 +194,7 @@ std::string spellingQuestion(const std::vector<std::string>& suggestions, std::s
 
 void spellCheckCommand(const CallerWordList& callerWords) {
   if (!dictionaryReady(callerWords)) {
-    showMessageAndPass(SPELLING_NOT_AVAILABLE);
-    status.messageBusy = true;
+    showBusyMessageAndPass(SPELLING_NOT_AVAILABLE);
     return;
   }
   const std::int32_t startLine = editor.currentLine;
@@ -240,6 +239,5 @@ void spellCheckCommand(const CallerWordList& callerWords) {
   editor.currentColumn = startColumn;
   bringIntoView(true);
   drawTextArea();
-  showMessageAndPass(changedText(changed));
-  status.messageBusy = true;
+  showBusyMessageAndPass(changedText(changed));
 }
