@@ -30,7 +30,7 @@ ConfigRecord makeDefaultConfig() {
   r.zmodemPath = "DSZ.EXE";
   r.zmodemCmdLine = "port *P speed *S rz *F";
   r.swapDrive = ' ';
-  r.quotePrefix = QUOTE_PREFIX_NONE;
+  r.quotePrefix = QUOTE_PREFIX_AUTO;
   r.taglinesAtSave = TAGLINES_OFF;
   r.closeFossil = 1;
   r.logFilePath = "SYSTEM.LOG";

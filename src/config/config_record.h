@@ -31,12 +31,15 @@ enum ColourIndex : std::uint8_t {
   COLOUR_LOCAL_STATUS = 6,
 };
 
-// What the quote window puts before each line it quotes. Zero, what files of earlier
-// versions hold, quotes lines as they are; a value not listed reads as zero.
+// What the quote window puts before each line it quotes. Zero is the factory value,
+// and what files of earlier versions hold where the sysop chose nothing (or "None",
+// which was zero then): the initials wherever the BBS or the replied message names the
+// author, the lines as they are where nobody is named. A value not listed reads as zero.
 enum QuotePrefix : std::uint8_t {
-  QUOTE_PREFIX_NONE = 0,
+  QUOTE_PREFIX_AUTO = 0,
   QUOTE_PREFIX_INITIALS = 1,  // the author's initials (" JD> "), else the quote string
   QUOTE_PREFIX_STRING = 2,    // the quote string " > " always
+  QUOTE_PREFIX_NONE = 3,      // the lines as they are, whoever wrote them
 };
 
 // Whether the door writes a tagline to the BBS's tagline file at save. Files of earlier

@@ -106,6 +106,22 @@ TEST_F(Loading, MissingFilesGiveTheDefaultsWrittenAtOnce) {
   EXPECT_FALSE(TempDir::holdsTempFile());
 }
 
+TEST_F(Loading, EveryQuotePrefixIsKeptAsWritten) {
+  for (std::uint8_t value : {QUOTE_PREFIX_AUTO, QUOTE_PREFIX_INITIALS, QUOTE_PREFIX_STRING, QUOTE_PREFIX_NONE}) {
+    settings = InstallerSettings{};
+    ConfigRecord mine = defaultConfig;
+    mine.quotePrefix = value;
+    TempDir::write("PENLARK.CFG", recordText(mine));
+    loadConfigFiles(neverAsked);
+    EXPECT_EQ(value, settings.liveConfig.quotePrefix) << int(value);
+    EXPECT_EQ(recordText(mine), TempDir::read("PENLARK.CFG")) << int(value) << ": nothing rewritten";
+    ConfigRecord old = withVersion("102");
+    old.quotePrefix = value;
+    upgradeRecord(old);
+    EXPECT_EQ(value, old.quotePrefix) << int(value) << ": an upgrade keeps it";
+  }
+}
+
 // A current file cut short, which penlark refuses: told, and written whole at once.
 struct CutCase {
   const char* name;

@@ -113,7 +113,7 @@ TEST_F(MenuLoop, CyclesShowTheirValues) {
 }
 
 TEST_F(MenuLoop, QuotePrefixAndTaglinesAreSetUnderEditorOptions) {
-  EXPECT_EQ(" Quote prefix        :None  ", shown(ITEM_QUOTE_PREFIX) + " ");
+  EXPECT_EQ(" Quote prefix        :Auto  ", shown(ITEM_QUOTE_PREFIX) + " ");
   EXPECT_EQ(" Taglines at save    : No  ", shown(ITEM_TAGLINES));
   EXPECT_TRUE(run({'S', 'E', 'Q', KEY_ENTER, 'T', KEY_ESC, KEY_ESC, 'Q', 'y'}));
   EXPECT_EQ(QUOTE_PREFIX_STRING, settings.liveConfig.quotePrefix);
@@ -123,8 +123,11 @@ TEST_F(MenuLoop, QuotePrefixAndTaglinesAreSetUnderEditorOptions) {
   std::string disk = onDisk();
   EXPECT_EQ(QUOTE_PREFIX_STRING, disk[432]);
   EXPECT_EQ(TAGLINES_ON, disk[433]);
+  run({'S', 'E', 'Q', KEY_F10});
+  EXPECT_EQ(QUOTE_PREFIX_NONE, settings.liveConfig.quotePrefix);
+  EXPECT_EQ(" Quote prefix        :None  ", shown(ITEM_QUOTE_PREFIX) + " ");
   run({'S', 'E', 'Q', 'Q', KEY_F10});
-  EXPECT_EQ(QUOTE_PREFIX_INITIALS, settings.liveConfig.quotePrefix) << "none, then initials";
+  EXPECT_EQ(QUOTE_PREFIX_INITIALS, settings.liveConfig.quotePrefix) << "auto, then initials";
   EXPECT_EQ(" Quote prefix        :JD>   ", shown(ITEM_QUOTE_PREFIX) + " ");
 }
 
@@ -133,7 +136,8 @@ TEST_F(MenuLoop, TheBottomRowExplainsTheQuotePrefix) {
   ASSERT_GE(bottomRowAtKey.size(), 5u);
 
   EXPECT_EQ("Add a tagline of PENLARK.TAG to the BBS's tagline file at save.", trimRight(bottomRowAtKey[3]));
-  EXPECT_EQ("Before quoted lines: nothing, the author's initials (JD>) or \" > \".", trimRight(bottomRowAtKey[4]));
+  EXPECT_EQ("Before quoted lines: Auto (JD> if the author is named), JD>, \" > \" or None.",
+            trimRight(bottomRowAtKey[4]));
 }
 
 TEST_F(MenuLoop, QuoteAndFrameChoicesRepaintThePreview) {
@@ -168,7 +172,7 @@ TEST_F(MenuLoop, RestoreDefaultsKeepsTheBoardsIdentity) {
   EXPECT_EQ("Night Owl", settings.liveConfig.bbsName.str());
   EXPECT_EQ("2:250/1", settings.liveConfig.netAddress.str());
   EXPECT_EQ(0, settings.liveConfig.highChars);
-  EXPECT_EQ(QUOTE_PREFIX_NONE, settings.liveConfig.quotePrefix);
+  EXPECT_EQ(QUOTE_PREFIX_AUTO, settings.liveConfig.quotePrefix);
   EXPECT_EQ(0x07, settings.colorAttr[COLOUR_MESSAGE]);
   EXPECT_EQ(0x07, tuiAttrAt(1, 3)) << "the preview in the default colours";
   EXPECT_EQ(" Penlark 1.20 - Night Owl 2:250/1", row(1).substr(0, 33));

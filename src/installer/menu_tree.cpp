@@ -115,7 +115,7 @@ void buildMenu() {
   item("Swap drive to shell :None", 6, 1, ITEM_SWAP_DRIVE,
        help("Penlark Swap drive (for shell and externals), or no swap at all."));
   item("Quote prefix        :    ", 7, 1, ITEM_QUOTE_PREFIX,
-       help("Before quoted lines: nothing, the author's initials (JD>) or \" > \"."));
+       help("Before quoted lines: Auto (JD> if the author is named), JD>, \" > \" or None."));
   item("Taglines at save    :    ", 8, 1, ITEM_TAGLINES,
        help("Add a tagline of PENLARK.TAG to the BBS's tagline file at save."));
   menuEndSubMenu(m);

@@ -147,9 +147,12 @@ void cycleSwapDrive(std::uint8_t& drive) {
 }
 
 void cycleQuotePrefix(std::uint8_t& value) {
-  value = value == QUOTE_PREFIX_INITIALS ? QUOTE_PREFIX_STRING
-          : value == QUOTE_PREFIX_STRING ? QUOTE_PREFIX_NONE
-                                         : QUOTE_PREFIX_INITIALS;
+  switch (value) {
+    case QUOTE_PREFIX_INITIALS: value = QUOTE_PREFIX_STRING; break;
+    case QUOTE_PREFIX_STRING: value = QUOTE_PREFIX_NONE; break;
+    case QUOTE_PREFIX_NONE: value = QUOTE_PREFIX_AUTO; break;
+    default: value = QUOTE_PREFIX_INITIALS; break;
+  }
 }
 
 const char* yesNoText(std::uint8_t value) { return value ? "Yes" : "No "; }
@@ -158,7 +161,8 @@ const char* quotePrefixText(std::uint8_t value) {
   switch (value) {
     case QUOTE_PREFIX_INITIALS: return "JD> ";
     case QUOTE_PREFIX_STRING: return " >  ";
-    default: return "None";
+    case QUOTE_PREFIX_NONE: return "None";
+    default: return "Auto";
   }
 }
 

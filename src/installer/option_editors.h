@@ -57,15 +57,16 @@ bool askQuoteChar();
 void toggleSetting(std::uint8_t& value);
 void cycleSetting(std::uint8_t& value);
 void cycleSwapDrive(std::uint8_t& drive);
-// None, initials, the quote string, none again; a value the door does not know (and
-// reads as none) goes on to initials.
+// Auto, initials, the quote string, none, auto again; a value the door does not know
+// (and reads as auto) goes on to initials.
 void cycleQuotePrefix(std::uint8_t& value);
 
 // Text shown for the one-step settings.
 const char* yesNoText(std::uint8_t value);
 const char* uploadText(std::uint8_t value);
 std::string swapDriveText(std::uint8_t drive);
-// "None", "JD> " (the initials, as an example) or " > ": what goes before a quoted line.
+// "Auto" (the initials where the author is named), "JD> " (the initials, as an
+// example), " > " or "None": what goes before a quoted line.
 const char* quotePrefixText(std::uint8_t value);
 
 template <std::size_t N>

@@ -207,19 +207,21 @@ TEST_F(OnScreen, NetAddressEscBringsBackTheOldValue) {
   EXPECT_EQ("1:4/6", settings.liveConfig.netAddress.str());
 }
 
-TEST(OptionEditors, QuotePrefixCyclesThroughItsThreeValues) {
+TEST(OptionEditors, QuotePrefixCyclesThroughItsFourValues) {
   struct Step {
     std::uint8_t from, to;
-  } steps[] = {{QUOTE_PREFIX_NONE, QUOTE_PREFIX_INITIALS},
-               {QUOTE_PREFIX_INITIALS, QUOTE_PREFIX_STRING},
-               {QUOTE_PREFIX_STRING, QUOTE_PREFIX_NONE},
-               {9, QUOTE_PREFIX_INITIALS}};  // read as none by the door, so the next is initials
+    const char* shown;  // the value before the step
+  } steps[] = {{QUOTE_PREFIX_AUTO, QUOTE_PREFIX_INITIALS, "Auto"},
+               {QUOTE_PREFIX_INITIALS, QUOTE_PREFIX_STRING, "JD> "},
+               {QUOTE_PREFIX_STRING, QUOTE_PREFIX_NONE, " >  "},
+               {QUOTE_PREFIX_NONE, QUOTE_PREFIX_AUTO, "None"},
+               {9, QUOTE_PREFIX_INITIALS, "Auto"}};  // read as auto by the door, so the next is initials
   for (const Step& s : steps) {
+    EXPECT_STREQ(s.shown, quotePrefixText(s.from)) << int(s.from);
     std::uint8_t v = s.from;
     cycleQuotePrefix(v);
     EXPECT_EQ(s.to, v) << int(s.from);
   }
-  EXPECT_STREQ("None", quotePrefixText(9));
 }
 
 }  // namespace

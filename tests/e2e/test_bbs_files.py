@@ -43,7 +43,7 @@ class QuickBbsStyle(unittest.TestCase):
         door.wait(lambda: door.sysop.screen.display[24].startswith("Jane Doe"), "MSGINF's caller on row 25")
         self.assertEqual(" From: Jane Doe  To: John Smith  Subj: Re: Lunch  Area: General", door.caller.row(1))
         self.assertEqual(" > Shall we meet at noon?", door.caller.row(3))
-        door.type(b"\x1b[B")  # below the quote
+        door.caller_cursor_at(4, 1)  # the reply goes below the quote
         door.type(b"Noon suits me, see you there at the usual table by the window near the front door.")
         door.type(CTRL_Z, settle=False)
         self.assertEqual(0, door.exit_code())
@@ -69,6 +69,44 @@ class QuickBbsStyle(unittest.TestCase):
         self.assertEqual(" > R\u00e9sum\u00e9 \r\n \r\n".encode("utf-8"), node.read("MSGTMP"))
 
 
+class SynchronetAutoQuote(unittest.TestCase):
+    """Synchronet 3.22a's QuickBBS-type reply with its auto-quote on, as it wrote the node."""
+    MSGINF = (b"Jane Doe\r\nAll\r\nPenlark via STDIO\r\n1\r\nGeneral\r\nNO\r\n"
+              b"/sbbs/node1/temp/editor.tag\r\nCP437\r\n")
+    MSGTMP = (b" > First line of the STDIO test.\r\n"
+              b" > This paragraph is long enough that the editor has to wrap it at the right\r\n"
+              b" > margin at least once so the soft line ends reach the BBS\r\n"
+              b" > Caf\x82 cr\x8ame na\x8bve\r\n"
+              b" > FF\xffbyte\r\n")
+    QUOTES = (b"First line of the STDIO test.\r\n"
+              b"This paragraph is long enough that the editor has to wrap it at the right \r\n"
+              b"margin at least once so the soft line ends reach the BBS\r\n"
+              b"Caf\x82 cr\x8ame na\x8bve\r\nFF\xffbyte")
+
+    def reply(self):
+        node = package_node(self, {"MSGINF": self.MSGINF, "MSGTMP": self.MSGTMP, "QUOTES.TXT": self.QUOTES})
+        door = door_on_socket(self, node)
+        door.caller_sees(" > FF")
+        door.caller_cursor_at(8, 1)  # a new line after the five quoted ones
+        return node, door
+
+    def test_the_typed_line_goes_after_the_quotes(self):
+        node, door = self.reply()
+        door.type(b"Reply after the quotes through STDIO.")
+        door.caller_sees("through STDIO.")
+        self.assertEqual("Reply after the quotes through STDIO.", door.caller.row(8).rstrip())
+        door.type(CTRL_Z, settle=False)
+        self.assertEqual(0, door.exit_code())
+        # The quotes as the BBS wrote them, then the reply, then the trailer.
+        self.assertEqual(self.MSGTMP + b"Reply after the quotes through STDIO. \r\n \r\n", node.read("MSGTMP"))
+
+    def test_saved_untouched_the_new_line_is_no_part_of_the_message(self):
+        node, door = self.reply()
+        door.type(CTRL_Z, settle=False)
+        self.assertEqual(0, door.exit_code())
+        self.assertEqual(self.MSGTMP[:-2] + b" \r\n \r\n", node.read("MSGTMP"))
+
+
 class WwivStyle(unittest.TestCase):
     EDITOR_INF = "Old subject\r\nGeneral Chat\r\n12\r\nJANE DOE\r\nJane Doe\r\n20\r\n0\r\n1\r\n0\r\n"
 
@@ -87,6 +125,25 @@ class WwivStyle(unittest.TestCase):
                          node.read("input.msg"))
         # In the case of the BBS's own files, which were written in lower case.
         self.assertEqual(b"0\r\nNew subject\r\nPenlark 1.20\r\n", node.read("result.ed"))
+
+    def test_a_reply_quotes_wwivs_quotes_txt_with_the_authors_initials(self):
+        # editor.inf and quotes.txt as WWIV 5.9 wrote them for a reply.
+        editor_inf = b"Re: Subject set with Ctrl-K T\nGeneral\n2\nJOHN CALLER\nJohn Caller\n100\n6\n0\n0\n"
+        quotes = (b"John Caller #2 @0\r\nTue Jan  5 02:38:32 2027\r\n\x040PID: WWIV 5.9.0development\r\n"
+                  b"Hello from penlark over WWIV.\r\nA second line of the first post.\r\nBackspace: abcd\r\n")
+        node = package_node(self, {"editor.inf": editor_inf, "quotes.txt": quotes})
+        door = door_on_socket(self, node, "--msg", "input.msg")
+        door.caller_sees(HELP)
+        door.type(b"\x0bq")
+        door.caller_sees(" JC> Hello from penlark over WWIV.")
+        window = door.caller.text()
+        for header in ("#2 @0", "02:38:32", "PID"):
+            self.assertNotIn(header, window)
+        door.type(b"\r\x0bqReplying through penlark.")
+        door.caller_sees("through penlark.")
+        door.type(CTRL_Z, settle=False)
+        self.assertEqual(0, door.exit_code())
+        self.assertEqual(b" JC> Hello from penlark over WWIV.\r\nReplying through penlark.\r\n", node.read("input.msg"))
 
     def test_no_result_ed_when_the_message_is_not_saved(self):
         node = package_node(self, {"EDITOR.INF": self.EDITOR_INF, "INPUT.MSG": "draft text\r\n"})

@@ -282,6 +282,14 @@ void newMessage() {
   screen.helpPromptShown = true;
 }
 
+void startAfterText() {
+  const std::int32_t count = lineCount(messageStore);
+  if (count == 0 || count >= MAX_LINES) return;
+  editor.currentLine = count + 1;
+  editor.currentColumn = 1;
+  keepInView(editor.currentLine, editor.topLine, editor.textRows);
+}
+
 void editorPass() {
   setPositionMarker(0, 0);
   bool navigated = lineNavigator(scrollMessage, drawTextArea, TEXT_TOP_ROW, editor.currentColumn,

@@ -9,6 +9,11 @@
 // Resets the editor for an empty message and paints the screen.
 void newMessage();
 
+// Puts the cursor on the new, empty line after the message's text: a message the BBS
+// filled in before (a reply it quoted) is answered below it, its own lines as they are.
+// The empty line is none of the message until the caller writes on it.
+void startAfterText();
+
 // The line editor's edits of the line under the cursor go into the message now: the
 // call is being cut off and a draft must not lose them.
 void storeWorkingLine();

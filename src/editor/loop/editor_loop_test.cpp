@@ -72,6 +72,30 @@ TEST_F(EditorLoopTest, TextEndGoesAfterTheLastCharacter) {
   EXPECT_EQ(editor.currentColumn, 14);
 }
 
+TEST_F(EditorLoopTest, APrefilledMessageIsAnsweredOnANewLineAfterIt) {
+  startAfterText();
+  EXPECT_EQ(editor.currentLine, 1) << "an empty message starts at its top";
+
+  load({" > First line of the test.", " > Caf\x82 cr\x8Ame"});
+  startAfterText();
+  EXPECT_EQ(editor.currentLine, 3);
+  EXPECT_EQ(editor.currentColumn, 1);
+  keys("\x05\x18");  // up and back: the new line is only visited
+  EXPECT_EQ(lineCount(messageStore), 2) << "the empty line is none of the message";
+  keys("Reply after the quotes.");
+  EXPECT_EQ(line(1), " > First line of the test.");
+  EXPECT_EQ(line(2), " > Caf\x82 cr\x8Ame");
+  EXPECT_EQ(line(3), "Reply after the quotes.");
+}
+
+TEST_F(EditorLoopTest, ALongPrefilledMessageShowsTheNewLine) {
+  load(std::vector<std::string>(30, " > quoted"));
+  startAfterText();
+  EXPECT_EQ(editor.currentLine, 31);
+  EXPECT_LE(editor.topLine, 31);
+  EXPECT_GT(editor.topLine + editor.textRows, 31);
+}
+
 TEST_F(EditorLoopTest, EnterInOverwriteModeOnlyMovesDown) {
   load({"hello world"});
   editor.currentColumn = 6;

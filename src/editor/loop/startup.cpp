@@ -248,6 +248,7 @@ namespace {
   if (bbsMessage.style != BbsStyle::plain) {
     std::string loadProblem = loadStartingText(bbsMessage);
     if (start.notice.empty()) start.notice = loadProblem;
+    startAfterText();
     drawTextArea();
   }
   if (!start.portFailure.empty()) {

@@ -57,6 +57,33 @@ bool plausibleName(std::string_view name) {
          std::any_of(name.begin(), name.end(), isAsciiAlnum);
 }
 
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "John Caller #2 @0" names John Caller; a network's node may be followed by more
+// ("@1234 (Some BBS)"), a local message's "@0" may be missing.
+std::string_view nameOfWwivAuthorLine(std::string_view line) {
+  std::string_view t = trimmed(line);
+  std::size_t hash = t.rfind(" #");
+  if (hash == std::string_view::npos) return {};
+  std::string_view rest = t.substr(hash + 2);
+  std::size_t digits = 0;
+  while (digits < rest.size() && isAsciiDigit(rest[digits])) ++digits;
+  rest.remove_prefix(digits);
+  if (digits == 0 || !(rest.empty() || (rest.size() > 2 && rest.substr(0, 2) == " @"))) return {};
+  std::string_view name = trimmed(t.substr(0, hash));
+  return plausibleName(name) ? name : std::string_view();
+}
+
+// The header's date is a short line with a time of day in it.
+constexpr std::size_t MAX_DATE_LINE = 40;
+bool looksLikeDateLine(std::string_view line) {
+  if (line.size() > MAX_DATE_LINE) return false;
+  for (std::size_t i = 1; i + 2 < line.size(); ++i)
+    if (line[i] == ':' && isAsciiDigit(line[i - 1]) && isAsciiDigit(line[i + 1]) && isAsciiDigit(line[i + 2]))
+      return true;
+  return false;
+}
+
 }  // namespace
 
 std::string authorInitials(std::string_view name) {
@@ -136,4 +163,12 @@ std::string authorFromQuoteHeader(std::string_view line) {
     break;
   }
   return plausibleName(who) ? std::string(who) : "";
+}
+
+RepliedHeader repliedHeader(const std::vector<std::string>& firstLines) {
+  if (firstLines.size() < 2) return {};
+  if (firstLines[0] == "#" && firstLines[1].empty()) return {2, ""};
+  std::string_view author = nameOfWwivAuthorLine(firstLines[0]);
+  if (author.empty() || !looksLikeDateLine(firstLines[1])) return {};
+  return {2, std::string(author)};
 }

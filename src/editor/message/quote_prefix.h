@@ -33,3 +33,15 @@ std::vector<std::string> quotedReplyLines(std::string_view fileLine, std::string
 // John Doe wrote to All:", "-=> John Doe wrote to All <=-"), or empty when it is no
 // such line.
 std::string authorFromQuoteHeader(std::string_view line);
+
+// The lines a BBS puts before the text of a replied message it hands over, and the
+// author they name.
+struct RepliedHeader {
+  std::size_t lines = 0;  // how many of the first lines are the header
+  std::string author;     // empty where the header names nobody
+};
+// The header the first lines of a replied message (at most the first two) make: WWIV's
+// author line ("John Caller #2 @0": the name, "#" and the user number, "@" and the
+// node) with its date line ("Tue Jan  5 02:38:32 2027"), or the "#" and empty line of
+// its older layout; no lines when they are text.
+RepliedHeader repliedHeader(const std::vector<std::string>& firstLines);

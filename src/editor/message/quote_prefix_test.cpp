@@ -124,4 +124,38 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderCase{"verb alone", "wrote:", ""}, HeaderCase{"empty", "", ""}),
     CaseName{});
 
+struct RepliedHeaderCase {
+  const char* name;
+  Lines first;
+  std::size_t lines;
+  std::string author;
+};
+
+class RepliedHeaderTable : public ::testing::TestWithParam<RepliedHeaderCase> {};
+
+TEST_P(RepliedHeaderTable, TellsTheBbsHeaderFromTheText) {
+  RepliedHeader header = repliedHeader(GetParam().first);
+  EXPECT_EQ(header.lines, GetParam().lines);
+  EXPECT_EQ(header.author, GetParam().author);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RepliedHeaderTable,
+    ::testing::Values(
+        RepliedHeaderCase{"wwiv author and date", {"John Caller #2 @0", "Tue Jan  5 02:38:32 2027"}, 2, "John Caller"},
+        RepliedHeaderCase{"network node and system", {"SYSOP #1 @1234 (Night Owl)", "Mon Dec 30 23:59:01 2026"}, 2,
+                          "SYSOP"},
+        RepliedHeaderCase{"no node", {"Jane Roe #17", "01/05/27 14:02"}, 2, "Jane Roe"},
+        RepliedHeaderCase{"older layout", {"#", ""}, 2, ""},
+        RepliedHeaderCase{"hash before text", {"#", "Hello"}, 0, ""},
+        RepliedHeaderCase{"hash alone", {"#"}, 0, ""},
+        RepliedHeaderCase{"author line alone", {"John Caller #2 @0"}, 0, ""},
+        RepliedHeaderCase{"author line before text", {"John Caller #2 @0", "Hello from penlark."}, 0, ""},
+        RepliedHeaderCase{"number in a sentence", {"We came in #1 at last", "the score was 10:30 at noon"}, 0, ""},
+        RepliedHeaderCase{"no number after the hash", {"Room # @ noon", "Tue Jan  5 02:38:32 2027"}, 0, ""},
+        RepliedHeaderCase{"something after the number", {"Ticket #12 closed", "Tue Jan  5 02:38:32 2027"}, 0, ""},
+        RepliedHeaderCase{"plain text", {"Hello there,", ""}, 0, ""},
+        RepliedHeaderCase{"empty file", {}, 0, ""}),
+    CaseName{});
+
 }  // namespace

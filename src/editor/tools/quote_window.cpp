@@ -35,6 +35,8 @@ constexpr char NO_MESSAGE_TEXT[] = "No message to quote.";
 constexpr char NO_MEMORY_LOAD_TEXT[] = "No memory to load message for quote";
 constexpr char HINT_TEXT[] = "^K Q - Edit mode, <Enter> - quote a line.";
 constexpr int LAST_ROW = 24;
+// The most lines a BBS's header before the replied text takes.
+constexpr std::size_t REPLIED_HEADER_LINES = 2;
 
 void syncTextRows() { editor.textRows = messageRowsForQuote(); }
 
@@ -67,7 +69,7 @@ void loadedLinesFromStart() {
 class QuoteLoader {
  public:
   explicit QuoteLoader(std::uint8_t setting) : setting_(setting) {
-    if (quotePrefixFor(setting_, "").empty()) choosePrefix();
+    if (setting_ == QUOTE_PREFIX_NONE) choosePrefix();  // nothing to learn from a header
   }
 
   bool wantsMore() const { return stored_ < QUOTE_MAX_LINES && !noMemory_; }
@@ -75,7 +77,8 @@ class QuoteLoader {
 
   // One line of the file, its tabs expanded.
   void take(std::string text) {
-    if (containsByte(text, 0x01)) return;  // a control line of the message base
+    // Control lines of the message base: FidoNet's hold 01h, WWIV's start with 04h.
+    if (containsByte(text, 0x01) || (!text.empty() && text[0] == '\x04')) return;
     if (text.empty() && stored_ == 0 && held_.empty()) return;  // leading empty lines are dropped
     blankControlBytes(text);
     if (!prefixChosen_) {
@@ -162,23 +165,28 @@ bool loadQuote() {
     // A paragraph whose wrapped lines end in a blank and 8Dh is one line of the file,
     // of any length: it is read whole and shown as the lines it holds.
     std::string line;
-    bool hashFirst = false;  // WWIV's replied file may open with "#" and a blank line
-    for (int read = 1; loader.wantsMore() && !file.atEnd(); ++read) {
+    // The replied file's first lines may be the BBS's header rather than the message:
+    // they are held until that is known.
+    std::vector<std::string> head;
+    bool headKnown = !repliedFile;
+    auto takeHead = [&] {
+      RepliedHeader header = repliedHeader(head);
+      if (bbsMessage.replyAuthor.empty()) bbsMessage.replyAuthor = header.author;
+      for (std::size_t i = header.lines; i < head.size(); ++i) loader.take(std::move(head[i]));
+      headKnown = true;
+    };
+    while (loader.wantsMore() && !file.atEnd()) {
       if (!file.readLine(line, QUOTE_PARAGRAPH_LIMIT)) break;
       // A BBS that keeps its messages in UTF-8 says so; inside, text is the code page.
       std::string text = expandTabsUncut(bbsMessage.utf8File ? utf8TextToCp437(line) : line, 8);
-      if (repliedFile && read == 1 && text == "#") {
-        hashFirst = true;
+      if (headKnown) {
+        loader.take(std::move(text));
         continue;
       }
-      if (hashFirst) {
-        hashFirst = false;
-        if (text.empty()) continue;
-        loader.take("#");
-      }
-      loader.take(std::move(text));
+      head.push_back(std::move(text));
+      if (head.size() == REPLIED_HEADER_LINES) takeHead();
     }
-    if (hashFirst) loader.take("#");
+    if (!headKnown) takeHead();
     loader.finish();
     if (file.error() != DOS_OK) err = file.error();
     DosError closed = file.close();
@@ -208,8 +216,10 @@ std::string quotePrefixFor(std::uint8_t setting, std::string_view author) {
       return initialsPrefix(author);
     case QUOTE_PREFIX_STRING:
       return QUOTE_STRING;
-    default:
+    case QUOTE_PREFIX_NONE:
       return "";
+    default:  // the factory setting: marked as the author's wherever one is named
+      return trimmed(author).empty() ? "" : initialsPrefix(author);
   }
 }
 

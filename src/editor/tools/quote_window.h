@@ -23,15 +23,18 @@ struct LeaveCommands {
 // window stays shown) or never, when the caller saves or leaves from here.
 void quoteWindow(const LeaveCommands& leave);
 
-// Reads the replied message into quoteStore: tabs expanded, lines holding byte 01h and
-// leading empty lines dropped (and WWIV's "#" and blank line before the text), each
-// line prefixed as the configuration's quotePrefix says, at most 20000 lines. True on
+// Reads the replied message into quoteStore: tabs expanded, control lines (holding
+// byte 01h, or starting with 04h) and leading empty lines dropped, and the header WWIV
+// puts before the text (its author and date lines, or its older "#" and blank line),
+// whose author names the replied message's author where the BBS named none; each line
+// prefixed as the configuration's quotePrefix says, at most 20000 lines. True on
 // success.
 bool loadQuote();
 
 // The prefix the quote setting (config byte quotePrefix) puts before a quoted line of
-// `author`: none (also for a value the setting does not know), the initials (" JD> ",
-// or " > " when the author gives none) or the quote string " > ".
+// `author`: the initials (" JD> ", or " > " when the author gives none), the quote
+// string " > ", none, or (the factory 0, and a value the setting does not know) the
+// initials where an author is named and none where nobody is.
 std::string quotePrefixFor(std::uint8_t setting, std::string_view author);
 
 // Back to nothing loaded and no window, separator at row 18.

@@ -253,12 +253,64 @@ INSTANTIATE_TEST_SUITE_P(
                          "Anonymous"},
         PrefixedLoadCase{"a short file without a header", QUOTE_PREFIX_INITIALS, "", "Hello\r\n", {" > Hello"}, ""},
         PrefixedLoadCase{"quote string", QUOTE_PREFIX_STRING, "John Doe", "Hello\r\n", {" > Hello"}, "John Doe"},
+        PrefixedLoadCase{"factory: initials of the author the BBS names", QUOTE_PREFIX_AUTO, "John Doe",
+                         "Hello\r\n > old\r\n", {" JD> Hello", " > old"}, "John Doe"},
+        PrefixedLoadCase{"factory: initials of the header's author", QUOTE_PREFIX_AUTO, "",
+                         "Jane Roe wrote:\r\n\r\nHello\r\n", {"Jane Roe wrote:", "", " JR> Hello"}, "Jane Roe"},
+        PrefixedLoadCase{"factory: nobody named, lines as they are", QUOTE_PREFIX_AUTO, "",
+                         "one\r\ntwo\r\nthree\r\nfour\r\n", {"one", "two", "three", "four"}, ""},
+        PrefixedLoadCase{"factory: a hidden author is still quoted", QUOTE_PREFIX_AUTO, "Anonymous", "Hello\r\n",
+                         {" > Hello"}, "Anonymous"},
+        PrefixedLoadCase{"unknown setting reads as the factory's", 9, "John Doe", "Hello\r\n", {" JD> Hello"},
+                         "John Doe"},
+        PrefixedLoadCase{"none even where the author is named", QUOTE_PREFIX_NONE, "",
+                         "Jane Roe wrote:\r\nHello\r\n", {"Jane Roe wrote:", "Hello"}, ""},
         PrefixedLoadCase{"a hash line that is text", QUOTE_PREFIX_STRING, "", "#\r\nHello\r\n", {" > #", " > Hello"}, ""},
         PrefixedLoadCase{"long paragraph re-wrapped", QUOTE_PREFIX_INITIALS, "John Doe", LONG_PARAGRAPH + "\r\n",
                          {" JD> This paragraph of the replied message is far longer than one line of ",
                           " JD> the message, so it wraps."},
                          "John Doe"}),
     CaseName{});
+
+// quotes.txt as WWIV 5.9 wrote it for a reply: the author line, the date line, a ^D
+// control line, then the text.
+const std::string WWIV_QUOTES =
+    "John Caller #2 @0\r\nTue Jan  5 02:38:32 2027\r\n\x04"
+    "0PID: WWIV 5.9.0development\r\nHello from penlark over WWIV.\r\nA second line of the first post.\r\n"
+    "Backspace: abcd\r\n";
+
+TEST_F(QuoteTest, WwivsHeaderIsLeftOutAndNamesTheAuthor) {
+  struct Case {
+    const char* name;
+    std::uint8_t setting;
+    std::string author;  // as the BBS named it
+    std::string prefix;
+    std::string authorAfter;
+  } cases[] = {{"factory", QUOTE_PREFIX_AUTO, "", " JC> ", "John Caller"},
+               {"initials", QUOTE_PREFIX_INITIALS, "", " JC> ", "John Caller"},
+               {"the BBS's author first", QUOTE_PREFIX_AUTO, "Jane Roe", " JR> ", "Jane Roe"},
+               {"none", QUOTE_PREFIX_NONE, "", "", "John Caller"}};
+  dir.write("quotes.txt", WWIV_QUOTES);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetQuote();
+    config.quotePrefix = c.setting;
+    bbsMessage.replyAuthor = c.author;
+    bbsMessage.quoteFile = "quotes.txt";
+    ASSERT_TRUE(loadQuote());
+    EXPECT_EQ(quoteLines(), (std::vector<std::string>{c.prefix + "Hello from penlark over WWIV.",
+                                                      c.prefix + "A second line of the first post.",
+                                                      c.prefix + "Backspace: abcd"}));
+    EXPECT_EQ(bbsMessage.replyAuthor, c.authorAfter);
+  }
+}
+
+TEST_F(QuoteTest, WwivControlLinesAreLeftOutWhereverTheyAre) {
+  dir.write("quotes.txt", "Hello\r\n\x04" "0FidoAddr: 1:2/3\r\nWorld \x04 here\r\n");
+  bbsMessage.quoteFile = "quotes.txt";
+  ASSERT_TRUE(loadQuote());
+  EXPECT_EQ(quoteLines(), (std::vector<std::string>{"Hello", "World   here"})) << "04h inside text is a blank";
+}
 
 TEST_F(QuoteTest, EnterQuotesTheLineWithItsPrefix) {
   config.quotePrefix = QUOTE_PREFIX_INITIALS;
