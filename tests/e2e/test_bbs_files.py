@@ -51,6 +51,18 @@ class QuickBbsStyle(unittest.TestCase):
                          b"window near the front \x8ddoor. \r\n \r\n", node.read("msgtmp"))
         self.assertFalse(os.path.exists(node.file("MSGTMP")))
 
+    def test_out_of_the_box_a_reply_quotes_with_the_initials_of_the_author_msginf_names(self):
+        node = package_node(self, {"MSGINF": self.MSGINF, "QUOTES.TXT": "Shall we meet at noon?\r\n"})
+        door = door_on_socket(self, node)  # the factory PENLARK.CFG
+        door.caller_sees(HELP)
+        door.type(b"\x0bq")
+        door.caller_sees(" JS> Shall we meet at noon?")
+        door.type(b"\r\x0bqYes.")
+        door.caller_sees("Yes.")
+        door.type(CTRL_Z, settle=False)
+        self.assertEqual(0, door.exit_code())
+        self.assertEqual(b" JS> Shall we meet at noon?\r\nYes. \r\n \r\n", node.read("MSGTMP"))
+
     def test_an_abandoned_reply_leaves_the_bbs_file_untouched(self):
         node = package_node(self, {"MSGINF": self.MSGINF, "MSGTMP": " > quoted\r\n"})
         door = door_on_socket(self, node)
