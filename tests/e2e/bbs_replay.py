@@ -434,6 +434,14 @@ class Call:
             self.sees(shows)
         self.settle()
 
+    def hang_up(self):
+        """The caller's line drops: Synchronet or WWIV closes its end."""
+        if self.capture.wiring == "socket":
+            self.line.shutdown(socket.SHUT_RDWR)
+        else:
+            os.close(self.fd)
+            self.fd = os.open(os.devnull, os.O_RDONLY)
+
     def exit_code(self, timeout=10):
         deadline = time.time() + timeout
         while time.time() < deadline and self.process.poll() is None:

@@ -86,10 +86,16 @@ class OneNode(unittest.TestCase):
             self.assertIn(b"at the right\r\nmargin", replay.synchronet_stores(f.read()), "what Synchronet stores")
         os.remove(os.path.join(node, "MSGTMP"))  # Synchronet's, before each editor
         replay.age(os.path.join(node, "DOOR32.SYS"), 50)
+        # Jane Doe's line drops as she writes: the draft kept is hers.
+        call = replay.play(self, self.install, "sbbs-quickbbs-post", home=node)
+        self.assertIn("From: Jane Doe", call.text())
+        call.type(b"Jane Doe's unsaved line.", "line.")
+        call.hang_up()
+        call.exit_code()
+        self.assertNotIn("Ann Lee", call.client_text())
+        drafts = [f for f in os.listdir(node) if f.startswith("PLKDRAFT-")]
+        self.assertTrue(drafts and all(f.startswith("PLKDRAFT-JANE_DOE-") for f in drafts), drafts)
         # The stale file is another caller's: passed over, and the sysop told why.
-        expected = EXPECTED["sbbs-quickbbs-post"]
-        replay.check_replay(self, self.install, "sbbs-quickbbs-post",
-                            Expected(expected.files, shows=expected.shows, never=["Ann Lee"]), home=node)
         with open(os.path.join(node, "PENLARK.ERR"), "rb") as f:
             self.assertIn(b"DOOR32.SYS", f.read())
 
