@@ -414,19 +414,7 @@ class Call:
         """Until the door has acted on every key and waits for the next, and still does
         a moment later (longer on a pty, where the door paces its output)."""
         confirm = plk.IDLE_CONFIRM if self.capture.wiring == "socket" else plk.PACED_CONFIRM
-        deadline, since = time.time() + timeout, None
-        while time.time() < deadline:
-            got = self.pump(0.005)
-            if got is None:
-                break
-            if got or not self.idle():
-                since = None
-            elif since is None:
-                since = time.time()
-            elif time.time() - since >= confirm:
-                return
-        while self.pump(0.01):
-            pass
+        plk.settle_door(self.pump, self.idle, lambda: self.process.poll() is None, lambda: confirm, timeout)
 
     def type(self, keys, shows=None):
         self._send_to_door(keys)
@@ -553,6 +541,13 @@ def check_replay(test, install, name, expected, home=None, skip=()):
         with open(os.path.join(call.home, path), "rb") as f:
             test.assertEqual(install.here(before[path]), f.read(), path + " of an earlier call")
     return call
+
+
+def check_replays(test, expected):
+    """check_replay for each capture of the table, each on a machine of its own."""
+    for name, wanted in expected.items():
+        with test.subTest(name):
+            check_replay(test, Installation.for_test(test), name, wanted)
 
 
 def check_sysop_keys_stay_the_sysops(test, install, name):

@@ -62,9 +62,7 @@ EXPECTED = {
 
 class Replays(unittest.TestCase):
     def test_each_capture_stores_what_the_caller_typed(self):
-        for name, expected in EXPECTED.items():
-            with self.subTest(name):
-                replay.check_replay(self, replay.Installation.for_test(self), name, expected)
+        replay.check_replays(self, EXPECTED)
 
     def test_the_caller_never_gets_the_sysops_keys(self):
         for name in ("sbbs-quickbbs-post", "sbbs-door32-socket-post", "sbbs-wwiv-post-clean-node"):
