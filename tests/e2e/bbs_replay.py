@@ -511,7 +511,6 @@ class Expected:
 
 def check_replay(test, install, name, expected, home=None, skip=()):
     """Plays a capture to its save and checks the call against expected; the call."""
-    capture = CAPTURES[name]
     before = {k: fixture(name, "before", k) for k in expected.kept}
     call = play(test, install, name, home, skip)
     first = call.text()

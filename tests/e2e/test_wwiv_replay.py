@@ -4,7 +4,6 @@ a post, a reply and the next post, each stored as typed, with the caller kept of
 sysop's keys."""
 
 import os
-import shutil
 import sys
 import unittest
 
