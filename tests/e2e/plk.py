@@ -381,20 +381,7 @@ class Door:
         it has read them all, sent all it had to send and sleeps waiting for input,
         and still does a moment later. quiet is no longer needed; it is kept so that
         older callers still run."""
-        deadline = time.time() + timeout
-        since = None
-        while time.time() < deadline and self.sysop.child.isalive():
-            got = self.pump(0.005)
-            if got is None:
-                break
-            if got or not self.idle():
-                since = None
-            elif since is None:
-                since = time.time()
-            elif time.time() - since >= self._confirm():
-                return
-        while self.pump(0.01):
-            pass
+        settle_door(self.pump, self.idle, self.sysop.child.isalive, self._confirm, timeout)
 
     def type(self, keys, settle=True):
         self.caller.send(keys)
@@ -444,6 +431,25 @@ class Door:
     def close(self):
         self.kill()
         self.caller.cleanup()
+
+
+def settle_door(pump, idle, alive, confirm, timeout=10):
+    """Pumps a door's line until the door has read every key, sent all it had and
+    sleeps waiting for input, and still does confirm() seconds later."""
+    deadline = time.time() + timeout
+    since = None
+    while time.time() < deadline and alive():
+        got = pump(0.005)
+        if got is None:
+            break
+        if got or not idle():
+            since = None
+        elif since is None:
+            since = time.time()
+        elif time.time() - since >= confirm():
+            return
+    while pump(0.01):
+        pass
 
 
 def program_pid(pid, name="penlark"):

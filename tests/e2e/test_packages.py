@@ -35,6 +35,8 @@ CALLER = "Jane Doe"
 INITIALS = b" JS> "
 
 PREFIX_INITIALS = 1  # PENLARK.CFG's quote prefix: the author's initials, FidoNet style
+# WWIV's quotes.txt starts with the author and their node, the date and a ^D control line.
+WWIV_HEADER = [AUTHOR + " #7 @0", "Tue Jan  5 02:38:32 2027", "\x040PID: WWIV 5.9.0development"]
 
 
 @dataclass
@@ -51,7 +53,12 @@ class Package:
     codes: dict           # the package's codes in the command line, given the call
     charset: str = "cp437"   # of the message files (MSGINF line 8)
     emulation: int = 1       # DOOR32.SYS line 10: 1 ANSI, 5 UTF-8
-    quotes_header: bool = False  # WWIV's QUOTES.TXT starts with "#" and a blank line
+    quotes_header: bool = False  # WWIV's quotes.txt starts with WWIV_HEADER
+    quotes_eol: str = None       # of QUOTES.TXT, where not eol
+    editor_inf_area: bool = True  # EDITOR.INF line 2 the area (WWIV) or the recipient (Synchronet)
+    time_left: str = "45"        # DOOR32.SYS line 9 (WWIV writes seconds there)
+    rows: int = 24               # of the pty the package runs its editor on
+    bbs_name: str = "Test BBS"   # DOOR32.SYS line 4
     auto_quote: bool = False     # a reply's message file comes pre-filled with " > " lines
     soft_end: bytes = b" \x8d"   # how a line word wrap broke ends in the saved file
     trailer: bytes = TRAILER     # what follows the last line
@@ -66,11 +73,14 @@ PACKAGES = [
             dict(editorinf="EDITOR.INF", message="INPUT.MSG", quotes="QUOTES.TXT", door32="DOOR32.SYS",
                  result="RESULT.ED"),
             "socket", (2, None), {"%n": "node", "%f": "message", "%h": "socket"},
-            soft_end=b"\r\n", trailer=b"\r\n"),
-    Package("WWIV", "wwiv.md", "wwiv", "\r\n", 9,
+            soft_end=b"\r\n", trailer=b"\r\n", editor_inf_area=False),
+    # WWIV: editor.inf and door32.sys with LF, comm type 0 with its own socket's handle,
+    # the editor on a pty of 25 rows.
+    Package("WWIV", "wwiv.md", "wwiv", "\n", 9,
             dict(editorinf="editor.inf", message="input.msg", quotes="quotes.txt", door32="door32.sys",
                  result="result.ed"),
-            "pty", (0, 0), {"%1": "message"}, quotes_header=True, soft_end=b"\r\n", trailer=b"\r\n"),
+            "pty", (0, 6), {"%1": "message"}, quotes_header=True, quotes_eol="\r\n", soft_end=b"\r\n",
+            trailer=b"\r\n", time_left="2700", rows=25, bbs_name="WWIV 5.9.0"),
     Package("Mystic", "mystic.md", "quickBbs", "\n", 6,
             dict(msginf="msginf", message="msgtmp", quotes="quotes.txt", door32="door32.sys"),
             "telnet", (2, None), {"%P": "node"}),
@@ -121,11 +131,11 @@ class Bbs:
                     self.node.file("penlark.tag"), "UTF-8" if p.charset == "utf-8" else "CP437"]
             self.write("msginf", text_file(info[:p.info_lines], p.eol))
         elif p.style == "wwiv":
-            info = [subject, "General", "7", CALLER, CALLER, "20", "0", "0", "0"]
+            info = [subject, "General" if p.editor_inf_area else to, "7", CALLER, CALLER, "20", "0", "0", "0"]
             self.write("editorinf", text_file(info[:p.info_lines], p.eol))
         if reply and p.style != "plain":
-            header = ["#", ""] if p.quotes_header else []
-            self.write("quotes", text_file(header + REPLIED, p.eol))
+            header = WWIV_HEADER if p.quotes_header else []
+            self.write("quotes", text_file(header + REPLIED, p.quotes_eol or p.eol))
             if p.auto_quote:
                 self.write("message", text_file([" > " + line if line else "" for line in REPLIED], "\r\n"))
         elif reply:
@@ -133,8 +143,8 @@ class Bbs:
 
     def door32(self, handle):
         comm, fixed = self.p.comm
-        lines = [str(comm), str(handle if fixed is None else fixed), "38400", "Test BBS", "7",
-                 CALLER, CALLER, "20", "45", str(self.p.emulation), "1"]
+        lines = [str(comm), str(handle if fixed is None else fixed), "38400", self.p.bbs_name, "7",
+                 CALLER, CALLER, "20", self.p.time_left, str(self.p.emulation), "1"]
         data = text_file(lines, self.p.eol).encode("ascii")
         if self.p.drop_elsewhere:
             where = tempfile.mkdtemp(prefix="plk-drop-")
@@ -159,11 +169,11 @@ class Bbs:
         if message is not None:
             self.write("message", text_file(message, self.p.eol))
         if quotes is not None:
-            self.write("quotes", text_file(quotes, self.p.eol))
+            self.write("quotes", text_file(quotes, self.p.quotes_eol or self.p.eol))
         p = self.p
         if p.line == "pty":
             drop = self.door32(0)
-            session = StdioCall(self.test, self.node, self.command_line(None, drop))
+            session = StdioCall(self.test, self.node, self.command_line(None, drop), p.rows)
         else:
             caller = TelnetCaller("cp437") if p.line == "telnet" else plk.CallerLine("socket")
             fd = caller.theirs.fileno()
@@ -217,8 +227,8 @@ class StdioCall:
     """A caller on the pty the package runs its editor under: the door's standard input
     and output, with no sysop's console."""
 
-    def __init__(self, test, node, args):
-        self.session = plk.Session(args, cwd=node.path, rows=24)
+    def __init__(self, test, node, args, rows=24):
+        self.session = plk.Session(args, cwd=node.path, rows=rows)
         test.addCleanup(lambda: self.session.child.terminate(force=True))
 
     def caller_sees(self, text, timeout=5):
@@ -249,9 +259,10 @@ class Posting(unittest.TestCase):
                 call = bbs.call(subject="Meeting")
                 if p.style != "plain":
                     screen = call.caller_sees("Subj: Meeting")
-                    self.assertIn("Area: General", screen)
                     self.assertIn("From: " + CALLER, screen)
-                    if p.style == "quickBbs":
+                    if p.style == "quickBbs" or p.editor_inf_area:
+                        self.assertIn("Area: General", screen)
+                    if p.style == "quickBbs" or not p.editor_inf_area:
                         self.assertIn("To: All", screen)
                 call.type(LONG.encode() + b"\r" + SECOND.encode())
                 call.caller_sees(SECOND)
@@ -283,9 +294,9 @@ class Replying(unittest.TestCase):
                 continue  # no package file names the author
             with self.subTest(p.name):
                 bbs = Bbs(self, p)
-                # The author is known from MSGINF's "to"; EDITOR.INF names none, and
-                # the initials setting then quotes with the quote string.
-                prefix = INITIALS if p.style == "quickBbs" else b" > "
+                # The author is known from MSGINF's "to", Synchronet's EDITOR.INF
+                # line 2, WWIV's quotes.txt header.
+                prefix = INITIALS
                 call = bbs.call(reply=True, subject="Re: Meeting")
                 if p.style == "quickBbs":
                     call.caller_sees("To: " + AUTHOR)
@@ -293,7 +304,8 @@ class Replying(unittest.TestCase):
                     call.caller_sees(" > Hello Jane,")
                 call.type(b"\x0bq")
                 call.caller_sees("Quote window")
-                self.assertNotIn("#", call.screen(), "WWIV's header lines are not the message")
+                self.assertNotIn("#7 @0", call.screen(), "WWIV's header lines are not the message")
+                self.assertNotIn("0PID", call.screen(), "WWIV's header lines are not the message")
                 call.type(b"\r\r\r")  # the first three lines, the blank one as it is
                 call.caller_sees(prefix.decode().lstrip() + "the meeting moves")
                 call.type(b"\x0bqAgreed.")
@@ -320,14 +332,14 @@ class Replying(unittest.TestCase):
     def test_a_wwiv_reply_takes_the_author_from_the_replied_texts_header(self):
         p = next(p for p in PACKAGES if p.name == "WWIV")
         bbs = Bbs(self, p)
-        call = bbs.call(reply=True, quotes=["#", "", AUTHOR + " wrote:"] + REPLIED)
+        call = bbs.call(reply=True)
         call.type(b"\x0bq")
-        call.caller_sees(AUTHOR + " wrote:")
-        call.type(b"\r\r")
+        call.caller_sees("Hello Jane,")
+        call.type(b"\r")
         call.caller_sees("JS> Hello Jane,")
         call.type(b"\x0bq\x1a")
         self.assertEqual(0, call.exit_code())
-        self.assertEqual((AUTHOR + " wrote:\r\n").encode() + INITIALS + b"Hello Jane,\r\n", bbs.saved())
+        self.assertEqual(INITIALS + b"Hello Jane,\r\n", bbs.saved())
 
 
 class Abandoning(unittest.TestCase):
