@@ -84,6 +84,11 @@ PACKAGES = [
 ]
 
 
+def names_recipient(package):
+    """Synchronet's EDITOR.INF: six lines, line 2 the recipient (WWIV's nine: the area)."""
+    return package.style == "wwiv" and package.info_lines == 6
+
+
 def documented_command_line(page):
     """The words after the program in the command line of a package's page."""
     with open(os.path.join(plk.SOURCE, "docs", page), encoding="utf-8") as f:
@@ -121,7 +126,8 @@ class Bbs:
                     self.node.file("penlark.tag"), "UTF-8" if p.charset == "utf-8" else "CP437"]
             self.write("msginf", text_file(info[:p.info_lines], p.eol))
         elif p.style == "wwiv":
-            info = [subject, "General", "7", CALLER, CALLER, "20", "0", "0", "0"]
+            # WWIV's nine lines give the area on line 2, Synchronet's six the recipient.
+            info = [subject, "General" if p.info_lines > 6 else to, "7", CALLER, CALLER, "20", "0", "0", "0"]
             self.write("editorinf", text_file(info[:p.info_lines], p.eol))
         if reply and p.style != "plain":
             header = ["#", ""] if p.quotes_header else []
@@ -249,10 +255,9 @@ class Posting(unittest.TestCase):
                 call = bbs.call(subject="Meeting")
                 if p.style != "plain":
                     screen = call.caller_sees("Subj: Meeting")
-                    self.assertIn("Area: General", screen)
+                    self.assertEqual(names_recipient(p) or p.style == "quickBbs", "To: All" in screen, screen)
+                    self.assertEqual(not names_recipient(p), "Area: General" in screen, screen)
                     self.assertIn("From: " + CALLER, screen)
-                    if p.style == "quickBbs":
-                        self.assertIn("To: All", screen)
                 call.type(LONG.encode() + b"\r" + SECOND.encode())
                 call.caller_sees(SECOND)
                 self.assertIn(FIRST_ROW, call.screen())
@@ -283,11 +288,13 @@ class Replying(unittest.TestCase):
                 continue  # no package file names the author
             with self.subTest(p.name):
                 bbs = Bbs(self, p)
-                # The author is known from MSGINF's "to"; EDITOR.INF names none, and
-                # the initials setting then quotes with the quote string.
-                prefix = INITIALS if p.style == "quickBbs" else b" > "
+                # The author is known from MSGINF's "to" and Synchronet's EDITOR.INF's;
+                # WWIV's names none, and the initials setting then quotes with the quote
+                # string.
+                known = p.style == "quickBbs" or names_recipient(p)
+                prefix = INITIALS if known else b" > "
                 call = bbs.call(reply=True, subject="Re: Meeting")
-                if p.style == "quickBbs":
+                if known:
                     call.caller_sees("To: " + AUTHOR)
                 if p.auto_quote:
                     call.caller_sees(" > Hello Jane,")
