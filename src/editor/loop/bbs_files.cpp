@@ -52,8 +52,8 @@ bool writtenWith(std::string_view file, std::string_view infoFile) {
   return written >= 0 && (info < 0 || info - written <= SLACK_NANOSECONDS);
 }
 
-// A line that holds something other than a whole number tells a file laid out for
-// something else (WWIV's copy of a replied text left as msginf has text on line 4).
+// Line n holds a whole number or nothing: text there tells a file laid out for something
+// else (WWIV's copy of a replied text left as msginf has text on line 4).
 bool numberOrBlank(const std::vector<std::string_view>& lines, std::size_t n) {
   if (n > lines.size()) return true;
   const std::string_view s = trim(lines[n - 1]);
@@ -93,6 +93,8 @@ struct InfoFound {
 };
 
 constexpr std::int64_t NANOSECONDS = 1000000000LL;
+// The BBS writes the file just before it starts the editor: an older one is not this call's.
+constexpr std::int64_t INFO_FILE_MAX_AGE_SECONDS = DROP_FILE_MAX_AGE_SECONDS;
 
 std::string messageFileOf(const InfoFileKind& kind, std::string_view messageOption) {
   if (!messageOption.empty()) return std::string(messageOption);
@@ -104,7 +106,7 @@ std::string messageFileOf(const InfoFileKind& kind, std::string_view messageOpti
 // it starts the editor, after the message file it pre-fills and with the drop file.
 std::string staleInfoFile(const InfoFound& info, std::string_view messageOption) {
   const std::int64_t age = (wallClockNanoseconds() - info.written) / NANOSECONDS;
-  if (age > DROP_FILE_MAX_AGE_SECONDS) return std::to_string(age / 60) + " minutes old";
+  if (age > INFO_FILE_MAX_AGE_SECONDS) return std::to_string(age / 60) + " minutes old";
   const std::string messageFile = messageFileOf(*info.kind, messageOption);
   for (const std::string& other : {messageFile, std::string("DOOR32.SYS"), std::string("DOOR.SYS")}) {
     const std::int64_t t = dosFileTime(other);
