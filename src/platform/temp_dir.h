@@ -2,7 +2,9 @@
 // everything in it afterwards.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -40,6 +42,14 @@ class TempDir {
     for (auto& e : std::filesystem::directory_iterator("."))
       if (e.path().filename().string().rfind(".plk-", 0) == 0) return true;
     return false;
+  }
+  // Sets a file's time to `secondsAgo` before now, as a file of an earlier call.
+  static bool age(const std::string& name, int secondsAgo) {
+    struct timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= secondsAgo;
+    times[1] = times[0];
+    return utimensat(AT_FDCWD, name.c_str(), times, 0) == 0;
   }
   static std::string read(const std::string& name) {
     std::ifstream in(name, std::ios::binary);

@@ -4,6 +4,7 @@ command line names, and what the package reads back afterwards."""
 
 import os
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -12,6 +13,12 @@ import plk  # noqa: E402
 HELP = "for Help"
 CTRL_Z = b"\x1a"
 CTRL_K_T = b"\x0bt"
+
+
+def age(node, name, seconds):
+    """Makes a file as old as one an earlier call left."""
+    then = time.time() - seconds
+    os.utime(node.file(name), (then, then))
 
 
 def package_node(test, files):
@@ -177,6 +184,96 @@ class WwivStyle(unittest.TestCase):
         self.assertEqual(0, door.exit_code())
         self.assertEqual(b"new text\r\n", node.read("INPUT.MSG"))
         self.assertEqual(b"0\r\nOld subject\r\nPenlark 1.20\r\n", node.read("RESULT.ED"))
+
+
+class NodeUsedBefore(unittest.TestCase):
+    """A node keeps the files of earlier calls: Synchronet rewrites only the information
+    file of the editor type in use and never deletes a drop file, WWIV leaves its copy of
+    the replied text as msginf. This call's files are the ones that count."""
+
+    # The files Synchronet 3.22a and WWIV 5.9 wrote, byte for byte.
+    SBBS_MSGINF_IDA = (b"Ida Lim\r\nAll\r\nQuickBBS subject before\r\n1\r\nGeneral\r\nNO\r\n"
+                       b"/sbbs/node1/temp/editor.tag\r\nCP437\r\n")
+    SBBS_EDITOR_INF_GIL = b"WWIV type subject\r\nAll\r\n9\r\nGil Ho\r\nGil Ho\r\n50\r\n"
+    SBBS_MSGINF_GIL = (b"Gil Ho\r\nAll\r\nA post of Gil's\r\n1\r\nGeneral\r\nNO\r\n"
+                       b"/sbbs/node1/temp/editor.tag\r\nCP437\r\n")
+    WWIV_EDITOR_INF = b"A post after a reply\nGeneral\n2\nJOHN CALLER\nJohn Caller\n100\n4\n0\n0\n"
+    WWIV_MSGINF = (b"John Caller #2 @0\r\nTue Jan  5 02:38:32 2027\r\n\x040PID: WWIV 5.9.0development\r\n"
+                   b"Hello from penlark over WWIV.\r\nA second line of the first post.\r\nBackspace: abcd\r\n")
+
+    @staticmethod
+    def door32(name):
+        return ("2\n12\n38400\nSynchronet BBS for Linux  Version 3.22a\n9\n%s\n%s\n50\n239\n1\n1\n"
+                % (name, name)).encode()
+
+    def change_subject(self, door, subject):
+        door.type(CTRL_K_T)
+        door.caller_sees("Subject:")
+        door.type(b"\x19" + subject + b"\r")  # ^Y empties the field
+        door.caller_sees("Subj: " + subject.decode())
+
+    def test_an_earlier_quickbbs_calls_msginf_leaves_the_wwiv_type_post_alone(self):
+        node = package_node(self, {"DOOR32.SYS": self.door32("Gil Ho"), "EDITOR.INF": self.SBBS_EDITOR_INF_GIL,
+                                   "MSGINF": self.SBBS_MSGINF_IDA})
+        age(node, "MSGINF", 15)
+        os.mkdir(node.file("temp"))
+        door = door_on_socket(self, node, "--msg", node.file("temp/INPUT.MSG"))
+        door.caller_sees("Subj: WWIV type subject")
+        self.assertEqual(" From: Gil Ho  To: All  Subj: WWIV type subject", door.caller.row(1))
+        door.sysop_sees("MSGINF ignored: older than EDITOR.INF")
+        self.change_subject(door, b"WWIV type subject after ^K T")
+        door.type(b"WWIV type body after a QuickBBS call.")
+        door.type(CTRL_Z, settle=False)
+        self.assertEqual(0, door.exit_code())
+        self.assertEqual(b"WWIV type body after a QuickBBS call.\r\n", node.read("temp/INPUT.MSG"))
+        # Synchronet reads RESULT.ED from the node directory.
+        self.assertEqual(b"0\r\nWWIV type subject after ^K T\r\nPenlark 1.20\r\n", node.read("RESULT.ED"))
+        self.assertFalse(os.path.exists(node.file("temp/RESULT.ED")))
+
+    def test_wwivs_copy_of_the_replied_text_is_no_msginf(self):
+        node = package_node(self, {"msginf": self.WWIV_MSGINF, "editor.inf": self.WWIV_EDITOR_INF})
+        age(node, "msginf", 10)
+        door = door_on_socket(self, node, "--msg", "input.msg")
+        door.caller_sees("Subj: A post after a reply")
+        self.assertEqual(" From: JOHN CALLER  Subj: A post after a reply  Area: General", door.caller.row(1))
+        door.sysop_sees("MSGINF ignored: not a text file")
+        door.type(b"A new post.")
+        door.type(CTRL_Z, settle=False)
+        self.assertEqual(0, door.exit_code())
+        self.assertEqual(b"A new post.\r\n", node.read("input.msg"))
+        self.assertEqual(b"0\r\nA post after a reply\r\nPenlark 1.20\r\n", node.read("result.ed"))
+
+    def test_a_subject_changed_under_the_quickbbs_type_goes_to_result_ed(self):
+        for changed in (True, False):
+            with self.subTest("^K T" if changed else "subject kept"):
+                node = package_node(self, {"DOOR32.SYS": self.door32("Ida Lim"), "MSGINF": self.SBBS_MSGINF_IDA})
+                door = door_on_socket(self, node, "--msg", node.file("MSGTMP"))
+                door.caller_sees("Subj: QuickBBS subject before")
+                if changed:
+                    self.change_subject(door, b"QuickBBS subject after ^K T")
+                door.type(b"QuickBBS body with a new subject.")
+                door.type(CTRL_Z, settle=False)
+                self.assertEqual(0, door.exit_code())
+                self.assertEqual(b"QuickBBS body with a new subject. \r\n \r\n", node.read("MSGTMP"))
+                if changed:
+                    self.assertEqual(b"0\r\nQuickBBS subject after ^K T\r\nPenlark 1.20\r\n",
+                                     node.read("RESULT.ED"))
+                else:
+                    self.assertEqual([], [f for f in os.listdir(node.path) if f.lower() == "result.ed"])
+
+    def test_the_previous_callers_drop_file_names_nobody(self):
+        node = package_node(self, {"DOOR32.SYS": self.door32("Ida Lim"), "MSGINF": self.SBBS_MSGINF_GIL,
+                                   "PENLARK.PRV": "Ida Lim\r\n"})
+        age(node, "DOOR32.SYS", 50)
+        door = door_on_socket(self, node, "--msg", node.file("MSGTMP"))
+        notice = "DOOR32.SYS ignored: names Ida Lim, not MSGINF's Gil Ho"
+        door.sysop_sees(notice)
+        door.type(b"x")  # the sysop's row shows the caller from the next key
+        screen = door.sysop_sees("Gil Ho")
+        self.assertNotIn("(Priv)", screen)
+        self.assertNotIn("Ida Lim", screen)
+        self.assertIn(notice, node.read("PENLARK.ERR").decode("cp437"))
+        self.assertEqual(1, door.abandon())
 
 
 class Taglines(unittest.TestCase):

@@ -298,7 +298,7 @@ class Replying(unittest.TestCase):
                 # line 2, WWIV's quotes.txt header.
                 prefix = INITIALS
                 call = bbs.call(reply=True, subject="Re: Meeting")
-                if p.style == "quickBbs":
+                if p.style == "quickBbs" or not p.editor_inf_area:
                     call.caller_sees("To: " + AUTHOR)
                 if p.auto_quote:
                     call.caller_sees(" > Hello Jane,")

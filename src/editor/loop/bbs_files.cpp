@@ -6,6 +6,7 @@
 #include "editor/message/reply_lines.h"
 #include "editor/message/text_helpers.h"
 #include "editor/terminal/session_end.h"
+#include "platform/host_env.h"
 #include "platform/utf8_link.h"
 
 namespace {
@@ -51,12 +52,92 @@ bool writtenWith(std::string_view file, std::string_view infoFile) {
   return written >= 0 && (info < 0 || info - written <= SLACK_NANOSECONDS);
 }
 
-std::string readInfo(std::string_view name, bool (*parse)(std::string_view, BbsMessage&, std::string&),
-                     BbsMessage& message) {
+// Line n holds a whole number or nothing: text there tells a file laid out for something
+// else (WWIV's copy of a replied text left as msginf has text on line 4).
+bool numberOrBlank(const std::vector<std::string_view>& lines, std::size_t n) {
+  if (n > lines.size()) return true;
+  const std::string_view s = trim(lines[n - 1]);
+  return s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool yesNoOrBlank(const std::vector<std::string_view>& lines, std::size_t n) {
+  if (n > lines.size()) return true;
+  const std::string_view s = trim(lines[n - 1]);
+  return s.empty() || equalsIgnoringCase(s, "YES") || equalsIgnoringCase(s, "NO");
+}
+
+// A reply is addressed to the author of the message answered.
+std::string replyAuthorOf(const std::string& to) {
+  return to.empty() || equalsIgnoringCase(to, "All") ? std::string() : to;
+}
+
+// Synchronet's EDITOR.INF has six lines (line 2 the recipient), WWIV's nine (line 2 the
+// message area).
+constexpr std::size_t EDITOR_INF_RECIPIENT_LINES = 6;
+constexpr std::size_t EDITOR_INF_NUMBER_LINES[] = {3, 6, 7, 8};  // user, level, flags, top line
+
+using InfoParser = bool (*)(std::string_view, BbsMessage&, std::string&);
+
+struct InfoFileKind {
+  const char* name;
+  BbsStyle style;
+  InfoParser parse;
+  const char* messageFile;  // the message file when the command line names none
+};
+
+// One information file in the node directory, read.
+struct InfoFound {
+  const InfoFileKind* kind = nullptr;
+  BbsMessage message;
+  std::int64_t written = -1;
+};
+
+constexpr std::int64_t NANOSECONDS = 1000000000LL;
+// The BBS writes the file just before it starts the editor: an older one is not this call's.
+constexpr std::int64_t INFO_FILE_MAX_AGE_SECONDS = DROP_FILE_MAX_AGE_SECONDS;
+
+std::string messageFileOf(const InfoFileKind& kind, std::string_view messageOption) {
+  if (!messageOption.empty()) return std::string(messageOption);
+  if (kind.style == BbsStyle::wwiv && !dosFileExists(WWIV_MESSAGE_FILE)) return QUICKBBS_MESSAGE_FILE;
+  return kind.messageFile;
+}
+
+// Why an information file was written for an earlier call: the BBS writes it just before
+// it starts the editor, after the message file it pre-fills and with the drop file.
+std::string staleInfoFile(const InfoFound& info, std::string_view messageOption) {
+  const std::int64_t age = (wallClockNanoseconds() - info.written) / NANOSECONDS;
+  if (age > INFO_FILE_MAX_AGE_SECONDS) return std::to_string(age / 60) + " minutes old";
+  const std::string messageFile = messageFileOf(*info.kind, messageOption);
+  for (const std::string& other : {messageFile, std::string("DOOR32.SYS"), std::string("DOOR.SYS")}) {
+    const std::int64_t t = dosFileTime(other);
+    if (t >= 0 && (t - info.written) / NANOSECONDS > DROP_FILE_EDITOR_FILE_SLACK_SECONDS)
+      return "older than " + other;
+  }
+  return {};
+}
+
+bool readInfo(const InfoFileKind& kind, InfoFound& found, std::string& problem) {
   std::string bytes, why;
-  ReadResult r = readSmallFile(name, bytes, why, INFO_FILE_MAX_BYTES);
-  if (r == ReadResult::Read && parse(bytes, message, why)) return {};
-  return std::string(name) + " ignored: " + why;
+  found.kind = &kind;
+  found.message.style = kind.style;
+  found.message.infoFile = kind.name;
+  found.written = dosFileTime(kind.name);
+  ReadResult r = readSmallFile(kind.name, bytes, why, INFO_FILE_MAX_BYTES);
+  if (r == ReadResult::Read && kind.parse(bytes, found.message, why)) return true;
+  problem = std::string(kind.name) + " ignored: " + why;
+  return false;
+}
+
+void addNotice(std::string& notices, const std::string& notice) {
+  if (!notices.empty()) notices += "; ";
+  notices += notice;
+}
+
+// The names a file gives the caller by; "Anonymous" names nobody.
+void addName(std::vector<std::string>& names, const std::string& name, bool utf8) {
+  if (name.empty() || equalsIgnoringCase(name, "Anonymous")) return;
+  names.push_back(name);
+  if (utf8) names.push_back(utf8TextToCp437(name));
 }
 
 }  // namespace
@@ -64,6 +145,14 @@ std::string readInfo(std::string_view name, bool (*parse)(std::string_view, BbsM
 bool parseMsgInf(std::string_view text, BbsMessage& message, std::string& problem) {
   std::vector<std::string_view> lines;
   if (!splitInfoLines(text, lines, problem)) return false;
+  if (!numberOrBlank(lines, 4)) {
+    problem = "line 4 is not a message number";
+    return false;
+  }
+  if (!yesNoOrBlank(lines, 6)) {
+    problem = "line 6 is not YES or NO";
+    return false;
+  }
   BbsMessage m = message;
   m.from = fieldAt(lines, 1);
   m.anonymous = equalsIgnoringCase(m.from, "Anonymous");
@@ -73,8 +162,7 @@ bool parseMsgInf(std::string_view text, BbsMessage& message, std::string& proble
   m.privateMessage = equalsIgnoringCase(fieldAt(lines, 6), "YES");
   m.taglineFile = lines.size() >= 7 ? std::string(trim(lines[6])) : std::string();
   m.utf8File = equalsIgnoringCase(fieldAt(lines, 8), "UTF-8");
-  // A reply is addressed to the author of the message answered.
-  m.replyAuthor = m.to.empty() || equalsIgnoringCase(m.to, "All") ? std::string() : m.to;
+  m.replyAuthor = replyAuthorOf(m.to);
   message = m;
   return true;
 }
@@ -82,37 +170,83 @@ bool parseMsgInf(std::string_view text, BbsMessage& message, std::string& proble
 bool parseEditorInf(std::string_view text, BbsMessage& message, std::string& problem) {
   std::vector<std::string_view> lines;
   if (!splitInfoLines(text, lines, problem)) return false;
+  while (!lines.empty() && trim(lines.back()).empty()) lines.pop_back();
+  for (std::size_t n : EDITOR_INF_NUMBER_LINES) {
+    if (numberOrBlank(lines, n)) continue;
+    problem = "line " + std::to_string(n) + " is not a number";
+    return false;
+  }
   BbsMessage m = message;
   m.subject = fieldAt(lines, 1);
-  m.area = fieldAt(lines, 2);
+  if (lines.size() > EDITOR_INF_RECIPIENT_LINES) {
+    m.area = fieldAt(lines, 2);
+  } else {
+    m.to = fieldAt(lines, 2);
+    m.replyAuthor = replyAuthorOf(m.to);
+  }
   m.from = fieldAt(lines, 4);
-  if (m.from.empty()) m.from = fieldAt(lines, 5);
+  m.realName = fieldAt(lines, 5);
+  if (m.from.empty()) m.from = m.realName;
   message = m;
   return true;
 }
 
 std::string findBbsFiles(std::string_view messageOption, BbsMessage& message) {
-  BbsMessage m;
-  std::string problem;
-  std::string_view defaultFile = "MSGTMP.";
-  const char* infoFile = nullptr;
-  if (dosFileExists(MSGINF_FILE)) {
-    infoFile = MSGINF_FILE;
-    m.style = BbsStyle::quickBbs;
-    problem = readInfo(MSGINF_FILE, parseMsgInf, m);
-    defaultFile = QUICKBBS_MESSAGE_FILE;
-  } else if (dosFileExists(EDITOR_INF_FILE)) {
-    infoFile = EDITOR_INF_FILE;
-    m.style = BbsStyle::wwiv;
-    problem = readInfo(EDITOR_INF_FILE, parseEditorInf, m);
-    defaultFile = dosFileExists(WWIV_MESSAGE_FILE) ? WWIV_MESSAGE_FILE : QUICKBBS_MESSAGE_FILE;
+  static constexpr InfoFileKind KINDS[] = {
+      {MSGINF_FILE, BbsStyle::quickBbs, parseMsgInf, QUICKBBS_MESSAGE_FILE},
+      {EDITOR_INF_FILE, BbsStyle::wwiv, parseEditorInf, WWIV_MESSAGE_FILE},
+  };
+  std::string notices;
+  std::vector<InfoFound> found;
+  for (const InfoFileKind& kind : KINDS) {
+    if (!dosFileExists(kind.name)) continue;
+    InfoFound info;
+    std::string problem;
+    if (!readInfo(kind, info, problem)) {
+      addNotice(notices, problem);
+      continue;
+    }
+    const std::string stale = staleInfoFile(info, messageOption);
+    if (!stale.empty()) {
+      addNotice(notices, std::string(kind.name) + " ignored: " + stale);
+      continue;
+    }
+    found.push_back(info);
   }
-  m.lowerCaseNames = infoFile && inLowerCase(dosFindExisting(infoFile));
-  m.messageFile = foundOr(messageOption.empty() ? defaultFile : messageOption, m.lowerCaseNames);
-  if (infoFile && dosFileExists(QUOTES_FILE) && writtenWith(QUOTES_FILE, infoFile))
-    m.quoteFile = dosFindExisting(QUOTES_FILE);
+  // A package rewrites only the file of the editor type in use: the newest is this call's.
+  const InfoFound* chosen = nullptr;
+  for (const InfoFound& info : found)
+    if (!chosen || info.written > chosen->written) chosen = &info;
+  for (const InfoFound& info : found)
+    if (&info != chosen)
+      addNotice(notices, std::string(info.kind->name) + " ignored: older than " + chosen->kind->name);
+
+  BbsMessage m;
+  if (chosen) {
+    m = chosen->message;
+    m.lowerCaseNames = inLowerCase(dosFindExisting(chosen->kind->name));
+    m.messageFile = foundOr(messageFileOf(*chosen->kind, messageOption), m.lowerCaseNames);
+    if (dosFileExists(QUOTES_FILE) && writtenWith(QUOTES_FILE, chosen->kind->name))
+      m.quoteFile = dosFindExisting(QUOTES_FILE);
+  } else {
+    m.messageFile = foundOr(messageOption.empty() ? std::string_view("MSGTMP.") : messageOption, false);
+  }
   message = m;
-  return problem;
+  return notices;
+}
+
+std::string dropFileOfAnotherCaller(const DropFileInfo& drop, const BbsMessage& message) {
+  if (message.infoFile.empty()) return {};
+  std::vector<std::string> callers, named;
+  addName(callers, message.anonymous ? std::string() : message.from, message.utf8File);
+  addName(callers, message.realName, message.utf8File);
+  addName(named, drop.callerName, false);
+  addName(named, drop.realName, false);
+  if (callers.empty() || named.empty()) return {};
+  for (const std::string& caller : callers)
+    for (const std::string& name : named)
+      if (equalsIgnoringCase(caller, name)) return {};
+  return "names " + named.front() + ", not " + message.infoFile + "'s " + callers.front();
 }
 
 std::vector<StartingLine> startingLines(std::string_view bytes, bool utf8) {
@@ -191,9 +325,13 @@ DosError writeResultEd(const BbsMessage& message) {
   return dosReplaceFile(foundOr(RESULT_FILE, message.lowerCaseNames), resultEdText(message));
 }
 
+bool wantsResultEd(const BbsMessage& message) {
+  return message.style == BbsStyle::wwiv || (message.style != BbsStyle::plain && message.subjectChanged);
+}
+
 void writeResultEdOnLocalSaves() {
   setMessageSavedHandler([] {
-    if (bbsMessage.style == BbsStyle::wwiv) writeResultEd(bbsMessage);
+    if (wantsResultEd(bbsMessage)) writeResultEd(bbsMessage);
   });
 }
 

@@ -1,14 +1,15 @@
 // The files today's BBS packages hand their external message editor: MSGINF (QuickBBS
 // style) or EDITOR.INF (WWIV style) describing the message, the message file to edit and
-// save back, QUOTES.TXT with the replied text, and RESULT.ED read back by the WWIV
-// style. Parsing knows no files; finding looks in the current (node) directory, whatever
-// the case of the names.
+// save back, QUOTES.TXT with the replied text, and RESULT.ED read back with the subject.
+// Parsing knows no files; finding looks in the current (node) directory, whatever the
+// case of the names, and takes only the files the BBS wrote for this call.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "editor/loop/drop_file.h"
 #include "editor/message/bbs_message.h"
 #include "editor/message/editor_state.h"
 #include "platform/dos_file.h"
@@ -28,16 +29,27 @@ constexpr std::size_t SUBJECT_MAX = 68;
 constexpr std::size_t BBS_HEADER_WIDTH = 78;
 
 // MSGINF: from, to, subject, number, area, private, and on newer packages the tagline
-// file and the charset. False with the reason for a file that is not text; the fields
-// of `message` it does not name are left as they are.
+// file and the charset. False with the reason for a file that is not text or not laid
+// out as a MSGINF (line 4 a number, line 6 YES or NO); the fields of `message` it does
+// not name are left as they are.
 bool parseMsgInf(std::string_view text, BbsMessage& message, std::string& problem);
-// EDITOR.INF: subject, area, user number, name, real name, security level (and more).
+// EDITOR.INF: Synchronet's six lines (subject, recipient, user number, name, real name,
+// security level) or WWIV's nine (subject, area, user number, name, real name, security
+// level, flags, top line, 0), told apart by their count; the numbers must be numbers.
 bool parseEditorInf(std::string_view text, BbsMessage& message, std::string& problem);
 
 // Finds the package's files in the current directory and fills `message`: the style,
 // the message file (messageOption, the --msg name, when given), QUOTES.TXT and what the
-// information file says. Returns why an information file there is ignored, or empty.
+// information file of this call says. That is the newest MSGINF or EDITOR.INF that is
+// laid out as its kind, at most a few minutes old and no more than a minute older than
+// the message file and the drop file; the others are passed over. Returns which were
+// passed over and why ("MSGINF ignored: older than EDITOR.INF"), or empty.
 std::string findBbsFiles(std::string_view messageOption, BbsMessage& message);
+
+// Why a drop file belongs to another call although it is recent: this call's
+// information file names the caller and the drop file someone else, by neither its
+// name nor its real name ("names Ida Lim, not EDITOR.INF's Gil Ho"); empty otherwise.
+std::string dropFileOfAnotherCaller(const DropFileInfo& drop, const BbsMessage& message);
 
 // One line of a message file as the message holds it: soft-ended lines were wrapped.
 struct StartingLine {
@@ -59,10 +71,14 @@ std::string inFileCharset(std::string_view cp437, bool utf8);
 
 // RESULT.ED's text: the anonymous flag, the subject, the editor's name and version.
 std::string resultEdText(const BbsMessage& message);
-// Writes RESULT.ED whole (under the case found if one exists).
+// Whether a saved message gets a RESULT.ED: always in the WWIV style, in the QuickBBS
+// style when the caller changed the subject (Synchronet reads it after either type).
+bool wantsResultEd(const BbsMessage& message);
+// Writes RESULT.ED whole in the current (node) directory, where the BBS reads it even
+// when the message file is elsewhere (under the case found if one exists).
 DosError writeResultEd(const BbsMessage& message);
-// A message the sysop's local editor saved gets its RESULT.ED too, or a WWIV-style BBS
-// would not take it.
+// A message the sysop's local editor saved gets its RESULT.ED too, so the subject
+// reaches the BBS.
 void writeResultEdOnLocalSaves();
 
 // The title row in a style other than plain: from, to, subject and area, shortened to

@@ -14,11 +14,12 @@ using namespace std::string_literals;
 
 struct InfoCase {
   const char* name;
-  bool msginf;  // else EDITOR.INF
+  bool msginf = false;  // else EDITOR.INF
   std::string text;
-  bool ok;
-  std::string from, to, subject, area, replyAuthor, tagline;
-  bool privateMessage, anonymous, utf8;
+  bool ok = false;
+  std::string from{}, to{}, subject{}, area{}, replyAuthor{}, tagline{};
+  bool privateMessage = false, anonymous = false, utf8 = false;
+  std::string realName{};
 };
 
 class InfoFileTable : public ::testing::TestWithParam<InfoCase> {};
@@ -42,6 +43,7 @@ TEST_P(InfoFileTable, FillsTheMessagesDescription) {
   EXPECT_EQ(m.privateMessage, c.privateMessage);
   EXPECT_EQ(m.anonymous, c.anonymous);
   EXPECT_EQ(m.utf8File, c.utf8);
+  EXPECT_EQ(m.realName, c.realName);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,11 +58,32 @@ INSTANTIATE_TEST_SUITE_P(
         InfoCase{"msginf lf ends, cp437, anonymous", true, "Anonymous\nall\nHi\n1\nNetMail\nno\n\nCP437\n", true,
                  "Anonymous", "all", "Hi", "NetMail", "", "", false, true, false},
         InfoCase{"msginf binary", true, "Jane\r\n\x01\x02"s, false, "", "", "", "", "", "", false, false, false},
+        InfoCase{"msginf line 6 neither yes nor no", true, "Jane\r\nAll\r\nHi\r\n1\r\nGeneral\r\nMaybe\r\n", false},
+        // WWIV copies the replied text to msginf after a reply: author, date, a ^D line.
+        InfoCase{"wwiv's copy of quotes.txt", true,
+                 "John Caller #2 @0\r\nTue Jan  5 02:38:32 2027\r\n\x04" "0PID: WWIV 5.9.0development\r\n"
+                 "Hello from penlark over WWIV.\r\nA second line of the first post.\r\nBackspace: abcd\r\n",
+                 false},
+        InfoCase{"a replied text without its control line", true,
+                 "John Caller #2 @0\r\nTue Jan  5 02:38:32 2027\r\nHello from penlark over WWIV.\r\n"
+                 "A second line of the first post.\r\n",
+                 false},
         InfoCase{"editor.inf wwiv nine lines", false,
                  "My title\r\nGeneral Chat\r\n12\r\nJANE DOE\r\nJane Doe\r\n20\r\n0\r\n1\r\n0\r\n", true, "JANE DOE", "",
-                 "My title", "General Chat", "", "", false, false, false},
-        InfoCase{"editor.inf six lines lower case lf", false, "title\nsub\n1\n\nReal Name\n10\n", true, "Real Name",
-                 "", "title", "sub", "", "", false, false, false}),
+                 "My title", "General Chat", "", "", false, false, false, "Jane Doe"},
+        InfoCase{"editor.inf of wwiv 5.9", false,
+                 "A post after a reply\nGeneral\n2\nJOHN CALLER\nJohn Caller\n100\n4\n0\n0\n", true, "JOHN CALLER",
+                 "", "A post after a reply", "General", "", "", false, false, false, "John Caller"},
+        // Synchronet's six lines: line 2 is the recipient, on a reply the replied author.
+        InfoCase{"editor.inf of a synchronet post", false,
+                 "WWIV type subject\r\nAll\r\n9\r\nGil Ho\r\nGil Ho\r\n50\r\n", true, "Gil Ho", "All",
+                 "WWIV type subject", "", "", "", false, false, false, "Gil Ho"},
+        InfoCase{"editor.inf of a synchronet reply", false,
+                 "Penlark via STDIO\r\nJane Doe\r\n9\r\nGil Ho\r\nGil Ho\r\n50\r\n", true, "Gil Ho", "Jane Doe",
+                 "Penlark via STDIO", "", "Jane Doe", "", false, false, false, "Gil Ho"},
+        InfoCase{"editor.inf six lines lower case lf", false, "title\nto\n1\n\nReal Name\n10\n\n", true,
+                 "Real Name", "to", "title", "", "to", "", false, false, false, "Real Name"},
+        InfoCase{"editor.inf with text for the user number", false, "title\nGeneral\nJane Doe\n", false}),
     CaseName{});
 
 struct StartCase {
@@ -113,19 +136,154 @@ TEST(BbsFiles, FindsTheStyleAndTheFilesWhateverTheirCase) {
   TempDir::write("msginf", "Jane\r\nAll\r\nSubj\r\n1\r\nArea\r\nNO\r\n");
   TempDir::write("msgtmp", " > quoted\r\n");
   TempDir::write("quotes.txt", "quoted\r\n");
-  EXPECT_EQ(findBbsFiles("", m), "");
+  const std::string older = "EDITOR.INF ignored: older than MSGINF";
+  EXPECT_EQ(findBbsFiles("", m), older);
   EXPECT_EQ(m.style, BbsStyle::quickBbs);
   EXPECT_EQ(m.messageFile, "msgtmp");
   EXPECT_EQ(m.quoteFile, "quotes.txt");
 
-  EXPECT_EQ(findBbsFiles("MsgTmp", m), "");  // --msg, found whatever its case
+  EXPECT_EQ(findBbsFiles("MsgTmp", m), older);  // --msg, found whatever its case
   EXPECT_EQ(m.messageFile, "msgtmp");
-  EXPECT_EQ(findBbsFiles("reply.txt", m), "");  // a new file keeps the name given
+  EXPECT_EQ(findBbsFiles("reply.txt", m), older);  // a new file keeps the name given
   EXPECT_EQ(m.messageFile, "reply.txt");
 
   TempDir::write("msginf", "\x01\x02\x03"s);
   EXPECT_EQ(findBbsFiles("", m), "MSGINF ignored: not a text file");
-  EXPECT_EQ(m.style, BbsStyle::quickBbs);  // still the package's files
+  EXPECT_EQ(m.style, BbsStyle::wwiv);  // a file that is no MSGINF is none: EDITOR.INF speaks
+  EXPECT_EQ(m.messageFile, "input.msg");
+}
+
+// The captured nodes' information files, and the times a node used before gives them.
+const std::string SBBS_MSGINF_OF_IDA =
+    "Ida Lim\r\nAll\r\nQuickBBS subject before\r\n1\r\nGeneral\r\nNO\r\n/sbbs/node1/temp/editor.tag\r\nCP437\r\n";
+const std::string SBBS_EDITOR_INF_OF_GIL = "WWIV type subject\r\nAll\r\n9\r\nGil Ho\r\nGil Ho\r\n50\r\n";
+const std::string SBBS_DOOR32_OF_GIL =
+    "2\n12\n38400\nSynchronet BBS for Linux  Version 3.22a\n9\nGil Ho\nGil Ho\n50\n239\n1\n1\n";
+const std::string WWIV_EDITOR_INF =
+    "A post after a reply\nGeneral\n2\nJOHN CALLER\nJohn Caller\n100\n4\n0\n0\n";
+const std::string WWIV_MSGINF_QUOTES_COPY =
+    "John Caller #2 @0\r\nTue Jan  5 02:38:32 2027\r\n\x04" "0PID: WWIV 5.9.0development\r\n"
+    "Hello from penlark over WWIV.\r\nA second line of the first post.\r\nBackspace: abcd\r\n";
+
+struct NodeFile {
+  const char* name;
+  std::string bytes;
+  int age;  // seconds
+};
+
+struct StaleInfoCase {
+  const char* name;
+  std::vector<NodeFile> files;
+  BbsStyle style;
+  const char* subject;
+  const char* notice;
+};
+
+class StaleInfoFile : public ::testing::TestWithParam<StaleInfoCase> {};
+
+TEST_P(StaleInfoFile, OnlyThisCallsInformationFileCounts) {
+  TempDir dir;
+  for (const NodeFile& f : GetParam().files) {
+    TempDir::write(f.name, f.bytes);
+    ASSERT_TRUE(TempDir::age(f.name, f.age)) << f.name;
+  }
+  BbsMessage m;
+  EXPECT_EQ(findBbsFiles("", m), GetParam().notice);
+  EXPECT_EQ(m.style, GetParam().style);
+  EXPECT_EQ(m.subject, GetParam().subject);
+  EXPECT_EQ(m.infoFile.empty(), GetParam().style == BbsStyle::plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodes, StaleInfoFile,
+    ::testing::Values(
+        StaleInfoCase{"a fresh node", {{"MSGINF", SBBS_MSGINF_OF_IDA, 1}}, BbsStyle::quickBbs,
+                      "QuickBBS subject before", ""},
+        StaleInfoCase{"an earlier quickbbs call's msginf beside this call's editor.inf",
+                      {{"MSGINF", SBBS_MSGINF_OF_IDA, 16}, {"EDITOR.INF", SBBS_EDITOR_INF_OF_GIL, 1},
+                       {"DOOR32.SYS", SBBS_DOOR32_OF_GIL, 1}},
+                      BbsStyle::wwiv, "WWIV type subject", "MSGINF ignored: older than EDITOR.INF"},
+        StaleInfoCase{"an earlier wwiv-type call's editor.inf beside this call's msginf",
+                      {{"EDITOR.INF", SBBS_EDITOR_INF_OF_GIL, 40}, {"MSGINF", SBBS_MSGINF_OF_IDA, 0}},
+                      BbsStyle::quickBbs, "QuickBBS subject before", "EDITOR.INF ignored: older than MSGINF"},
+        StaleInfoCase{"wwiv's copy of the replied text as msginf",
+                      {{"msginf", WWIV_MSGINF_QUOTES_COPY, 11}, {"editor.inf", WWIV_EDITOR_INF, 1}},
+                      BbsStyle::wwiv, "A post after a reply", "MSGINF ignored: not a text file"},
+        StaleInfoCase{"a copy newer than editor.inf is still no msginf",
+                      {{"editor.inf", WWIV_EDITOR_INF, 5},
+                       {"msginf", "John Caller #2 @0\r\nTue Jan  5 02:38:32 2027\r\nHello\r\nA line\r\n", 0}},
+                      BbsStyle::wwiv, "A post after a reply", "MSGINF ignored: line 4 is not a message number"},
+        StaleInfoCase{"an hour old msginf alone", {{"MSGINF", SBBS_MSGINF_OF_IDA, 3600}}, BbsStyle::plain, "",
+                      "MSGINF ignored: 60 minutes old"},
+        StaleInfoCase{"older than this call's drop file",
+                      {{"MSGINF", SBBS_MSGINF_OF_IDA, 200}, {"DOOR32.SYS", SBBS_DOOR32_OF_GIL, 1}}, BbsStyle::plain,
+                      "", "MSGINF ignored: older than DOOR32.SYS"},
+        StaleInfoCase{"older than the message file the bbs pre-filled",
+                      {{"MSGINF", SBBS_MSGINF_OF_IDA, 200}, {"MSGTMP", " > quoted\r\n", 1}}, BbsStyle::plain, "",
+                      "MSGINF ignored: older than MSGTMP"},
+        StaleInfoCase{"written with the pre-filled message file",
+                      {{"MSGTMP", " > quoted\r\n", 2}, {"MSGINF", SBBS_MSGINF_OF_IDA, 1}}, BbsStyle::quickBbs,
+                      "QuickBBS subject before", ""},
+        StaleInfoCase{"an earlier call's message file and drop file are older",
+                      {{"MSGTMP", "old\r\n", 4000}, {"DOOR32.SYS", SBBS_DOOR32_OF_GIL, 3000},
+                       {"MSGINF", SBBS_MSGINF_OF_IDA, 1}},
+                      BbsStyle::quickBbs, "QuickBBS subject before", ""},
+        StaleInfoCase{"both passed over",
+                      {{"MSGINF", "\x01"s, 0}, {"EDITOR.INF", SBBS_EDITOR_INF_OF_GIL, 7200}}, BbsStyle::plain, "",
+                      "MSGINF ignored: not a text file; EDITOR.INF ignored: 120 minutes old"}),
+    CaseName{});
+
+struct CallerCase {
+  const char* name;
+  std::string info;  // an information file's bytes
+  bool msginf;
+  std::string callerName, realName;  // the drop file's alias and real name
+  const char* why;  // "": the drop file may be this call's
+};
+
+class DropFileCaller : public ::testing::TestWithParam<CallerCase> {};
+
+TEST_P(DropFileCaller, ADropFileNamingAnotherCallerIsNotThisCalls) {
+  const CallerCase& c = GetParam();
+  BbsMessage m;
+  std::string problem;
+  if (!c.info.empty()) {
+    ASSERT_TRUE(c.msginf ? parseMsgInf(c.info, m, problem) : parseEditorInf(c.info, m, problem)) << problem;
+    m.infoFile = c.msginf ? MSGINF_FILE : EDITOR_INF_FILE;
+  }
+  DropFileInfo drop;
+  drop.callerName = c.callerName;
+  drop.realName = c.realName;
+  EXPECT_EQ(dropFileOfAnotherCaller(drop, m), c.why);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, DropFileCaller,
+    ::testing::Values(
+        CallerCase{"the previous caller's door32.sys", "Gil Ho\r\nAll\r\nHi\r\n1\r\nGeneral\r\nNO\r\n", true,
+                   "Ida Lim", "Ida Lim", "names Ida Lim, not MSGINF's Gil Ho"},
+        CallerCase{"synchronet editor.inf", SBBS_EDITOR_INF_OF_GIL, false, "Ida Lim", "", "names Ida Lim, not EDITOR.INF's Gil Ho"},
+        // WWIV: door32.sys real name then alias, editor.inf alias then real name.
+        CallerCase{"wwiv's names in either order and case", WWIV_EDITOR_INF, false, "JOHN CALLER", "John Caller", ""},
+        CallerCase{"the real name matches the alias", "Jane Doe\r\nAll\r\nHi\r\n1\r\nGeneral\r\nNO\r\n", true,
+                   "JaneD", "jane doe", ""},
+        CallerCase{"an anonymous msginf names nobody", "Anonymous\r\nAll\r\nHi\r\n1\r\nGeneral\r\nNO\r\n", true,
+                   "Ida Lim", "Ida Lim", ""},
+        CallerCase{"no information file", "", true, "Ida Lim", "Ida Lim", ""},
+        CallerCase{"a drop file that names nobody", SBBS_EDITOR_INF_OF_GIL, false, "", "", ""}),
+    CaseName{});
+
+TEST(BbsFiles, ResultEdGoesWithEveryWwivSaveAndAChangedSubject) {
+  BbsMessage m;
+  EXPECT_FALSE(wantsResultEd(m));
+  m.subjectChanged = true;
+  EXPECT_FALSE(wantsResultEd(m)) << "no package reads one back";
+  m.style = BbsStyle::quickBbs;
+  EXPECT_TRUE(wantsResultEd(m));
+  m.subjectChanged = false;
+  EXPECT_FALSE(wantsResultEd(m));
+  m.style = BbsStyle::wwiv;
+  EXPECT_TRUE(wantsResultEd(m));
 }
 
 TEST(BbsFiles, ResultEdIsWrittenWholeUnderTheNameFound) {

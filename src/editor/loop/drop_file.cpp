@@ -88,6 +88,7 @@ bool parseDoor32Sys(std::string_view text, DropFileInfo& info, std::string& prob
   d.hasLink = true;
   d.comm = static_cast<DropCommType>(comm);
   d.handle = noHandle ? -1 : static_cast<int>(handle);
+  d.realName = name(lines[5]);
   // A local call has no line; a speed of 0 for a remote one says nothing.
   d.hasSpeed = d.comm == DropCommType::Local || speed > 0;
   d.baudRate = d.comm == DropCommType::Local ? 0 : static_cast<std::int32_t>(speed);
@@ -163,7 +164,10 @@ DropFileResult tryFile(const std::string& dosName, bool door32, DropFileInfo& in
   if (r == ReadResult::Missing) return DropFileResult::None;
   bool ok = r == ReadResult::Read &&
             (door32 ? parseDoor32Sys(bytes, info, why) : parseDoorSys(bytes, info, why));
-  if (ok) return DropFileResult::Read;
+  if (ok) {
+    info.file = dosName;
+    return DropFileResult::Read;
+  }
   problem = dosName + " ignored: " + why;
   return DropFileResult::Bad;
 }

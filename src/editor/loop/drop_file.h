@@ -28,6 +28,8 @@ struct DropFileInfo {
   bool hasSpeed = false;
   std::int32_t baudRate = 0;
   std::string callerName;  // empty: the file names nobody
+  std::string realName;    // DOOR32.SYS's real name beside the alias in callerName
+  std::string file;        // the name it was read under
   bool hasMinutes = false;
   std::int32_t minutesLeft = 0;
   int emulation = -1;      // -1: not given

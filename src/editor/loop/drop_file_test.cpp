@@ -186,14 +186,7 @@ TEST(DropFileLoad, FindsDoor32FirstThenDoorSysAndNamesABadFile) {
   EXPECT_EQ(problem, "DOOR32.SYS ignored: too large");
 }
 
-// Sets a file's time to `secondsAgo` before now.
-void age(const std::string& name, int secondsAgo) {
-  struct timespec times[2];
-  clock_gettime(CLOCK_REALTIME, &times[0]);
-  times[0].tv_sec -= secondsAgo;
-  times[1] = times[0];
-  ASSERT_EQ(0, utimensat(AT_FDCWD, name.c_str(), times, 0)) << name;
-}
+void age(const std::string& name, int secondsAgo) { ASSERT_TRUE(TempDir::age(name, secondsAgo)) << name; }
 
 struct StaleCase {
   const char* name;

@@ -65,6 +65,7 @@ void changeSubjectCommand() {
   String255 text(bbsMessage.subject);
   if (promptInput(text, PROMPT_SUBJECT, SUBJECT_MAX) && text.view() != bbsMessage.subject) {
     bbsMessage.subject = std::string(text.view());
+    bbsMessage.subjectChanged = true;
     session.titleText = bbsHeaderText(bbsMessage, BBS_HEADER_WIDTH);
     setScreenText(2, 1, std::string(SCREEN_COLS - 1, ' '));
     setScreenText(2, 1, session.titleText.view());

@@ -73,8 +73,9 @@ DosError writeBbsMessageFile(const BbsMessage& message, const UnstoredLine* unst
   std::string text = inFileCharset(formatMessage(unstored, messageFormatFor(message)), message.utf8File);
   // Whole or not at all: the BBS's replied message stays if the disk fills.
   DosError error = dosReplaceFile(message.messageFile, text);
-  // The WWIV style counts the message saved by RESULT.ED, so it comes after the message.
-  if (error == DOS_OK && message.style == BbsStyle::wwiv) error = writeResultEd(message);
+  // RESULT.ED only beside a saved message: the packages take the message by its own file
+  // (WWIV by input.msg's time stamp) and then read the subject from RESULT.ED.
+  if (error == DOS_OK && wantsResultEd(message)) error = writeResultEd(message);
   return error;
 }
 

@@ -102,4 +102,29 @@ TEST_F(MessageFileTest, AFailedSaveLeavesTheRepliedMessageWhole) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1) << "no temporary file left";
 }
 
+// Synchronet reads RESULT.ED after either editor type, from the node directory even when
+// the message file is in its temp directory; WWIV takes one with every message.
+TEST_F(MessageFileTest, ResultEdInTheNodeDirectoryWhenTheBbsWantsTheSubject) {
+  std::filesystem::create_directory("temp");
+  storeLine(String255("text"), 1, hard);
+  struct Case {
+    BbsStyle style;
+    bool subjectChanged;
+    bool written;
+  };
+  for (Case c : {Case{BbsStyle::quickBbs, true, true}, Case{BbsStyle::quickBbs, false, false},
+                 Case{BbsStyle::wwiv, false, true}, Case{BbsStyle::plain, true, false}}) {
+    std::filesystem::remove("RESULT.ED");
+    BbsMessage m;
+    m.style = c.style;
+    m.subjectChanged = c.subjectChanged;
+    m.subject = "Subject set with Ctrl-K T";
+    m.messageFile = "temp/INPUT.MSG";
+    ASSERT_EQ(writeBbsMessageFile(m), DOS_OK);
+    EXPECT_EQ(TempDir::read("RESULT.ED"), c.written ? "0\r\nSubject set with Ctrl-K T\r\nPenlark 1.20\r\n" : "")
+        << static_cast<int>(c.style) << " " << c.subjectChanged;
+    EXPECT_FALSE(std::filesystem::exists("temp/RESULT.ED"));
+  }
+}
+
 }  // namespace

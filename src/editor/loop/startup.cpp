@@ -74,12 +74,21 @@ struct SessionStart {
   std::string notice;       // anything else the sysop should know of the BBS's files
 };
 
-// A drop file fills in what the command line leaves out, and names the line.
-SessionStart readDropFile(const DoorOptions& options, bool telnet, ModeChoice& choice, DropFileLine& line) {
+// A drop file fills in what the command line leaves out, and names the line. One that
+// names another caller than this call's information file does is an earlier call's:
+// nothing of it counts.
+SessionStart readDropFile(const DoorOptions& options, bool telnet, const BbsMessage& found, ModeChoice& choice,
+                          DropFileLine& line) {
   SessionStart start;
   if (choice.mode == SessionMode::LocalFile) return start;
   DropFileInfo info;
   if (loadDropFile(info, start.problem, options.dropFile) != DropFileResult::Read) return start;
+  const std::string otherCaller = dropFileOfAnotherCaller(info, found);
+  if (!otherCaller.empty()) {
+    start.problem = info.file + " ignored: " + otherCaller;
+    appendFaultLogLine("Penlark : " + start.problem);
+    return start;
+  }
   line = applyDropFile(info, options.positional.size(), choice, telnet);
   start.callerName = info.callerName;
   return start;
@@ -131,13 +140,17 @@ SessionStart setUpSession(const std::vector<std::string>& args) {
   ModeChoice choice = chooseMode(options.positional);
   if (choice.fileNameTooLong)
     localFatalExit(ExitCode::notSaved, "File name too long: at most 32 characters.");
+  // The information file comes first: the drop file is judged by the caller it names.
+  BbsMessage found;
+  const std::string filesNotice =
+      choice.mode == SessionMode::LocalFile ? std::string() : findBbsFiles(options.messageFile, found);
   DropFileLine line;
-  SessionStart start = readDropFile(options, telnet, choice, line);
+  SessionStart start = readDropFile(options, telnet, found, choice, line);
   applyDoorOptions(options, choice);
   if (choice.mode != SessionMode::LocalFile) chooseLine(options, telnet, choice, line);
   if (choice.mode == SessionMode::Caller) {
-    start.notice = findBbsFiles(options.messageFile, bbsMessage);
-    if (start.notice.empty()) start.notice = terminalSizeNotice(options);
+    bbsMessage = found;
+    start.notice = filesNotice.empty() ? terminalSizeNotice(options) : filesNotice;
   }
   applyModeChoice(choice, session);
   const std::string backspace = environmentValue("PLKBACKSPACE");

@@ -20,8 +20,11 @@ struct BbsMessage {
   std::string messageFile = "MSGTMP.";  // the message edited and saved
   std::string quoteFile;                // QUOTES.TXT where there is one, else empty:
                                         // the quote window reads messageFile
+  std::string infoFile;  // the information file of this call ("MSGINF"), empty: none
   std::string from, to, subject, area;
+  std::string realName;     // the caller's real name where the file gives it beside `from`
   std::string replyAuthor;  // who wrote the message being answered, where known
+  bool subjectChanged = false;  // the caller gave a new subject: RESULT.ED tells the BBS
   bool privateMessage = false;
   bool anonymous = false;
   std::string taglineFile;  // where the BBS lets the editor write a tagline, if anywhere
