@@ -244,6 +244,71 @@ class SystemDirectory(unittest.TestCase):
         door.caller_sees("Penlark 1.20 - Night Heron")
         self.assertEqual(1, door.abandon())
 
+    def wwiv_temp(self):
+        """A WWIV node as WWIV runs its editor: in the node's temp directory, with the
+        editor.inf of a new post."""
+        node = self.empty_node()
+        temp = plk.Node(config=None)
+        temp.cleanup()
+        temp.path = node.file("temp")
+        os.mkdir(temp.path)
+        temp.write("editor.inf", "Wrapped post\nGeneral\n1\nJANE DOE\nJane Doe\n10\n\n0\n0\n")
+        return node, temp
+
+    def wrapped_door(self, temp, *extra):
+        caller = plk.CallerLine()
+        caller.port = ""
+        wrapper = os.path.join(self.prefix, "share", "penlark", "penlark-wwiv")
+        door = plk.Door(temp, caller, program=wrapper,
+                        args=[temp.file("input.msg"), "--socket", str(caller.theirs.fileno()), "--telnet", "no"]
+                        + list(extra))
+        self.addCleanup(door.close)
+        return door
+
+    def test_wwivs_wrapper_runs_the_installed_door_on_the_message_file(self):
+        node, temp = self.wwiv_temp()
+        door = self.wrapped_door(temp)
+        door.caller_sees("for Help")
+        door.type(b"Posted through the wrapper.\r\x1a", settle=False)
+        self.assertEqual(0, door.exit_code())
+        self.assertEqual(b"Posted through the wrapper.\r\n", temp.read("input.msg"))
+
+    def test_wwivs_wrapper_keeps_a_draft_outside_the_temp_directory(self):
+        # WWIV empties temp at the next logon: the draft is in the node's own directory.
+        node, temp = self.wwiv_temp()
+        door = self.wrapped_door(temp)
+        door.caller_sees("for Help")
+        door.type(b"Half a message")
+        door.caller.hang_up()
+        self.assertEqual(1, door.exit_code(timeout=15))
+        self.assertEqual([], [f for f in os.listdir(temp.path) if f.startswith("PLKDRAFT-")])
+        self.assertEqual(1, len([f for f in os.listdir(node.path) if f.startswith("PLKDRAFT-")]))
+
+    def test_wwivs_wrapper_passes_an_odd_path_as_one_word(self):
+        # A stand-in for penlark beside the wrapper prints what it was given.
+        root = tempfile.mkdtemp(prefix="plk-wrapper-")
+        self.addCleanup(shutil.rmtree, root, True)
+        os.makedirs(os.path.join(root, "share", "penlark"))
+        os.makedirs(os.path.join(root, "bin"))
+        wrapper = os.path.join(root, "share", "penlark", "penlark-wwiv")
+        shutil.copy(os.path.join(plk.SOURCE, "data", "penlark-wwiv"), wrapper)
+        with open(os.path.join(root, "bin", "penlark"), "w") as f:
+            f.write('#!/bin/sh\nprintf "%s|" "$PLKDRAFTS" "$@"\n')
+        os.chmod(os.path.join(root, "bin", "penlark"), 0o755)
+        work = os.path.join(root, "e 1", "temp")
+        os.makedirs(work)
+        odd = os.path.join(work, "in put $(true) '*'.msg")
+        env = {k: v for k, v in os.environ.items() if k != "PLKDRAFTS"}
+        done = subprocess.run([wrapper, odd, "--minutes", "9"], cwd=work, env=env, capture_output=True, text=True)
+        self.assertEqual((0, "|".join([os.path.realpath(os.path.join(root, "e 1")), "--msg", odd, "--minutes", "9"]) + "|"),
+                         (done.returncode, done.stdout))
+        env["PLKDRAFTS"] = "/srv/drafts"
+        done = subprocess.run([wrapper, odd], cwd=work, env=env, capture_output=True, text=True)
+        self.assertEqual("/srv/drafts|--msg|" + odd + "|", done.stdout, "the sysop's PLKDRAFTS stands")
+        done = subprocess.run([wrapper], cwd=work, env=env, capture_output=True, text=True)
+        self.assertEqual((1, ""), (done.returncode, done.stdout))
+        self.assertIn("Usage: penlark-wwiv MESSAGE-FILE", done.stderr)
+
 
 class Demo(unittest.TestCase):
     def test_demo_node_has_a_message_to_quote(self):
