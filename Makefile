@@ -55,11 +55,13 @@ demo:
 	@cmake --build $(BUILD) -j $(JOBS) --target penlark plk_default_config
 	@sh scripts/demo $(BUILD)
 
-# penlark and plkinst in $(PREFIX)/bin, their data files in $(PREFIX)/share/penlark and
-# the manual pages in $(PREFIX)/share/man/man1; DESTDIR stages it for a package.
+# penlark and plkinst in $(PREFIX)/bin, their data files in $(PREFIX)/share/penlark, the
+# manual pages in $(PREFIX)/share/man/man1 and the factory PENLARK.CFG, unless one is
+# there, in the system directory ($(PREFIX)/etc/penlark, /etc/penlark for /usr), which
+# the programs are built to look in; DESTDIR stages it for a package.
 install:
-	@$(CONFIGURE)
-	@cmake --build $(BUILD) -j $(JOBS) --target penlark plkinst
+	@$(CONFIGURE) -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
+	@cmake --build $(BUILD) -j $(JOBS) --target penlark plkinst factory_config
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # joe and nano are measured beside penlark; make test never needs them.

@@ -10,6 +10,7 @@
 #include "config/config_file.h"
 #include "installer/colour_codes.h"
 #include "platform/console.h"
+#include "platform/program_files.h"
 #include "platform/program_exit.h"
 #include "platform/tui/tui_screen.h"
 
@@ -168,6 +169,13 @@ bool findOldConfig() {
   return found;
 }
 
+std::string configFileToEdit() {
+  if (dosFileExists(CONFIG_FILE) || dosFileExists(OLD_CONFIG_FILE)) return CONFIG_FILE;
+  String255 path;
+  if (findProgramFile(CONFIG_FILE, path)) return std::string(path.view());
+  return CONFIG_FILE;
+}
+
 void colorsToAttrs() {
   for (int k = 1; k <= 6; ++k) {
     std::uint8_t a = parseColor(colors(settings.liveConfig, k).view());
@@ -189,7 +197,7 @@ std::string cannotWriteText(DosError e) {
 }
 
 DosError saveConfig() {
-  DosError e = writeConfigFile(CONFIG_FILE, settings.liveConfig);
+  DosError e = writeConfigFile(settings.configPath, settings.liveConfig);
   if (e == DOS_OK) settings.fileBehind = false;
   return e;
 }
@@ -197,8 +205,9 @@ DosError saveConfig() {
 LoadReport loadConfigFiles(KeepPartQuestion keepPart) {
   LoadReport report;
   settings = InstallerSettings{};
+  settings.configPath = configFileToEdit();
   settings.liveConfig = defaultConfig;
-  ConfigReadResult read = readConfigFile(CONFIG_FILE, settings.liveConfig);
+  ConfigReadResult read = readConfigFile(settings.configPath, settings.liveConfig);
   bool missing = read.error == DOS_FILE_NOT_FOUND || read.error == DOS_PATH_NOT_FOUND;
   if (!missing) {
     if (read.error != DOS_OK && read.error != DOS_READ_FAULT) {

@@ -21,6 +21,8 @@ struct InstallerSettings {
   // PENLARK.CFG on disk is not what savedConfig holds (a write at start-up failed): the
   // quit then offers to save even without a change.
   bool fileBehind = false;
+  // The file loaded and saved (configFileToEdit).
+  std::string configPath = CONFIG_FILE;
 };
 extern InstallerSettings settings;
 
@@ -36,6 +38,11 @@ std::int64_t findOldRecord(DosFile& file);
 // liveConfig from PENLARK.OLD: the defaults, overlaid with the old record when found;
 // false when the file holds none.
 bool findOldConfig();
+
+// The file plkinst edits: the one penlark started in the current directory would read
+// (so a node without its own edits the system directory's); the current directory's
+// when penlark would find none, or a PENLARK.OLD waits here to be taken over.
+std::string configFileToEdit();
 
 void colorsToAttrs();
 void attrsToColors();

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "config/config_file.h"
 #include "platform/console_state.h"
@@ -401,3 +404,53 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName{});
 
 }  // namespace
+
+// plkinst edits the file penlark started here would read, and saves it where it was.
+class FileToEdit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* old = std::getenv("PLKPATH");
+    had_ = old != nullptr;
+    saved_ = old ? old : "";
+    std::filesystem::create_directory("shared");
+    setenv("PLKPATH", "shared", 1);
+  }
+  void TearDown() override {
+    if (had_) setenv("PLKPATH", saved_.c_str(), 1); else unsetenv("PLKPATH");
+  }
+  TempDir dir_;
+  bool had_ = false;
+  std::string saved_;
+};
+
+TEST_F(FileToEdit, TheFilePenlarkWouldRead) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> present;
+    const char* edited;
+  };
+  const Case cases[] = {
+      {"none anywhere: created here", {}, "PENLARK.CFG"},
+      {"only the shared one", {"shared/PENLARK.CFG"}, "shared\\PENLARK.CFG"},
+      {"the node's own first", {"shared/PENLARK.CFG", "penlark.cfg"}, "PENLARK.CFG"},
+      {"an old file to take over here", {"shared/PENLARK.CFG", "PENLARK.OLD"}, "PENLARK.CFG"},
+  };
+  for (const Case& c : cases) {
+    for (const char* f : {"shared/PENLARK.CFG", "penlark.cfg", "PENLARK.OLD"}) std::filesystem::remove(f);
+    for (const char* f : c.present) TempDir::write(f, recordText(defaultConfig));
+    EXPECT_EQ(c.edited, configFileToEdit()) << c.what;
+  }
+}
+
+TEST_F(FileToEdit, TheSharedFileIsLoadedAndSavedInItsPlace) {
+  ConfigRecord shared = defaultConfig;
+  shared.bbsName = "Shared Board";
+  TempDir::write("shared/PENLARK.CFG", recordText(shared));
+  LoadReport r = loadConfigFiles(neverAsked);
+  EXPECT_EQ(-1, r.exitCode);
+  EXPECT_EQ("Shared Board", settings.liveConfig.bbsName.str());
+  settings.liveConfig.bbsName = "Renamed";
+  ASSERT_EQ(DOS_OK, saveConfig());
+  EXPECT_EQ(recordText(settings.liveConfig), TempDir::read("shared/PENLARK.CFG"));
+  EXPECT_FALSE(std::filesystem::exists("PENLARK.CFG")) << "no copy is left in the current directory";
+}

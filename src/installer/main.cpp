@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/fault.h"
 #include "platform/program_exit.h"
+#include "platform/program_files.h"
 #include "platform/tui/tui_screen.h"
 
 namespace {
@@ -20,8 +21,10 @@ namespace {
 constexpr char USAGE[] =
     "Usage: plkinst\n"
     "\n"
-    "Sets up penlark: run it in the BBS's node directory on a terminal of at least\n"
-    "80 x 25. It creates, upgrades or changes PENLARK.CFG there and saves it at Quit.\n"
+    "Sets up penlark on a terminal of at least 80 x 25. It edits the PENLARK.CFG\n"
+    "penlark started in the current directory would read (the directory's own, else\n"
+    "PLKPATH's, else the system directory's), or creates one in the current directory\n"
+    "when there is none; it saves it at Quit and names it on leaving.\n"
     "\n"
     "Exit codes: 0 after Quit, 1 when PENLARK.CFG cannot be used or there is no terminal.\n"
     "\n"
@@ -50,6 +53,10 @@ std::string tooSmallText(int cols, int rows) {
          std::to_string(rows) + ".\r\n";
 }
 
+// Set once the file to edit is chosen: plkinst then names it on leaving, whatever
+// became of it, so the sysop knows which of the places it was.
+bool configChosen = false;
+
 // The set-up session; the code plkinst ends with. Whatever ends it on the way (the file
 // cannot be used, the keyboard has gone) comes back to main through runToExit.
 int install() {
@@ -68,6 +75,7 @@ int install() {
   consoleOwnTerminal(tooSmallText);
   tuiInit();
   menuTree.mono = tuiMonochrome();
+  configChosen = true;
   loadConfig();
   buildMenu();
   paintPreview();
@@ -82,5 +90,8 @@ int install() {
 
 int main(int argc, char** argv) {
   if (int code = answerOption(argc, argv); code >= 0) return code;
-  return runToExit(install);
+  int code = runToExit(install);
+  // After the terminal is given back, so the line stays on it.
+  if (configChosen) (void)std::printf("Configuration file: %s\n", hostPathForDisplay(settings.configPath).c_str());
+  return code;
 }

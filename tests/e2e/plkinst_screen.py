@@ -23,12 +23,12 @@ class Installer:
     """plkinst on a pty; with report_terminal, started from a shell that prints its exit
     code and the terminal's mode after it."""
 
-    def __init__(self, node, rows=25, cols=80, report_terminal=False, env=None):
+    def __init__(self, node, rows=25, cols=80, report_terminal=False, env=None, program=PLKINST):
         if report_terminal:
-            self.session = plk.Session(shell="'%s'; echo \"RC=$?\"; stty -a" % PLKINST, cwd=node.path,
+            self.session = plk.Session(shell="'%s'; echo \"RC=$?\"; stty -a" % program, cwd=node.path,
                                        rows=rows, cols=cols, env=env)
         else:
-            self.session = plk.Session(cwd=node.path, program=PLKINST, rows=rows, cols=cols, env=env)
+            self.session = plk.Session(cwd=node.path, program=program, rows=rows, cols=cols, env=env)
         self.report_terminal = report_terminal
 
     def text(self):

@@ -1,7 +1,9 @@
 """make install as a sysop uses it: the programs, data files and manual pages staged in
 a DESTDIR, the installed penlark finding its help, macros, word list and upload receiver in
 share/penlark with nothing beside it and its spelling plugin in lib/penlark, --help and --version on both programs, and the
-demonstration's node with a message to quote."""
+demonstration's node with a message to quote. Installed in a prefix, the first post in an
+empty node finds the factory PENLARK.CFG of the system directory, which plkinst edits and
+a later install leaves as the sysop made it."""
 
 import os
 import shutil
@@ -15,6 +17,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(__file__))
 import plk  # noqa: E402
 import launch_support  # noqa: E402
+from plkinst_screen import ENTER, ESC, MENU_HEADER, Installer  # noqa: E402
 
 BUILD = os.path.dirname(plk.BIN)
 PREFIX = "/opt/penlark"
@@ -53,7 +56,8 @@ class Install(unittest.TestCase):
                                  capture_output=True, text=True)
             self.assertEqual((0, ""), (man.returncode, man.stderr), page)
             self.assertIn("EXIT STATUS", man.stdout)
-        self.assertEqual(["bin", "lib", "share"], sorted(os.listdir(self.root)))
+        self.assertEqual(["bin", "etc", "lib", "share"], sorted(os.listdir(self.root)))
+        self.assertEqual(plk.default_config(), open(self.installed("etc", "penlark", "PENLARK.CFG"), "rb").read())
         self.assertEqual(["penlark", "plkinst"], sorted(os.listdir(self.installed("bin"))))
         self.assertEqual(["penlark-spelling.so"], os.listdir(self.installed("lib", "penlark")))
 
@@ -137,6 +141,173 @@ class Install(unittest.TestCase):
         self.assertEqual(0, sender.wait(timeout=60))
         relay.join()
         door.caller_sees("Offline line 5 of the upload.", timeout=20)
+
+
+BBS_NAME = (14, 50)
+
+
+class SystemDirectory(unittest.TestCase):
+    """Installed as make install does it into a prefix the programs then run from."""
+
+    def setUp(self):
+        self.prefix = tempfile.mkdtemp(prefix="plk-prefix-")
+        self.addCleanup(shutil.rmtree, self.prefix, True)
+        self.install()
+        self.system = os.path.join(self.prefix, "etc", "penlark")
+
+    def install(self, destdir=None, prefix=None):
+        env = dict(os.environ)
+        env.pop("DESTDIR", None)
+        if destdir:
+            env["DESTDIR"] = destdir
+        return subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix or self.prefix], check=True,
+                              env=env, capture_output=True, text=True).stdout
+
+    def system_config(self):
+        with open(os.path.join(self.system, "PENLARK.CFG"), "rb") as f:
+            return f.read()
+
+    def empty_node(self):
+        node = plk.Node(config=None)
+        self.addCleanup(node.cleanup)
+        return node
+
+    def door(self, node):
+        # plk's sessions start without any PLK variable: no PLKPATH.
+        door = plk.Door(node, program=os.path.join(self.prefix, "bin", "penlark"))
+        self.addCleanup(door.close)
+        return door
+
+    def test_first_post_in_an_empty_node_finds_the_factory_configuration(self):
+        self.assertEqual(plk.default_config(), self.system_config())
+        node = self.empty_node()
+        door = self.door(node)
+        door.caller_sees("for Help")
+        door.type(b"First post of the board.\r\x1a", settle=False)
+        self.assertEqual(0, door.exit_code())
+        self.assertEqual(b"First post of the board. \r\n \r\n", node.read("MSGTMP"))
+        self.assertFalse(os.path.exists(node.file("PENLARK.CFG")), "nothing is copied into the node")
+
+    def test_the_nodes_own_configuration_comes_before_the_system_one(self):
+        with open(os.path.join(self.system, "PENLARK.CFG"), "wb") as f:
+            f.write(plk.set_string(plk.default_config(), *BBS_NAME, "Shared Board"))
+        for own, title in ((None, "Penlark 1.20 - Shared Board"), ("Node Board", "Penlark 1.20 - Node Board")):
+            with self.subTest(own=own):
+                node = self.empty_node()
+                if own:
+                    node.write("PENLARK.CFG", plk.set_string(plk.default_config(), *BBS_NAME, own))
+                door = self.door(node)
+                door.caller_sees(title)
+                self.assertEqual(1, door.abandon())
+
+    def test_a_later_install_keeps_the_sysops_configuration(self):
+        changed = plk.set_string(plk.default_config(), *BBS_NAME, "Night Owl")
+        with open(os.path.join(self.system, "PENLARK.CFG"), "wb") as f:
+            f.write(changed)
+        self.assertIn("Kept: ", self.install())
+        self.assertEqual(changed, self.system_config())
+        # Staged for a package the same: the staged file is the one kept.
+        destdir = tempfile.mkdtemp(prefix="plk-destdir-")
+        self.addCleanup(shutil.rmtree, destdir, True)
+        self.install(destdir=destdir, prefix="/usr/local")
+        staged = os.path.join(destdir, "usr", "local", "etc", "penlark", "PENLARK.CFG")
+        with open(staged, "wb") as f:
+            f.write(changed)
+        self.install(destdir=destdir, prefix="/usr/local")
+        with open(staged, "rb") as f:
+            self.assertEqual(changed, f.read())
+
+    def test_plkinst_edits_the_system_configuration_and_names_it(self):
+        # Run in the system directory itself, and in a directory without a PENLARK.CFG:
+        # both edit the file an empty node's door reads.
+        elsewhere = self.empty_node()
+        here = plk.Node(config=None)
+        here.path = self.system
+        for where, name in ((here, "Night Owl"), (elsewhere, "Night Heron")):
+            with self.subTest(cwd=where.path):
+                inst = Installer(where, program=os.path.join(self.prefix, "bin", "plkinst"))
+                self.addCleanup(inst.close)
+                inst.sees(MENU_HEADER)
+                inst.press(b"S", then="Restore defaults")
+                inst.press(b"B", then="Full BBS name will appear on the title line.")
+                inst.type(name)
+                inst.press(ENTER, then="Penlark 1.20 - " + name)
+                inst.press(ESC, gone="Restore defaults")
+                inst.press(b"Q", then="Do you want to save the changes (Y/N)")
+                inst.press(b"y")
+                self.assertEqual(0, inst.exit_code())
+                self.assertIn(b"Configuration file: " + os.path.join(self.system, "PENLARK.CFG").encode(),
+                              inst.session.raw)
+                self.assertEqual(plk.set_string(plk.default_config(), *BBS_NAME, name), self.system_config())
+        self.assertEqual([], os.listdir(elsewhere.path))
+        door = self.door(self.empty_node())
+        door.caller_sees("Penlark 1.20 - Night Heron")
+        self.assertEqual(1, door.abandon())
+
+    def wwiv_temp(self):
+        """A WWIV node as WWIV runs its editor: in the node's temp directory, with the
+        editor.inf of a new post."""
+        node = self.empty_node()
+        temp = plk.Node(config=None)
+        temp.cleanup()
+        temp.path = node.file("temp")
+        os.mkdir(temp.path)
+        temp.write("editor.inf", "Wrapped post\nGeneral\n1\nJANE DOE\nJane Doe\n10\n\n0\n0\n")
+        return node, temp
+
+    def wrapped_door(self, temp, *extra):
+        caller = plk.CallerLine()
+        caller.port = ""
+        wrapper = os.path.join(self.prefix, "share", "penlark", "penlark-wwiv")
+        door = plk.Door(temp, caller, program=wrapper,
+                        args=[temp.file("input.msg"), "--socket", str(caller.theirs.fileno()), "--telnet", "no"]
+                        + list(extra))
+        self.addCleanup(door.close)
+        return door
+
+    def test_wwivs_wrapper_runs_the_installed_door_on_the_message_file(self):
+        node, temp = self.wwiv_temp()
+        door = self.wrapped_door(temp)
+        door.caller_sees("for Help")
+        door.type(b"Posted through the wrapper.\r\x1a", settle=False)
+        self.assertEqual(0, door.exit_code())
+        self.assertEqual(b"Posted through the wrapper.\r\n", temp.read("input.msg"))
+
+    def test_wwivs_wrapper_keeps_a_draft_outside_the_temp_directory(self):
+        # WWIV empties temp at the next logon: the draft is in the node's own directory.
+        node, temp = self.wwiv_temp()
+        door = self.wrapped_door(temp)
+        door.caller_sees("for Help")
+        door.type(b"Half a message")
+        door.caller.hang_up()
+        self.assertEqual(1, door.exit_code(timeout=15))
+        self.assertEqual([], [f for f in os.listdir(temp.path) if f.startswith("PLKDRAFT-")])
+        self.assertEqual(1, len([f for f in os.listdir(node.path) if f.startswith("PLKDRAFT-")]))
+
+    def test_wwivs_wrapper_passes_an_odd_path_as_one_word(self):
+        # A stand-in for penlark beside the wrapper prints what it was given.
+        root = tempfile.mkdtemp(prefix="plk-wrapper-")
+        self.addCleanup(shutil.rmtree, root, True)
+        os.makedirs(os.path.join(root, "share", "penlark"))
+        os.makedirs(os.path.join(root, "bin"))
+        wrapper = os.path.join(root, "share", "penlark", "penlark-wwiv")
+        shutil.copy(os.path.join(plk.SOURCE, "data", "penlark-wwiv"), wrapper)
+        with open(os.path.join(root, "bin", "penlark"), "w") as f:
+            f.write('#!/bin/sh\nprintf "%s|" "$PLKDRAFTS" "$@"\n')
+        os.chmod(os.path.join(root, "bin", "penlark"), 0o755)
+        work = os.path.join(root, "e 1", "temp")
+        os.makedirs(work)
+        odd = os.path.join(work, "in put $(true) '*'.msg")
+        env = {k: v for k, v in os.environ.items() if k != "PLKDRAFTS"}
+        done = subprocess.run([wrapper, odd, "--minutes", "9"], cwd=work, env=env, capture_output=True, text=True)
+        self.assertEqual((0, "|".join([os.path.realpath(os.path.join(root, "e 1")), "--msg", odd, "--minutes", "9"]) + "|"),
+                         (done.returncode, done.stdout))
+        env["PLKDRAFTS"] = "/srv/drafts"
+        done = subprocess.run([wrapper, odd], cwd=work, env=env, capture_output=True, text=True)
+        self.assertEqual("/srv/drafts|--msg|" + odd + "|", done.stdout, "the sysop's PLKDRAFTS stands")
+        done = subprocess.run([wrapper], cwd=work, env=env, capture_output=True, text=True)
+        self.assertEqual((1, ""), (done.returncode, done.stdout))
+        self.assertIn("Usage: penlark-wwiv MESSAGE-FILE", done.stderr)
 
 
 class Demo(unittest.TestCase):

@@ -173,9 +173,11 @@ class TheSysopsTerminal(InstallerTest):
         term.run(PLKINST)
         term.sees(MENU_HEADER)
         term.send("q")
-        term.sees(PLKINST + "\n$")
+        # The file it edited is named below the command, where the menu left nothing.
+        named = "Configuration file: " + node.file("PENLARK.CFG")
+        term.sees(named + "\n$")
         self.assertNotIn(MENU_HEADER, term.text())
-        self.assertEqual(["$ echo 'before plkinst'", "before plkinst", "$ " + PLKINST, "$"],
+        self.assertEqual(["$ echo 'before plkinst'", "before plkinst", "$ " + PLKINST, named, "$"],
                          term.text().rstrip("\n").split("\n"), "the prompt right below, not on the last row")
 
     def test_a_shrink_shows_why_and_a_grow_paints_it_all_again(self):

@@ -99,7 +99,12 @@ def documented_command_line(page):
     with open(os.path.join(plk.SOURCE, "docs", page), encoding="utf-8") as f:
         text = f.read()
     block = text.split("## Command line", 1)[1].split("```", 2)[1]
-    return block.split()[1:]
+    words = block.split()
+    # The shipped wrapper runs penlark with --msg and its first word; test_install runs
+    # the wrapper itself.
+    if os.path.basename(words[0]) == "penlark-wwiv":
+        return ["--msg"] + words[1:]
+    return words[1:]
 
 
 def text_file(lines, eol):

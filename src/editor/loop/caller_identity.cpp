@@ -11,6 +11,7 @@
 #include "platform/dos_file.h"
 #include "platform/fault.h"
 #include "platform/host_env.h"
+#include "platform/program_files.h"
 
 namespace {
 
@@ -146,8 +147,11 @@ bool sameUserName(std::string_view line, std::string_view name) {
 }
 
 bool listedAsPrivileged(std::string_view name) {
+  // The node's own list, else the one the system directory shares with every node.
+  String255 path;
+  if (!findNodeFile("PENLARK.PRV", path)) return false;
   DosTextReader prv;
-  if (prv.open("PENLARK.PRV") != DOS_OK) return false;
+  if (prv.open(path.view()) != DOS_OK) return false;
   bool listed = false;
   String255 line;
   while (!listed && prv.readLine(line)) listed = sameUserName(line.view(), name);

@@ -40,7 +40,7 @@ void readCallerName();
 // in any case (BBS user names are not case-sensitive); a name that merely begins or
 // ends the same is someone else. An empty name is never listed.
 bool sameUserName(std::string_view line, std::string_view name);
-// Whether PENLARK.PRV lists name. The name comes from whoever knows the caller best (today
+// Whether PENLARK.PRV (the node's, else the system directory's) lists name. The name comes from whoever knows the caller best (today
 // the system log); a source that other users cannot write to belongs here in its place.
 bool listedAsPrivileged(std::string_view name);
 // Sets session.privileged for the caller named in session.callerName.
