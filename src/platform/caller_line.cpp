@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/charset_probe.h"
+#include "platform/device_identity.h"
 #include "platform/device_names.h"
 #include "platform/exit_chain.h"
 #include "platform/host_env.h"
@@ -734,10 +735,30 @@ void lineSetDropFileLink(int port, const std::string& device, LinkCharset charse
   dropFileLink = DropFileLink{port, device, charset, fromCommandLine};
 }
 
-bool lineOnStdio(int port) {
+LinePlace linePlace(int port) {
+  LinePlace place;
+  // A program-made caller is no device of this machine.
+  if (ln.device) {
+    place.named = true;
+    return place;
+  }
+  const char* value = portSetting(port + 1);
+  place.named = (value && *value) || (dropFileLink.port == port + 1 && !dropFileLink.device.empty());
+  const std::string setting = deviceSetting(port);
   std::string_view device;
-  linkSettingIsTelnet(deviceSetting(port - 1), device);
-  return device == "stdio";
+  linkSettingIsTelnet(setting, device);
+  const std::string name(device);
+  int fd = -1;
+  if (name == "stdio") {
+    place.onStdio = true;
+    place.in = descriptorIdentity(STDIN_FILENO);
+    place.out = descriptorIdentity(STDOUT_FILENO);
+  } else if (parseDescriptorName(name.c_str(), fd)) {
+    place.in = place.out = descriptorIdentity(fd);
+  } else {
+    place.in = place.out = pathIdentity(name.c_str());
+  }
+  return place;
 }
 
 const std::string& linkTerminalType() { return ln.codec.telnetFilter.terminalType; }

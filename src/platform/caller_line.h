@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/console_trust.h"
 #include "platform/line_device.h"
 #include "platform/link_codec.h"
 
@@ -95,9 +96,10 @@ void lineTakeBack();
 // PLKCHARSET are not set. An empty device leaves the port's own default. A line the
 // command line names (fromCommandLine) is used even where PLKPORTn is set.
 void lineSetDropFileLink(int port, const std::string& device, LinkCharset charset, bool fromCommandLine = false);
-// Whether command-line port `port`'s line is standard input and output: the controlling
-// terminal is then the caller's own, not the sysop's.
-bool lineOnStdio(int port);
+// Where port `port`'s line is (0-based, as lineOpen): standard input and output, a
+// descriptor or a path, whether a setting named it, and the device it names, looked at
+// without opening it. The sysop's terminal is judged by it (consoleStaysSysops).
+LinePlace linePlace(int port);
 
 // The terminal type a telnet client reported (TERMINAL-TYPE), as it sent it; empty on
 // other lines or when the client did not say.

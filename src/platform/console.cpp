@@ -13,6 +13,7 @@
 
 #include "platform/console_state.h"
 #include "platform/cp437.h"
+#include "platform/device_identity.h"
 #include "platform/device_names.h"
 #include "platform/host_env.h"
 
@@ -455,16 +456,37 @@ void consoleRender() {
   if (!out.empty()) writeAll(con.outFd, out.data(), out.size());
 }
 
-void consoleReleaseStdio() {
-  if (!con.opened || con.fromSetting) return;
-  // The controlling terminal, as standard input and output or as /dev/tty, is the
-  // caller's own once the line is on standard input and output.
-  if (con.inFd == STDIN_FILENO || con.outFd == STDOUT_FILENO || con.ownsFd) {
-    terminalLeaveRaw(con.mode);
-    con.mode = TerminalMode{};
-    if (con.ownsFd) close(con.inFd);
-    con.ownsFd = false;
-    con.inFd = con.outFd = -1;
+namespace {
+
+ConsoleOrigin consoleOrigin() {
+  if (con.inFd < 0 && con.outFd < 0) return ConsoleOrigin::none;
+  return con.fromSetting ? ConsoleOrigin::setting : ConsoleOrigin::controllingTerminal;
+}
+
+// No key is read from the terminal any more and nothing is shown there.
+void letGoOfTerminal() {
+  if (con.inFd < 0 && con.outFd < 0) return;
+  terminalLeaveRaw(con.mode);
+  con.mode = TerminalMode{};
+  if (con.ownsFd) close(con.inFd);
+  con.ownsFd = false;
+  con.inFd = con.outFd = -1;
+  con.keys.clear();
+  con.keyHead = 0;
+  con.decoder = KeyDecoder{};
+}
+
+}  // namespace
+
+bool consoleStaysSysops(const LinePlace& line) {
+  consoleOpen();
+  const bool sysops =
+      consoleIsSysops(consoleOrigin(), descriptorIdentity(con.inFd), descriptorIdentity(con.outFd), line);
+  if (!sysops) letGoOfTerminal();
+  // The plain lines of a door without a terminal must not go down the caller's line.
+  if (con.plainToStdout) {
+    const DeviceIdentity out = descriptorIdentity(STDOUT_FILENO);
+    if (line.onStdio || sameDevice(out, line.in) || sameDevice(out, line.out)) con.plainToStdout = false;
   }
-  con.plainToStdout = false;
+  return sysops;
 }

@@ -8,12 +8,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/console_trust.h"
 #include "platform/text_screen.h"
 
 // Finds the sysop's terminal (PLKCONSOLE, else the controlling terminal) and puts it in
 // raw mode; safe to call more than once. Until the first full-screen output (a clear
 // screen or a cursor address) text is written to the terminal as plain lines.
 void consoleOpen();
+// Once the caller's line is known (before it is opened, and again if it would not open):
+// a terminal that may be the caller's own (consoleIsSysops) is given up, so no key of
+// the sysop's is read from it and no sysop's screen is shown there. True while the door
+// keeps a terminal it knows is the sysop's.
+bool consoleStaysSysops(const LinePlace& line);
 // For a program that owns the sysop's terminal for its whole run (plkinst; never the
 // door, whose screen stays on the terminal when it ends, as on a PC): full-screen output
 // goes on the terminal's alternate screen, so the sysop gets the terminal back as it was

@@ -65,8 +65,3 @@ extern ConsoleState consoleState;
 void consolePumpInput();
 // Milliseconds until a waiting ESC counts as the Esc key; -1 when none waits.
 int consoleEscapeWaitMillis();
-// The caller's link has taken standard input and output: the console gives up the
-// controlling terminal (standard input and output, or /dev/tty) unless PLKCONSOLE
-// named it.
-void consoleReleaseStdio();
-

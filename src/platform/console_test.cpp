@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/caller_line.h"
 #include "platform/console_state.h"
 #include "platform/console_test_support.h"
 #include "platform/line_test_support.h"
@@ -152,6 +153,66 @@ TEST_F(ConsoleTest, CallerOnStdioLeavesTheControllingTerminalAlone) {
   EXPECT_EQ(consoleInputDescriptor(), -1);
   EXPECT_FALSE(consoleState.plainToStdout) << "standard output is the caller's";
   unsetenv("PLKPORT1");
+}
+
+// The sysop named the terminal, but the caller's line turns out to be that very pty
+// under another name: no key of it is the sysop's, and nothing of the sysop's screen
+// goes there. A line elsewhere leaves the sysop's terminal as it was.
+TEST_F(ConsoleTest, ATerminalThatIsTheCallersLineIsGivenUp) {
+  const int otherMaster = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(otherMaster, 0);
+  grantpt(otherMaster);
+  unlockpt(otherMaster);
+  setenv("PLKPORT1", ptsname(otherMaster), 1);
+  EXPECT_TRUE(consoleStaysSysops(linePlace(0)));
+  EXPECT_EQ(consoleInputDescriptor(), slave);
+
+  setenv("PLKPORT1", ("telnet:" + std::string(ptsname(master))).c_str(), 1);
+  const LinePlace place = linePlace(0);
+  EXPECT_TRUE(place.named);
+  EXPECT_FALSE(consoleStaysSysops(place));
+  EXPECT_EQ(consoleInputDescriptor(), -1);
+  EXPECT_EQ(consoleOutputDescriptor(), -1);
+  EXPECT_FALSE(consoleHasTerminal());
+  EXPECT_FALSE(consoleStaysSysops(place)) << "and it stays given up";
+  unsetenv("PLKPORT1");
+  close(otherMaster);
+}
+
+TEST_F(ConsoleTest, TheLinesPlaceSaysWhetherAnythingNamedIt) {
+  unsetenv("PLKPORT1");
+  LinePlace place = linePlace(0);
+  EXPECT_FALSE(place.named) << "the port's default device";
+  EXPECT_FALSE(place.onStdio);
+
+  lineSetDropFileLink(1, "stdio", LinkCharset::Cp437);
+  place = linePlace(0);
+  EXPECT_TRUE(place.named);
+  EXPECT_TRUE(place.onStdio);
+  EXPECT_FALSE(linePlace(1).named) << "another port";
+  lineSetDropFileLink(1, "", LinkCharset::Cp437);
+
+  setenv("PLKPORT1", ("fd:" + std::to_string(slave)).c_str(), 1);
+  place = linePlace(0);
+  EXPECT_TRUE(place.named);
+  EXPECT_TRUE(sameDevice(place.in, descriptorIdentity(slave)));
+  unsetenv("PLKPORT1");
+}
+
+// A door without a terminal writes its plain lines to standard output, unless that is
+// where the caller is.
+TEST_F(ConsoleTest, PlainLinesNeverGoDownTheCallersLine) {
+  consoleState = ConsoleState{};
+  consoleState.opened = true;
+  consoleState.plainToStdout = true;
+  LinePlace elsewhere;
+  elsewhere.named = true;
+  EXPECT_FALSE(consoleStaysSysops(elsewhere)) << "there is no sysop's terminal";
+  EXPECT_TRUE(consoleState.plainToStdout);
+  LinePlace stdio;
+  stdio.onStdio = true;
+  consoleStaysSysops(stdio);
+  EXPECT_FALSE(consoleState.plainToStdout);
 }
 
 TEST_F(ConsoleTest, NoColourMeansMonochrome) {

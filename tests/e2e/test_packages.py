@@ -15,6 +15,7 @@ from dataclasses import dataclass
 sys.path.insert(0, os.path.dirname(__file__))
 import plk  # noqa: E402
 from telnet_caller import TelnetCaller  # noqa: E402
+from test_sysop_keys import caller_cannot_reach_the_sysops_keys  # noqa: E402
 
 TRAILER = b" \r\n \r\n"
 HELP = "for Help"
@@ -49,7 +50,7 @@ class Package:
     info_lines: int       # MSGINF 6, 7 or 8 lines; EDITOR.INF 6 or 9
     names: dict           # msginf / editorinf / message / quotes / door32 / result
     line: str             # "socket" (the BBS speaks telnet itself), "telnet" (raw), "pty"
-    comm: tuple           # DOOR32.SYS comm type and handle; None: the socket's handle
+    comm: tuple           # DOOR32.SYS comm type and handle; None: the socket's handle (WWIV: its own)
     codes: dict           # the package's codes in the command line, given the call
     charset: str = "cp437"   # of the message files (MSGINF line 8)
     emulation: int = 1       # DOOR32.SYS line 10: 1 ANSI, 5 UTF-8
@@ -224,6 +225,9 @@ class LineCall:
     def raw(self):
         return self.door.caller.raw
 
+    def pid(self):
+        return self.door.penlark_pid()
+
     def exit_code(self):
         return self.door.exit_code()
 
@@ -251,6 +255,9 @@ class StdioCall:
 
     def raw(self):
         return self.session.raw
+
+    def pid(self):
+        return plk.program_pid(self.session.child.pid)
 
     def exit_code(self):
         return self.session.wait_exit()
@@ -280,6 +287,18 @@ class Posting(unittest.TestCase):
                     self.assertNotIn(b"\xff", call.raw(), "the BBS speaks telnet on this line, not the door")
                 if p.style == "wwiv":
                     self.assertEqual(b"0\r\nMeeting\r\n" + VERSION_LINE + b"\r\n", bbs.result())
+
+
+class SysopsKeys(unittest.TestCase):
+    def test_the_caller_never_gets_the_sysops_row_list_or_shell(self):
+        for p in PACKAGES:
+            with self.subTest(p.name):
+                bbs = Bbs(self, p)
+                call = bbs.call()
+                caller_cannot_reach_the_sysops_keys(self, call.type, call.caller_sees, call.raw, call.pid())
+                call.type(b"\x1a")
+                self.assertEqual(0, call.exit_code())
+                self.assertIn(b"SHELL_", bbs.saved())
 
 
 def age(path, seconds):

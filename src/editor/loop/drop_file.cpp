@@ -64,6 +64,17 @@ constexpr std::size_t NAME_MAX = 60;
 
 std::string name(std::string_view s) { return std::string(trim(s).substr(0, NAME_MAX)); }
 
+constexpr std::int64_t SECONDS_PER_MINUTE = 60;
+
+// Line 4, the BBS's name and version: "WWIV 5.9.0" and the like.
+bool writtenByWwiv(std::string_view bbsName) {
+  bbsName = trim(bbsName);
+  if (bbsName.size() < 4) return false;
+  std::string first(bbsName.substr(0, 4));
+  for (char& c : first) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  return first == "WWIV" && (bbsName.size() == 4 || bbsName[4] == ' ');
+}
+
 bool enoughLines(const std::vector<std::string_view>& lines, std::size_t needed, std::string& problem) {
   if (lines.size() >= needed) return true;
   problem = "only " + std::to_string(lines.size()) + " lines";
@@ -89,12 +100,13 @@ bool parseDoor32Sys(std::string_view text, DropFileInfo& info, std::string& prob
   d.comm = static_cast<DropCommType>(comm);
   d.handle = noHandle ? -1 : static_cast<int>(handle);
   d.realName = name(lines[5]);
-  // A local call has no line; a speed of 0 for a remote one says nothing.
-  d.hasSpeed = d.comm == DropCommType::Local || speed > 0;
-  d.baudRate = d.comm == DropCommType::Local ? 0 : static_cast<std::int32_t>(speed);
+  d.hasSpeed = speed > 0;  // a speed of 0 says nothing
+  d.baudRate = static_cast<std::int32_t>(speed);
   d.callerName = name(lines[6]);  // the alias
   if (d.callerName.empty()) d.callerName = name(lines[5]);
   d.hasMinutes = true;
+  // WWIV writes the seconds left where the minutes belong; its file names it on line 4.
+  if (writtenByWwiv(lines[3])) minutes /= SECONDS_PER_MINUTE;
   d.minutesLeft = static_cast<std::int32_t>(minutes);
   d.emulation = static_cast<int>(emulation);
   info = d;
@@ -118,10 +130,6 @@ bool parseDoorSys(std::string_view text, DropFileInfo& info, std::string& proble
   info = d;
   return true;
 }
-
-namespace {
-
-}  // namespace
 
 ReadResult readSmallFile(std::string_view dosName, std::string& bytes, std::string& problem, std::size_t limit) {
   DosFile file;
@@ -211,28 +219,23 @@ DropFileResult loadDropFile(DropFileInfo& info, std::string& problem, std::strin
   return result;
 }
 
-bool callerOnStdio(const DropFileInfo& info) {
-  return info.hasLink && info.comm == DropCommType::Local && (info.handle == -1 || info.handle == 0);
-}
+bool callerOnStdio(const DropFileInfo& info) { return info.hasLink && info.comm == DropCommType::Stdio; }
 
 DropFileLine applyDropFile(const DropFileInfo& info, std::size_t argCount, ModeChoice& choice, bool telnet) {
   DropFileLine line;
   if (choice.mode == SessionMode::LocalFile) return line;
   const bool started = choice.mode == SessionMode::Demo;  // the drop file is the whole call
   choice.mode = SessionMode::Caller;
-  const bool stdio = callerOnStdio(info);
   if (argCount < 2 && info.hasLink) {
-    choice.params.baudRate = info.comm == DropCommType::Local && !stdio ? 0
-                             : info.baudRate > 0                        ? info.baudRate
-                                                                        : DROP_FILE_DEFAULT_SPEED;
+    choice.params.baudRate = info.baudRate > 0 ? info.baudRate : DROP_FILE_DEFAULT_SPEED;
   } else if (argCount < 2 && info.hasSpeed) {
     choice.params.baudRate = info.baudRate;
   }
   if (argCount < 3 && info.hasMinutes) choice.params.minutesLeft = info.minutesLeft;
   if (started) choice.refreshBudget = refreshBudgetFor(choice.params.baudRate);
-  if (stdio) {
+  if (callerOnStdio(info)) {
     line.device = "stdio";
-  } else if (info.hasLink && info.comm != DropCommType::Local) {
+  } else if (info.hasLink) {
     const bool speaksTelnet = info.comm == DropCommType::Telnet && telnet;
     line.device = (speaksTelnet ? "telnet:fd:" : "fd:") + std::to_string(info.handle);
   }

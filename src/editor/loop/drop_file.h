@@ -12,7 +12,10 @@
 #include "editor/loop/command_line.h"
 #include "platform/link_codec.h"
 
-enum class DropCommType : std::uint8_t { Local = 0, Serial = 1, Telnet = 2 };
+// DOOR32.SYS's comm type. 0, "local", is what BBSes write for a door they run on a pty
+// or pipe that carries the caller: the caller is on standard input and output whatever
+// handle the file names (WWIV names its own socket there).
+enum class DropCommType : std::uint8_t { Stdio = 0, Serial = 1, Telnet = 2 };
 
 // DOOR32.SYS's emulation that names a UTF-8 terminal.
 constexpr int DROP_EMULATION_UTF8 = 5;
@@ -23,7 +26,7 @@ constexpr std::size_t DROP_FILE_MAX_BYTES = 16384;
 
 struct DropFileInfo {
   bool hasLink = false;  // DOOR32.SYS: the comm type and handle
-  DropCommType comm = DropCommType::Local;
+  DropCommType comm = DropCommType::Stdio;
   int handle = -1;
   bool hasSpeed = false;
   std::int32_t baudRate = 0;
@@ -77,8 +80,8 @@ struct DropFileLine {
   LinkCharset charset = LinkCharset::Cp437;
 };
 
-// A local call (comm type 0) without a handle (-1 or 0): the BBS runs the door under a
-// pty, and the caller is on standard input and output.
+// Comm type 0, with any handle: the caller is on standard input and output. A drop file
+// never makes a call without a caller's line.
 bool callerOnStdio(const DropFileInfo& info);
 
 // What a drop file adds to the command line's choice: a call started without

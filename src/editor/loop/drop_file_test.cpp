@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <initializer_list>
 #include <utility>
 
 #include <string>
@@ -20,16 +21,28 @@ using namespace std::string_literals;
 const std::string DOOR32 =
     "2\r\n7\r\n38400\r\nMystery BBS 1.0\r\n12\r\nJane Doe\r\nJaneD\r\n50\r\n45\r\n1\r\n3\r\n";
 
-std::string door32With(int line, const std::string& value) {
+// The door32.sys WWIV 5.9 wrote for a caller it said had 98 minutes left: comm type 0
+// with its own socket's handle, LF line ends, the seconds left on line 9.
+const std::string WWIV_DOOR32 =
+    "0\n6\n38400\nWWIV 5.9.0\n2\nJohn Caller\nJOHN CALLER\n100\n5880\n1\n1\n";
+
+// DOOR32 with some of its lines (numbered from 1) replaced.
+std::string door32With(std::initializer_list<std::pair<int, std::string>> lines) {
   std::string out;
   std::size_t start = 0;
   for (int n = 1; start < DOOR32.size(); ++n) {
     std::size_t end = DOOR32.find("\r\n", start);
-    out += (n == line ? value : DOOR32.substr(start, end - start)) + "\r\n";
+    std::string text = DOOR32.substr(start, end - start);
+    for (const auto& [line, value] : lines) {
+      if (line == n) text = value;
+    }
+    out += text + "\r\n";
     start = end + 2;
   }
   return out;
 }
+
+std::string door32With(int line, const std::string& value) { return door32With({{line, value}}); }
 
 std::string doorSys(const std::string& port, const std::string& name, const std::string& minutes) {
   std::string out = port + "\r\n38400\r\n8\r\n1\r\n38400\r\nY\r\nN\r\nY\r\nY\r\n" + name +
@@ -85,7 +98,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DropCase{"door32 telnet", true, DOOR32, true, T, 7, 38400, "JaneD", 45, 1},
         DropCase{"door32 without alias", true, door32With(7, ""), true, T, 7, 38400, "Jane Doe", 45, 1},
-        DropCase{"door32 local", true, door32With(1, "0"), true, DropCommType::Local, 7, 0, "JaneD", 45, 1},
+        DropCase{"door32 comm type 0", true, door32With(1, "0"), true, DropCommType::Stdio, 7, 38400, "JaneD", 45,
+                 1},
+        DropCase{"wwiv's seconds are minutes", true, WWIV_DOOR32, true, DropCommType::Stdio, 6, 38400,
+                 "JOHN CALLER", 98, 1},
+        DropCase{"wwiv in lower case, 59 seconds", true, door32With({{4, "wwiv 5.9.0"}, {9, "59"}}),
+                 true, T, 7, 38400, "JaneD", 0, 1},
+        DropCase{"another bbs's minutes", true, door32With({{4, "My WWIV Board"}, {9, "5880"}}),
+                 true, T, 7, 38400, "JaneD", 5880, 1},
         DropCase{"door32 serial", true, door32With(1, "1"), true, DropCommType::Serial, 7, 38400, "JaneD", 45, 1},
         DropCase{"door32 utf-8", true, door32With(10, "5"), true, T, 7, 38400, "JaneD", 45, 5},
         DropCase{"door32 lf ends, no node line", true, "2\n7\n19200\nX\n1\nBob Ray\n\n50\n9\n1\n", true, T, 7,
@@ -149,7 +169,12 @@ INSTANTIATE_TEST_SUITE_P(
         ApplyCase{"speed given, minutes from the file", {"1", "9600"}, DOOR32, CALLER, 9600, 45, 2000, "telnet:fd:7",
                   CP437},
         ApplyCase{"serial line", {}, door32With(1, "1"), CALLER, 38400, 45, 384, "fd:7", CP437},
-        ApplyCase{"local call", {}, door32With(1, "0"), CALLER, 0, 45, 2000, "", CP437},
+        ApplyCase{"comm type 0, any handle: the caller on stdio", {}, door32With(1, "0"), CALLER, 38400, 45, 384,
+                  "stdio", CP437},
+        ApplyCase{"wwiv: its socket's handle, the caller on stdio", {}, WWIV_DOOR32, CALLER, 38400, 98, 384, "stdio",
+                  CP437},
+        ApplyCase{"comm type 0 at the file's speed", {}, door32With({{1, "0"}, {3, "19200"}}), CALLER, 19200,
+                  45, 192, "stdio", CP437},
         ApplyCase{"local, handle -1: the caller on stdio", {}, "0\n-1\n0\nX\n1\nBob\nBob\n50\n9\n1\n", CALLER,
                   38400, 9, 384, "stdio", CP437},
         ApplyCase{"local, handle 0, cr lf", {}, door32With(2, "0").replace(0, 1, "0"), CALLER, 38400, 45, 384,

@@ -167,7 +167,14 @@ SessionStart setUpSession(const std::vector<std::string>& args) {
     session.linkOpen = openLink(session.params.port, session.params.baudRate);
     session.remoteInput = session.linkOpen;
     session.remoteOutput = session.linkOpen;
-    if (!session.linkOpen) start.portFailure = reportPortFailure();
+    if (!session.linkOpen) {
+      start.portFailure = reportPortFailure();
+      // Where the caller is, is then not known: a terminal that may be the caller's own
+      // gets no sysop's screen and keys, and the call ends.
+      LinePlace place = linePlace(session.params.port - 1);
+      place.opened = false;
+      if (!consoleStaysSysops(place)) endSession(ExitCode::notSaved);
+    }
   }
   // Nobody could type: no caller's link and no local keyboard. End rather than wait
   // for the time limit with a session no one can reach.

@@ -5,7 +5,6 @@
 #include "editor/terminal/terminal_type.h"
 #include "platform/caller_line.h"
 #include "platform/console.h"
-#include "platform/console_state.h"
 #include "platform/exit_chain.h"
 #include "platform/host_env.h"
 
@@ -30,9 +29,9 @@ void localWrite(std::uint8_t ch) {
 
 bool openLink(std::int32_t port, std::int32_t baudRate) {
   serialLink.linePort = port - 1;
-  // The controlling terminal is the caller's own when the line is standard input and
-  // output: the console lets go of it before the line takes it.
-  if (lineOnStdio(port)) consoleReleaseStdio();
+  // A terminal that may be the caller's own (standard input and output, or the line's
+  // device under another name) is let go of before the line takes it and its mode.
+  consoleStaysSysops(linePlace(serialLink.linePort));
   LineOptions options;
   options.highCharacters = config.highChars != 0;
   // A terminal the sysop named is what the call uses whatever it would answer.
