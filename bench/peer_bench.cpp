@@ -180,6 +180,8 @@ bool startEditor(BenchChild& child, Editor e, const fs::path& dir, int baud) {
     how.env.push_back("PLKCONSOLE=none");
     how.env.push_back(e == Editor::PenlarkPty ? "PLKPORT1=stdio" : "PLKPORT1=fd:3");
     if (e == Editor::PenlarkXterm || e == Editor::PenlarkPty) how.env.push_back("PLKTERM=xterm");
+    // The bench's callers are code page 437 terminals: no charset question to wait out.
+    how.env.push_back("PLKCHARSET=cp437");
     how.link = e == Editor::PenlarkPty ? LinkKind::Pty : LinkKind::Socket;
   } else {
     how.argv = {e == Editor::Jstar ? programs.jstar : programs.nano, MESSAGE_FILE};
@@ -842,7 +844,8 @@ void syscallsPart() {
   how.consolePty = true;
   how.cwd = dir.path.string();
   how.argv = {programs.penlark, "1", "38400", "30", "0"};
-  how.env = {"PLKPORT1=fd:3", "HOME=" + dir.path.string(), "TERM=xterm", "LANG=C.UTF-8", "PLKTERM=ansi"};
+  how.env = {"PLKPORT1=fd:3", "HOME=" + dir.path.string(), "TERM=xterm", "LANG=C.UTF-8", "PLKTERM=ansi",
+              "PLKCHARSET=cp437"};
   BenchChild door;
   long calls = -1;
   if (door.start(how) && door.waitFor("Help", 0, 10) >= 0 && door.settle(10)) {

@@ -16,8 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t split = size > 1 ? data[1] % size : 0;
   linkDecode(codec, data, split, chars, reply);
   linkDecode(codec, data + split, size - split, chars, reply);
-  // A character's nearest ASCII may be longer than its UTF-8 form ("1/2" for two bytes).
-  if (chars.size() > (codec.decoder.nearestAscii ? 2 * size : size) + 1) std::abort();
+  // A character's nearest ASCII may be longer than its form on the line: "(C)" for two
+  // bytes of UTF-8, "JPY" for one byte of the code page. The line reads no more than its
+  // buffer takes once spelt out by these bounds.
+  const std::size_t most = codec.utf8 ? size * 3 / 2 : codec.decoder.nearestAscii ? 3 * size : size;
+  if (chars.size() > most + 1) std::abort();
   if (reply.size() > 3 * size + 6) std::abort();  // at most one answer per request
   if (codec.telnetFilter.terminalType.size() > TELNET_TERMINAL_TYPE_MAX) std::abort();
   for (int ch = 0; ch < 256; ++ch) {

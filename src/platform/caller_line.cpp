@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -176,9 +177,11 @@ std::size_t readRoom() {
   std::size_t used = ln.rx.size + (ln.codec.utf8 ? 1 : 0);
   if (ln.probing) used += ln.probeHeld.size() + sizeof ln.probe.pending;
   const std::size_t room = used < LINE_BUFFER_SIZE ? LINE_BUFFER_SIZE - used : 0;
-  // The nearest ASCII can spell a character in more bytes than it came in ("½" in two,
-  // "1/2" in three): read no more than the buffer can take once spelt out.
-  if (ln.codec.decoder.nearestAscii) return room > 4 ? (room - 4) * 2 / 3 : 0;
+  // The nearest ASCII can spell a character in more bytes than it came in ("©" in two
+  // of UTF-8, "(C)" in three; code page 437's "½" in one, "1/2" in three): read no more
+  // than the buffer can take once spelt out.
+  if (ln.codec.utf8) return room > 4 ? (room - 4) * 2 / 3 : 0;
+  if (ln.codec.decoder.nearestAscii) return room / 3;
   return room;
 }
 
@@ -381,11 +384,17 @@ std::string deviceSetting(int port) {
   return "/dev/ttyS" + std::to_string(port);
 }
 
+LineKind openLineKind() {
+  if (ln.device) return LineKind::programMade;
+  if (ln.serial) return LineKind::serial;
+  if (isatty(ln.inFd)) return LineKind::pty;
+  struct stat st {};
+  if (fstat(ln.inFd, &st) == 0 && S_ISSOCK(st.st_mode)) return LineKind::socket;
+  return LineKind::other;
+}
+
 LinkCharset charsetSetting() {
-  LinkCharset charset = dropFileLink.charset;
-  const char* value = std::getenv("PLKCHARSET");
-  if (value && *value && !parseLinkCharset(value, charset)) charset = LinkCharset::Cp437;
-  return charset;
+  return chooseLinkCharset(std::getenv("PLKCHARSET"), dropFileLink.charset == LinkCharset::Utf8, openLineKind());
 }
 
 // Reads and answers the line for up to `millis` ms by the clock, or until done() holds,

@@ -93,7 +93,8 @@ void lineTakeBack();
 
 // What a BBS's drop file says of the line of command-line port `port`: the device
 // setting (as PLKPORTn would hold it) and the charset, used where PLKPORTn and
-// PLKCHARSET are not set. An empty device leaves the port's own default. A line the
+// PLKCHARSET are not set. Only UTF-8 is a charset a drop file names (an emulation
+// such as ANSI says nothing of it): Cp437 leaves the choice to the kind of line. An empty device leaves the port's own default. A line the
 // command line names (fromCommandLine) is used even where PLKPORTn is set.
 void lineSetDropFileLink(int port, const std::string& device, LinkCharset charset, bool fromCommandLine = false);
 // Where port `port`'s line is (0-based, as lineOpen): standard input and output, a
@@ -104,7 +105,8 @@ LinePlace linePlace(int port);
 // The terminal type a telnet client reported (TERMINAL-TYPE), as it sent it; empty on
 // other lines or when the client did not say.
 const std::string& linkTerminalType();
-// The line carries UTF-8 (set, or found by asking the terminal).
+// The line carries UTF-8 (set, or found by asking the terminal: PLKCHARSET=auto, and
+// without PLKCHARSET every line but a serial port).
 bool linkSpeaksUtf8();
 // The caller's terminal answered the start-up question as CTerm (SyncTERM and its kin)
 // does: an ANSI-BBS terminal that scrolls a region and inserts and deletes lines.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -33,8 +34,10 @@ class LinkModeTest : public ::testing::Test {
   int ours = -1;
   int peer = -1;
 
+  // A test about the charset sets its own; the others ask the terminal nothing.
   void SetUp() override {
     lineUseDevice(nullptr);
+    setenv("PLKCHARSET", "cp437", 1);
     int sv[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
     ours = sv[0];
@@ -108,8 +111,8 @@ TEST_F(LinkModeTest, Utf8LineSendsAndReadsTheCodePageAsUtf8) {
   EXPECT_EQ(sent("\xC9\xCD\x82\x1b[0m"), "\xE2\x95\x94\xE2\x95\x90\xC3\xA9\x1b[0m");
   peerSends("\xC3");
   EXPECT_EQ(received(), "");
-  peerSends("\xA9\xE2\x82\xAC!");
-  EXPECT_EQ(received(), "\x82?!");
+  peerSends("\xA9\xE2\x82\xAC\xF0\x9F\x98\x80!");
+  EXPECT_EQ(received(), "\x82" "EUR?!") << "what the code page lacks as its nearest ASCII, or '?'";
 }
 
 TEST_F(LinkModeTest, Utf8CallerWithoutHighCharactersTypesTheNearestAscii) {
@@ -177,6 +180,71 @@ INSTANTIATE_TEST_SUITE_P(
                       ProbeCase{"silent terminal", "cp437", false, "", ASK_TERMINAL, false, false, ""},
                       ProbeCase{"an answer not asked for is no key", "auto", true, CTERM_ANSWER + "\x1b[1;2R", ASK_CHARSET, true, true, ""}),
     CaseName{});
+
+// Without PLKCHARSET (or with one the door cannot read) a socket's caller is asked, as
+// a BBS's UTF-8 caller is as likely as a code page 437 one; a drop file that names a
+// UTF-8 terminal needs no question.
+struct DefaultCase {
+  const char* name;
+  const char* charset;  // PLKCHARSET, null for unset
+  LinkCharset dropFile;
+  std::string answer;
+  std::string question;
+  bool utf8;
+};
+
+class CharsetByDefault : public LinkModeTest, public ::testing::WithParamInterface<DefaultCase> {};
+
+TEST_P(CharsetByDefault, ASocketCallerIsAsked) {
+  const DefaultCase& c = GetParam();
+  if (c.charset) setenv("PLKCHARSET", c.charset, 1);
+  else unsetenv("PLKCHARSET");
+  lineSetDropFileLink(0, "", c.dropFile);
+  port("");
+  peerSends(c.answer);
+  installFakeClock(0);
+  ASSERT_TRUE(openLine(0));
+  EXPECT_LE(monotonicMillis(), CHARSET_PROBE_WAIT_MS) << "one bounded wait";
+  EXPECT_EQ(readWaiting(peer), c.question);
+  EXPECT_EQ(linkSpeaksUtf8(), c.utf8);
+  EXPECT_EQ(received(), "") << "the answer is no key";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CharsetByDefault,
+    ::testing::Values(DefaultCase{"utf8 caller", nullptr, LinkCharset::Cp437, "\x1b[1;2R", ASK_CHARSET, true},
+                      DefaultCase{"cp437 caller", nullptr, LinkCharset::Cp437, "\x1b[1;3R", ASK_CHARSET, false},
+                      DefaultCase{"silent caller", nullptr, LinkCharset::Cp437, "", ASK_CHARSET, false},
+                      DefaultCase{"unreadable setting", "latin1", LinkCharset::Cp437, "\x1b[1;2R", ASK_CHARSET, true},
+                      DefaultCase{"drop file emulation 5", nullptr, LinkCharset::Utf8, "", "", true},
+                      DefaultCase{"setting over the drop file", "cp437", LinkCharset::Utf8, "", "", false}),
+    CaseName{});
+
+// A pty, as a BBS relays its caller: asked too, and what the caller typed while the
+// question was out is kept, in the charset the answer showed.
+TEST_F(LinkModeTest, APtyCallerIsAskedAndKeysTypedMeanwhileAreKept) {
+  unsetenv("PLKCHARSET");
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  setenv("PLKPORT1", ptsname(master), 1);
+  // The terminal answers once the question is there, with a key typed before it.
+  std::thread terminal([&] {
+    const std::string question = readUntil(master, "\x1b[6n");
+    const std::string answer = "\xC3\xA9\x1b[3;2R";
+    if (question.find("\xC3\xA9") != std::string::npos) {
+      EXPECT_EQ(write(master, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+    }
+  });
+  ASSERT_TRUE(openLine(0));
+  terminal.join();
+  EXPECT_TRUE(linkSpeaksUtf8());
+  EXPECT_EQ(received(), "\x82");
+  lineRestoreDevice();
+  lineUseDevice(nullptr);  // forgets the pty before it closes
+  close(master);
+}
 
 // The answer cut by the line anywhere: the rest comes after the door has the first part.
 TEST_F(LinkModeTest, CtermAnswerCutAnywhereByTheLine) {
@@ -279,6 +347,7 @@ TEST_F(LinkModeTest, TransferProgramOnATelnetLineGetsTheBinaryBytes) {
 }
 
 TEST_F(LinkModeTest, DropFileNamesTheLineWherePlkportDoesNot) {
+  unsetenv("PLKCHARSET");
   lineSetDropFileLink(1, "telnet:fd:" + std::to_string(ours), LinkCharset::Utf8);
   peerSends(CLIENT_ANSWERS);
   ASSERT_TRUE(openLine(0));

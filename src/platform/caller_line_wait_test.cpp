@@ -25,8 +25,14 @@ class CallerLineTest : public ::testing::Test {
   int ours = -1;
   int peer = -1;
 
-  void SetUp() override { lineUseDevice(nullptr); }
+  // These lines are about their bytes and their waits, not the charset: a fixed one
+  // asks the terminal nothing.
+  void SetUp() override {
+    lineUseDevice(nullptr);
+    setenv("PLKCHARSET", "cp437", 1);
+  }
   void TearDown() override {
+    unsetenv("PLKCHARSET");
     lineRestoreDevice();
     removeFakeClock();
     if (ours >= 0) close(ours);

@@ -3,8 +3,14 @@
 #include <cctype>
 
 void linkDecodeCharset(LinkCodec& codec, std::string_view bytes, std::string& chars) {
-  if (!codec.utf8) {
+  if (!codec.utf8 && !codec.decoder.nearestAscii) {
     chars.append(bytes);
+    return;
+  }
+  if (!codec.utf8) {
+    // An 8-bit caller's high characters on a board that keeps to ASCII: its letters
+    // arrive without their accents rather than not at all.
+    for (char c : bytes) cp437ToNearestAscii(static_cast<std::uint8_t>(c), chars);
     return;
   }
   for (char c : bytes) utf8LinkDecode(codec.decoder, static_cast<std::uint8_t>(c), chars);
@@ -56,4 +62,18 @@ bool parseLinkCharset(std::string_view text, LinkCharset& charset) {
     return false;
   }
   return true;
+}
+
+LinkCharset chooseLinkCharset(const char* setting, bool dropFileUtf8, LineKind kind) {
+  LinkCharset charset = LinkCharset::Cp437;
+  if (setting && *setting && parseLinkCharset(setting, charset)) return charset;
+  if (dropFileUtf8) return LinkCharset::Utf8;
+  switch (kind) {
+    case LineKind::serial:
+    case LineKind::programMade: return LinkCharset::Cp437;
+    case LineKind::pty:
+    case LineKind::socket:
+    case LineKind::other: return LinkCharset::Auto;
+  }
+  return LinkCharset::Cp437;
 }

@@ -36,3 +36,19 @@ int linkEncode(const LinkCodec& codec, std::uint8_t ch, std::uint8_t out[LINK_EN
 bool linkSettingIsTelnet(std::string_view setting, std::string_view& device);
 // PLKCHARSET: cp437, utf-8 (or utf8) or auto, in any case. False for anything else.
 bool parseLinkCharset(std::string_view text, LinkCharset& charset);
+
+// What carries the caller, as far as it bears on the charset.
+enum class LineKind : std::uint8_t {
+  serial,      // a serial port with modem lines: a modem caller's terminal
+  pty,         // a pty a BBS relays its caller through
+  socket,      // a socket, telnet or not
+  other,       // a pipe or anything else a BBS hands over
+  programMade  // a test's, a fuzzer's or the bench's caller
+};
+
+// The charset of a line: PLKCHARSET where it names one (`setting`, null or empty when
+// unset), else UTF-8 where the drop file names a UTF-8 terminal, else what the kind of
+// line suggests: a caller behind a socket, a pty or a pipe may sit at a UTF-8 terminal
+// and is asked; a modem caller's terminal is code page 437, not worth the question's
+// wait; a program-made caller has no terminal to ask.
+LinkCharset chooseLinkCharset(const char* setting, bool dropFileUtf8, LineKind kind);

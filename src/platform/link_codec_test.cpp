@@ -81,6 +81,51 @@ INSTANTIATE_TEST_SUITE_P(Values, CharsetSetting,
                                            CharsetCase{"empty", "", false, LinkCharset::Cp437}),
                          CaseName{});
 
+// Which charset a line starts in: the setting, the drop file, then the kind of line.
+struct ChoiceCase {
+  const char* name;
+  const char* setting;  // PLKCHARSET, null for unset
+  bool dropFileUtf8;
+  LineKind kind;
+  LinkCharset want;
+};
+
+class CharsetChoice : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(CharsetChoice, SettingThenDropFileThenLine) {
+  const ChoiceCase& c = GetParam();
+  EXPECT_EQ(chooseLinkCharset(c.setting, c.dropFileUtf8, c.kind), c.want);
+}
+
+constexpr auto ASK = LinkCharset::Auto;
+constexpr auto CP437 = LinkCharset::Cp437;
+constexpr auto UTF8 = LinkCharset::Utf8;
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CharsetChoice,
+    ::testing::Values(ChoiceCase{"socket asks", nullptr, false, LineKind::socket, ASK},
+                      ChoiceCase{"pty asks", nullptr, false, LineKind::pty, ASK},
+                      ChoiceCase{"pipe asks", "", false, LineKind::other, ASK},
+                      ChoiceCase{"serial port stays cp437", nullptr, false, LineKind::serial, CP437},
+                      ChoiceCase{"program made caller stays cp437", nullptr, false, LineKind::programMade, CP437},
+                      ChoiceCase{"serial port asked for", "auto", false, LineKind::serial, ASK},
+                      ChoiceCase{"setting fixes a socket", "cp437", false, LineKind::socket, CP437},
+                      ChoiceCase{"setting over drop file", "CP437", true, LineKind::socket, CP437},
+                      ChoiceCase{"drop file utf-8", nullptr, true, LineKind::serial, UTF8},
+                      ChoiceCase{"unreadable setting is none", "latin1", false, LineKind::pty, ASK},
+                      ChoiceCase{"utf-8 setting", "utf8", false, LineKind::serial, UTF8}),
+    CaseName{});
+
+// A board that keeps to ASCII: an 8-bit caller's letters lose their accents, and what
+// has no ASCII form is '?', never nothing.
+TEST(LinkCodec, EightBitCallerWithoutHighCharactersTypesTheNearestAscii) {
+  LinkCodec codec;
+  codec.decoder.nearestAscii = true;
+  EXPECT_EQ(decode(codec, "Caf\x82 cr\x8Ame \xAB \x9C \xCD\x1b[A\x7f"), "Cafe creme 1/2 GBP ?\x1b[A\x7f");
+  codec.decoder.nearestAscii = false;
+  EXPECT_EQ(decode(codec, "Caf\x82"), "Caf\x82");
+}
+
 TEST(LinkCodec, TelnetPrefixOfThePortSetting) {
   std::string_view device;
   EXPECT_TRUE(linkSettingIsTelnet("telnet:fd:3", device));

@@ -7,16 +7,22 @@ namespace {
 
 constexpr char NOT_IN_CODE_PAGE = '?';
 
+void appendNearestAscii(char32_t cp, std::string& chars) {
+  std::string_view ascii = nearestAscii(cp);
+  if (ascii.empty()) chars += NOT_IN_CODE_PAGE;
+  else chars.append(ascii);
+}
+
+// 0 stands for a broken or overlong sequence.
 void complete(const Utf8Decoder& d, char32_t cp, std::string& chars) {
-  if (d.nearestAscii && cp >= 0x80) {
-    std::string_view ascii = nearestAscii(cp);
-    if (ascii.empty()) chars += NOT_IN_CODE_PAGE;
-    else chars.append(ascii);
+  if (cp < 0x80 || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    chars += NOT_IN_CODE_PAGE;
     return;
   }
   std::uint8_t byte = 0;
-  bool ok = cp >= 0x80 && !(cp >= 0xD800 && cp <= 0xDFFF) && unicodeToCp437(cp, byte);
-  chars += ok ? static_cast<char>(byte) : NOT_IN_CODE_PAGE;
+  if (!d.nearestAscii && unicodeToCp437(cp, byte)) chars += static_cast<char>(byte);
+  else if (d.exact && !d.nearestAscii) chars += NOT_IN_CODE_PAGE;
+  else appendNearestAscii(cp, chars);  // ő, ł, € on any board; é where only ASCII goes
 }
 
 void start(Utf8Decoder& d, char32_t bits, int continuations, char32_t lowest) {
@@ -25,9 +31,10 @@ void start(Utf8Decoder& d, char32_t bits, int continuations, char32_t lowest) {
   d.lowest = lowest;
 }
 
-std::string decodeText(std::string_view utf8, bool ascii) {
+std::string decodeText(std::string_view utf8, bool ascii, bool exact) {
   Utf8Decoder d;
   d.nearestAscii = ascii;
+  d.exact = exact;
   std::string out;
   for (char c : utf8) utf8LinkDecode(d, static_cast<std::uint8_t>(c), out);
   if (d.remaining > 0) out += NOT_IN_CODE_PAGE;  // cut off at the end
@@ -67,5 +74,11 @@ int utf8LinkEncode(std::uint8_t ch, std::uint8_t out[3]) {
   return cp437GlyphUtf8(ch, out);
 }
 
-std::string utf8TextToCp437(std::string_view utf8) { return decodeText(utf8, false); }
-std::string utf8TextToNearestAscii(std::string_view utf8) { return decodeText(utf8, true); }
+std::string utf8TextToCp437(std::string_view utf8) { return decodeText(utf8, false, true); }
+std::string utf8TextToNearestAscii(std::string_view utf8) { return decodeText(utf8, true, true); }
+std::string utf8TextToCp437OrAscii(std::string_view utf8) { return decodeText(utf8, false, false); }
+
+void cp437ToNearestAscii(std::uint8_t byte, std::string& chars) {
+  if (byte < 0x80) chars += static_cast<char>(byte);
+  else appendNearestAscii(CP437_TO_UNICODE[byte], chars);
+}

@@ -38,7 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"accented letters", "\xC3\xA9\xC3\xBC\xC3\x87", "\x82\x81\x80"},
         DecodeCase{"box drawing", "\xE2\x95\x90\xE2\x94\x82", "\xCD\xB3"},
         DecodeCase{"block and nbsp", "\xE2\x96\x88\xC2\xA0", "\xDB\xFF"},
-        DecodeCase{"not in the code page", "\xE2\x82\xAC" "x", "?x"},
+        DecodeCase{"not in the code page: its nearest ascii", "\xE2\x82\xAC" "x", "EURx"},
+        // Polish, Hungarian and Czech letters the code page lacks, beside one it has (ó).
+        DecodeCase{"letters beyond the code page", "\xC5\x81\xC3\xB3" "d\xC5\xBA Sz\xC5\x91ke \xC4\x8D",
+                   "L\xA2" "dz Szoke c"},
         DecodeCase{"emoji four bytes", "\xF0\x9F\x98\x80" "x", "?x"},
         DecodeCase{"picture glyph is never a control", "\xE2\x98\xBA", "?"},
         DecodeCase{"c1 control", "\xC2\x9B", "?"},
@@ -59,6 +62,7 @@ TEST(Utf8Link, NearestAsciiWhereHighCharactersAreNotAllowed) {
                             "\xC2\xBD \xE2\x82\xAC \xC3\xB1";
   EXPECT_EQ(utf8TextToNearestAscii(typed), "Merci, a bientot - ca va? 1/2 EUR n");
   EXPECT_EQ(utf8TextToCp437(typed), "Merci, \x85 bient\x93t ? \x87" "a va? \xAB ? \xA4");
+  EXPECT_EQ(utf8TextToCp437OrAscii(typed), "Merci, \x85 bient\x93t - \x87" "a va? \xAB EUR \xA4");
   EXPECT_EQ(utf8TextToNearestAscii("\xC3\x9F\xC3\x86\xC5\x93 \xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\xA6"),
             "ssAEoe \"q\" ...");
   // What has no ASCII form, each byte of an overlong form and a cut-off end are one

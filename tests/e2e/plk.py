@@ -250,8 +250,12 @@ class CallerLine:
         if not data:
             return None
         self.raw += data
-        self.stream.feed(data.decode("cp437"))
+        self.show(data)
         return True
+
+    def show(self, data):
+        """The terminal shows what arrived: in code page 437 here."""
+        self.stream.feed(data.decode("cp437"))
 
     def unread(self):
         """Bytes sent to the door that it has not read yet."""

@@ -49,8 +49,10 @@ class Keys(unittest.TestCase):
         ("shift-left is left", b"\x1b[1;2DX", "abc deXf", {}),
         ("ansi-bbs insert toggles", b"\x1b[1~\x1b[@XY", "XYc def", {}),
         ("vt220 insert toggles", b"\x1b[1~\x1b[2~Z", "Zbc def", {}),
-        ("7f deletes by default", b"\x1b[1~\x7f", "bc def", {}),
-        ("7f is backspace when set", b"\x7f", "abc de", {"PLKBACKSPACE": "7f"}),
+        ("7f is backspace by default", b"\x7f", "abc de", {}),
+        ("7f is delete after an 08h backspace", b"\x08\x1b[1~\x7f", "bc de", {}),
+        ("7f is backspace when set", b"\x08\x7f", "abc d", {"PLKBACKSPACE": "7f"}),
+        ("7f is delete when set", b"\x1b[1~\x7f", "bc def", {"PLKBACKSPACE": "del"}),
     ]
 
     def test_keys_of_todays_terminals(self):

@@ -84,7 +84,7 @@ class Editing(DoorTest):
             ("control-key movement", "abc def\x01\x01X\x06\x06Y\x13Z\x04\x04W",
              b"Xabc defZY W"),
             ("delete char, word and to end of line",
-             "one, two three" + HOME + "\x07\x7f\x1b[C\x14" + END + "\x13\x13\x13\x11Y",
+             "one, two three" + HOME + "\x07\x1b[3~\x1b[C\x14" + END + "\x13\x13\x13\x11Y",
              b"etwo th"),
             ("delete line and undelete it", "one\rtwo\rthree" + UP + "\x19" + DOWN + "\x15",
              b"one\r\nthree\r\ntwo"),
@@ -170,8 +170,10 @@ class LineNoise(DoorTest):
         chunks = [bytes(rng.randrange(256) for _ in range(200)) for _ in range(20)]
         door = self.open_door()
         # Random bytes without the keys that save, ask or lead to a command (^Z, ^K, ^Q,
-        # ESC), which the crafted pieces cover one at a time.
-        noise += [bytes(b for b in chunk if b not in b"\x1a\x0b\x11\x1bYy") for chunk in chunks]
+        # ESC), which the crafted pieces cover one at a time, nor those that answer a
+        # question: Y, and on this ASCII board the high characters typed as a Y (y for
+        # 98h, JPY for 9Dh).
+        noise += [bytes(b for b in chunk if b not in b"\x1a\x0b\x11\x1bYy\x98\x9d") for chunk in chunks]
         for chunk in noise:
             door.caller.send(chunk)
         door.caller.send(b"x" * 5000)  # a flood

@@ -261,11 +261,13 @@ std::vector<StartingLine> startingLines(std::string_view bytes, bool utf8) {
       bytes.remove_prefix(end + (bytes.substr(end, 2) == "\r\n" ? 2 : 1));
     }
     // UTF-8 pieces between soft ends: a blank before 8Dh is never part of a character.
+    // A letter the code page lacks (a caller's Ł in an earlier message) keeps its
+    // nearest ASCII.
     std::string line;
     if (utf8) {
       for (;;) {
         std::size_t soft = raw.find(softEnd);
-        line += utf8TextToCp437(raw.substr(0, soft));
+        line += utf8TextToCp437OrAscii(raw.substr(0, soft));
         if (soft == std::string_view::npos) break;
         line += softEnd;
         raw.remove_prefix(soft + softEnd.size());

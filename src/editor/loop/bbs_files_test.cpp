@@ -110,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"soft ends", "one two \x8Dthree\r\nfour", false, {{"one two ", soft}, {"three", hard}, {"four", hard}}},
         StartCase{"lf and lone cr", "a\nb\rc", false, {{"a", hard}, {"b", hard}, {"c", hard}}},
         StartCase{"utf-8 to the code page", "R\xc3\xa9sum\xc3\xa9 \xe2\x94\x80\r\n", true, {{"R\x82sum\x82 \xc4", hard}}},
+        StartCase{"utf-8 beyond the code page as its nearest ascii", " > \xc5\x81\xc3\xb3" "d\xc5\xba \xe2\x82\xac\r\n",
+                  true, {{" > L\xa2" "dz EUR", hard}}},
         StartCase{"cp437 as it is", "R\x82sum\x82\r\n", false, {{"R\x82sum\x82", hard}}},
         StartCase{"long paragraph wraps", std::string(50, 'a') + " " + std::string(50, 'b') + "\r\n", false,
                   {{std::string(50, 'a') + " ", soft}, {std::string(50, 'b'), hard}}},

@@ -153,8 +153,7 @@ SessionStart setUpSession(const std::vector<std::string>& args) {
     start.notice = filesNotice.empty() ? terminalSizeNotice(options) : filesNotice;
   }
   applyModeChoice(choice, session);
-  const std::string backspace = environmentValue("PLKBACKSPACE");
-  keyInput.callerDelIsBackspace = backspace == "7f" || backspace == "7F";
+  keyInput.callerDel = parseBackspaceSetting(environmentValue("PLKBACKSPACE"));
   if (session.demoMode) startDemo();
 
   bool local = config.localDisplay || session.demoMode || session.localFileMode;

@@ -1,5 +1,7 @@
 #include "editor/terminal/key_input.h"
 
+#include <cctype>
+
 #include "editor/message/quote_state.h"
 #include "editor/terminal/link.h"
 #include "editor/terminal/macro_file.h"
@@ -21,6 +23,8 @@ constexpr std::uint8_t CR = 0x0D;
 constexpr std::uint8_t LF = 0x0A;
 constexpr std::uint8_t CARET = 0x5E;
 constexpr std::uint8_t CTRL_X = 0x18;
+constexpr std::uint8_t BACKSPACE = 0x08;
+constexpr std::uint8_t DEL = 0x7F;
 
 void advancePreambleDetector(std::uint8_t b) {
   int& state = keyInput.preambleDetector;
@@ -84,6 +88,28 @@ bool macroLineEnded(bool rawCR) {
 
 }  // namespace
 
+CallerDelKey parseBackspaceSetting(std::string_view value) {
+  auto is = [value](std::string_view name) {
+    if (value.size() != name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(value[i])) != name[i]) return false;
+    return true;
+  };
+  if (is("7f")) return CallerDelKey::backspace;
+  if (is("08") || is("del")) return CallerDelKey::deleteChar;
+  return CallerDelKey::byTerminal;
+}
+
+bool callerDelIsBackspace(CallerDelKey setting, bool ctermAnswered, bool ctrlHSeen) {
+  switch (setting) {
+    case CallerDelKey::backspace: return true;
+    case CallerDelKey::deleteChar: return false;
+    case CallerDelKey::byTerminal: break;
+  }
+  // A terminal with a Backspace of its own (08h) sends 7Fh only for its Delete key.
+  return !ctermAnswered && !ctrlHSeen;
+}
+
 std::uint8_t readRawKey() {
   for (;;) {
     if (session.localKeyboard && consoleKeyWaiting()) {
@@ -96,7 +122,9 @@ std::uint8_t readRawKey() {
         // The caller can never send the local extended-key prefix. 1Ch is a key without
         // a command: 1Fh, its old stand-in, is now undo, and line noise must not undo.
         if (b == 0) b = 0x1C;
-        if (b == 0x7F && keyInput.callerDelIsBackspace) b = 0x08;
+        if (b == BACKSPACE) keyInput.callerSentCtrlH = true;
+        if (b == DEL && callerDelIsBackspace(keyInput.callerDel, linkAnswersAsCterm(), keyInput.callerSentCtrlH))
+          b = BACKSPACE;
         advanceUploadDetector(b);
         return b;
       }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "editor/terminal/key_map.h"
 #include "editor/terminal/screen.h"
@@ -11,6 +12,22 @@
 // A started macro leaves nothing to act on (its keys follow), so its command doubles as
 // the mark of an empty pending slot: pushing it back leaves the slot empty.
 constexpr EditCommand NO_PENDING_COMMAND = CMD_MACRO_STARTED;
+
+// What a 7Fh from the caller means. Telnet clients, xterm, PuTTY and tmux send it for
+// Backspace; CTerm (SyncTERM) and the DOS terminals send 08h for Backspace and 7Fh for
+// Delete.
+enum class CallerDelKey : std::uint8_t {
+  byTerminal,  // Backspace, unless the terminal is known to send 08h for it
+  backspace,   // PLKBACKSPACE=7f
+  deleteChar   // PLKBACKSPACE=08 or del
+};
+
+// PLKBACKSPACE, in any case: 7f, or 08 (del) for the terminals whose Backspace sends
+// 08h; unset or anything else leaves it to the terminal.
+CallerDelKey parseBackspaceSetting(std::string_view value);
+// A 7Fh is Backspace: as set, or by the terminal, which sends 08h for Backspace (and
+// 7Fh for Delete) when it answered as CTerm or once the caller has pressed 08h.
+bool callerDelIsBackspace(CallerDelKey setting, bool ctermAnswered, bool ctrlHSeen);
 
 struct KeyInputState {
   EditCommand pendingCommand = NO_PENDING_COMMAND;
@@ -20,9 +37,10 @@ struct KeyInputState {
   // whether the start's first "*" came right after them (no other key between).
   int preambleDetector = 0;
   bool uploadAfterPreamble = false;
-  // The caller's terminal sends 7Fh for Backspace (PLKBACKSPACE=7f), as PuTTY and xterm
-  // do by default; otherwise 7Fh is Delete.
-  bool callerDelIsBackspace = false;
+  // What the caller's 7Fh is: PLKBACKSPACE's choice, or the terminal's.
+  CallerDelKey callerDel = CallerDelKey::byTerminal;
+  // The caller pressed a key that sends 08h: their terminal's Backspace is 08h.
+  bool callerSentCtrlH = false;
   // Where the last key read came from, and the first key of the last command read: a
   // macro being played, or the caller and the sysop.
   bool keyFromMacro = false;

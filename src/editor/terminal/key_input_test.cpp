@@ -12,6 +12,7 @@
 #include "editor/terminal/terminal_test_support.h"
 #include "platform/program_exit_test_support.h"
 #include "platform/temp_dir.h"
+#include "platform/test_case_name.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ const KeyCase KEY_CASES[] = {
     {"high byte", "\xff", {{CMD_CHARACTER, 0xFF}}},
     {"cp437 byte", "\x81", {{CMD_CHARACTER, 0x81}}},
     {"enter", "\r", {{CMD_ENTER, 0x0D}}},
-    {"del byte", "\x7f", {{CMD_DELETE_CHAR, 0x7F}}},
+    {"del byte is backspace", "\x7f", {{CMD_BACKSPACE, 0x08}}},
     {"caller nul is never a local key", std::string(1, '\0'), {{CMD_NONE, 0x1C}}},
     {"esc esc", "\x1b\x1b", {{CMD_ABORT, 0x1B}}},
     {"csi up", "\x1b[A", {{CMD_UP, 0x1B}}},
@@ -197,11 +198,43 @@ TEST_F(KeyInputTest, ScanCodesOfTheLocalKeys) {
   for (auto [scan, command] : table) EXPECT_EQ(commandForScanCode(scan), command) << scan;
 }
 
-TEST_F(KeyInputTest, CallerDelIsBackspaceWhenTheTerminalSaysSo) {
-  keyInput.callerDelIsBackspace = true;
-  link.input = "\x7f\x08";
-  EXPECT_EQ(next(), Got(CMD_BACKSPACE, 0x08));
-  EXPECT_EQ(next(), Got(CMD_BACKSPACE, 0x08));
+// What the caller's Backspace and Delete keys do, by PLKBACKSPACE and the bytes the
+// terminal has sent so far.
+struct DelCase {
+  const char* name;
+  const char* setting;  // PLKBACKSPACE
+  std::string bytes;
+  std::vector<EditCommand> want;
+};
+
+class CallerDel : public KeyInputTest, public ::testing::WithParamInterface<DelCase> {};
+
+TEST_P(CallerDel, SevenFIsBackspaceUnlessTheTerminalHasItsOwn) {
+  keyInput.callerDel = parseBackspaceSetting(GetParam().setting);
+  link.input = GetParam().bytes;
+  std::vector<EditCommand> got;
+  for (std::size_t i = 0; i < GetParam().want.size(); ++i) got.push_back(next().first);
+  EXPECT_EQ(got, GetParam().want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, CallerDel,
+    ::testing::Values(
+        DelCase{"xterm_telnet_putty", "", "\x7f\x1b[3~", {CMD_BACKSPACE, CMD_DELETE_CHAR}},
+        DelCase{"a_08h_terminal_sends_7fh_for_delete", "", "\x7f\x08\x7f\x7f",
+                {CMD_BACKSPACE, CMD_BACKSPACE, CMD_DELETE_CHAR, CMD_DELETE_CHAR}},
+        DelCase{"set_7f", "7f", "\x08\x7f", {CMD_BACKSPACE, CMD_BACKSPACE}},
+        DelCase{"set_7F", "7F", "\x7f", {CMD_BACKSPACE}},
+        DelCase{"set_08", "08", "\x7f\x08", {CMD_DELETE_CHAR, CMD_BACKSPACE}},
+        DelCase{"set_del", "DEL", "\x7f", {CMD_DELETE_CHAR}},
+        DelCase{"unknown_setting_is_the_default", "bs", "\x7f", {CMD_BACKSPACE}}),
+    CaseName{});
+
+TEST(CallerDelIsBackspace, ACtermTerminalsSevenFIsItsDelete) {
+  EXPECT_TRUE(callerDelIsBackspace(CallerDelKey::byTerminal, false, false));
+  EXPECT_FALSE(callerDelIsBackspace(CallerDelKey::byTerminal, true, false));
+  EXPECT_TRUE(callerDelIsBackspace(CallerDelKey::backspace, true, true)) << "the sysop's setting wins";
+  EXPECT_FALSE(callerDelIsBackspace(CallerDelKey::deleteChar, false, false));
 }
 
 TEST_F(KeyInputTest, UploadStartTypedWithPausesIsNotOne) {
