@@ -178,7 +178,7 @@ bool loadQuote() {
     while (loader.wantsMore() && !file.atEnd()) {
       if (!file.readLine(line, QUOTE_PARAGRAPH_LIMIT)) break;
       // A BBS that keeps its messages in UTF-8 says so; inside, text is the code page.
-      std::string text = expandTabsUncut(bbsMessage.utf8File ? utf8TextToCp437(line) : line, 8);
+      std::string text = expandTabsUncut(bbsMessage.utf8File ? utf8TextToCp437OrAscii(line) : line, 8);
       if (headKnown) {
         loader.take(std::move(text));
         continue;

@@ -200,6 +200,16 @@ TEST_F(QuoteTest, TheRepliedFileOfTheBbsComesBeforeTheMessageFile) {
   EXPECT_EQ(imageRow(caller.screenAtKey.at(0), 2).substr(3, 20), "No message to quote.");
 }
 
+// A board that keeps its messages in UTF-8 may hold letters the code page lacks: they
+// are quoted as their nearest ASCII, not as question marks.
+TEST_F(QuoteTest, AUtf8RepliedFileKeepsLettersTheCodePageLacksAsAscii) {
+  dir.write("QUOTES.TXT", "Gr\xc3\xbc\xc3\x9f aus \xc5\x81\xc3\xb3" "d\xc5\xba, 5 \xe2\x82\xac\r\n");
+  bbsMessage.quoteFile = "QUOTES.TXT";
+  bbsMessage.utf8File = true;
+  ASSERT_TRUE(loadQuote());
+  EXPECT_EQ(quoteLines(), std::vector<std::string>{"Gr\x81\xe1 aus L\xa2" "dz, 5 EUR"});
+}
+
 TEST_F(QuoteTest, AWwivMessageFileIsTheCallersOwnAndNeverQuoted) {
   dir.write("INPUT.MSG", "the caller's own text\r\n");
   bbsMessage.style = BbsStyle::wwiv;
