@@ -23,6 +23,7 @@ import pyte
 
 import plk
 from telnet_caller import TelnetWire
+from wwiv_relay import WWIV_TERMIOS, WwivRelay, set_termios
 
 FIXTURES = os.path.join(plk.SOURCE, "tests", "fixtures", "bbs-captures")
 
@@ -35,19 +36,6 @@ HELP = "for Help"
 # character off, 19200 bit/s, 80 x 24.
 SBBS_STDIO_TERMIOS = dict(iflag=0, oflag=0, cflag=termios.CS8 | termios.CREAD, lflag=0,
                           speed=termios.B19200, cc={})
-# WWIV's forkpty() terminal as it hands it over: the system's TTYDEF_* modes, with the
-# control characters copied one slot off (stty reads intr = ^D, start = ^C, ...).
-WWIV_TERMIOS = dict(
-    iflag=termios.BRKINT | termios.ICRNL | termios.IMAXBEL | termios.IXON | termios.IXANY,
-    oflag=termios.OPOST | termios.ONLCR | termios.TAB3,
-    cflag=termios.CREAD | termios.CS7 | termios.PARENB | termios.HUPCL,
-    lflag=termios.ECHO | termios.ICANON | termios.ISIG | termios.IEXTEN | termios.ECHOE
-    | termios.ECHOKE | termios.ECHOCTL,
-    speed=termios.B9600,
-    cc={termios.VINTR: 0x04, termios.VKILL: 0x7F, termios.VEOF: 0x17, termios.VEOL: 0x19,
-        termios.VEOL2: 0x01, termios.VSTART: 0x03, termios.VSTOP: 0x1C, termios.VSUSP: 0x1A,
-        termios.VREPRINT: 0x11, termios.VWERASE: 0x16, termios.VLNEXT: 0x0F,
-        termios.VDISCARD: 0x13, termios.VMIN: 1, termios.VTIME: 0})
 
 SBBS_ENV = {"HOME": "/nonexistent", "USER": "plkbbs", "LOGNAME": "plkbbs", "SBBSCTRL": "{sbbs}/ctrl/",
             "DSZLOG": "{node}/PROTOCOL.LOG", "SBBSNODE": "{node}/", "SBBSDATA": "{sbbs}/data/",
@@ -231,16 +219,6 @@ class _Caller(pyte.Screen):
         self._answer(data.encode("ascii"))
 
 
-def _set_termios(fd, modes, rows, cols):
-    attrs = termios.tcgetattr(fd)
-    cc = [0] * len(attrs[6])
-    for index, value in modes["cc"].items():
-        cc[index] = value
-    termios.tcsetattr(fd, termios.TCSANOW, [modes["iflag"], modes["oflag"], modes["cflag"], modes["lflag"],
-                                            modes["speed"], modes["speed"], cc])
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
-
-
 class Call:
     """The door started as the capture's package starts it, the caller behind its relay."""
 
@@ -253,6 +231,7 @@ class Call:
         # The caller's telnet client: Synchronet and WWIV negotiated with it before the
         # door ran; what reaches it is telnet, an FFh doubled where the BBS doubles it.
         self.client = TelnetWire()
+        self.relay = WwivRelay()
         self.raw = b""
         self.shown = b""     # what the caller's telnet passed to the terminal
         self.stderr = b""
@@ -277,7 +256,7 @@ class Call:
             given += [null, log_w, theirs]
         else:
             self.fd, self.slave = os.openpty()
-            _set_termios(self.slave, WWIV_TERMIOS if self.wwiv else SBBS_STDIO_TERMIOS, rows, 80)
+            set_termios(self.slave, WWIV_TERMIOS if self.wwiv else SBBS_STDIO_TERMIOS, rows, 80)
             if self.wwiv:
                 stdio = dict(stdin=self.slave, stdout=self.slave, stderr=self.slave)
                 # WWIV's telnet listener and the caller's socket (3 and 6), a pipe of its
@@ -321,16 +300,7 @@ class Call:
     def _send_to_door(self, data):
         wire = TelnetWire.encode(data)  # the caller's telnet client
         if self.wwiv:
-            # WWIV's relay: 03h dropped, an IAC dropped with the two bytes after it.
-            out, skip = bytearray(), 0
-            for b in wire:
-                if skip:
-                    skip -= 1
-                elif b == 0xFF:
-                    skip = 2
-                elif b != 0x03:
-                    out.append(b)
-            wire = bytes(out)
+            wire = self.relay.to_door(wire)
         else:
             wire, _ = TelnetWire().decode(wire)  # Synchronet takes its telnet off
         while wire:
@@ -343,7 +313,7 @@ class Call:
 
     def _from_door(self, data):
         if self.wwiv:
-            data = data.replace(b"\n", b"\r\n")  # WWIV's relay; an FFh goes out as it is
+            data = WwivRelay.to_caller(data)  # an FFh goes out as it is
         else:
             data = TelnetWire.encode(data)  # Synchronet sends a door's FFh as data
         self.raw += data

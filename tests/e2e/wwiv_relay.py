@@ -17,6 +17,7 @@ the caller it turns LF into CR LF and sends everything else as it is.
 import fcntl
 import os
 import socket
+import struct
 import sys
 import termios
 import time
@@ -62,22 +63,32 @@ def wwiv_environment(cwd):
             "DSZLOG": os.path.join(cwd, "dsz.log"), "PATH": "/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"}
 
 
-def _misaligned_termios():
-    """The TTYDEF_* modes forkpty() gets from WWIV, control characters as stty shows them."""
-    iflag, oflag, cflag, lflag, ispeed, ospeed, cc = termios.tcgetattr(0)
-    iflag = termios.BRKINT | termios.ICRNL | termios.IMAXBEL | termios.IXON | termios.IXANY
-    oflag = termios.OPOST | termios.ONLCR | termios.TAB3
-    cflag = termios.CREAD | termios.CS7 | termios.PARENB | termios.HUPCL
-    lflag = (termios.ECHO | termios.ICANON | termios.ISIG | termios.IEXTEN | termios.ECHOE | termios.ECHOKE
-             | termios.ECHOCTL)
-    chars = {termios.VINTR: 0x04, termios.VQUIT: 0, termios.VERASE: 0, termios.VKILL: 0x7F, termios.VEOF: 0x17,
-             termios.VEOL: 0x19, termios.VEOL2: 0x01, termios.VSWTC: 0, termios.VSTART: 0x03, termios.VSTOP: 0x1C,
-             termios.VSUSP: 0x1A, termios.VREPRINT: 0x11, termios.VWERASE: 0x16, termios.VLNEXT: 0x0F,
-             termios.VDISCARD: 0x13, termios.VMIN: 1, termios.VTIME: 0}
-    cc = list(cc)
-    for index, value in chars.items():
-        cc[index] = bytes([value])
-    termios.tcsetattr(0, termios.TCSANOW, [iflag, oflag, cflag, lflag, termios.B9600, termios.B9600, cc])
+# The TTYDEF_* modes forkpty() gets from WWIV, its control characters copied one slot
+# off (stty reads intr = ^D, start = ^C, ...), 9600 bit/s.
+WWIV_TERMIOS = dict(
+    iflag=termios.BRKINT | termios.ICRNL | termios.IMAXBEL | termios.IXON | termios.IXANY,
+    oflag=termios.OPOST | termios.ONLCR | termios.TAB3,
+    cflag=termios.CREAD | termios.CS7 | termios.PARENB | termios.HUPCL,
+    lflag=termios.ECHO | termios.ICANON | termios.ISIG | termios.IEXTEN | termios.ECHOE
+    | termios.ECHOKE | termios.ECHOCTL,
+    speed=termios.B9600,
+    cc={termios.VINTR: 0x04, termios.VKILL: 0x7F, termios.VEOF: 0x17, termios.VEOL: 0x19,
+        termios.VEOL2: 0x01, termios.VSTART: 0x03, termios.VSTOP: 0x1C, termios.VSUSP: 0x1A,
+        termios.VREPRINT: 0x11, termios.VWERASE: 0x16, termios.VLNEXT: 0x0F,
+        termios.VDISCARD: 0x13, termios.VMIN: 1, termios.VTIME: 0})
+
+
+def set_termios(fd, modes, rows=None, cols=None):
+    """Puts a pty in the modes of a dict such as WWIV_TERMIOS (control characters not
+    named are off), and gives it a size when one is given."""
+    attrs = termios.tcgetattr(fd)
+    cc = [0] * len(attrs[6])
+    for index, value in modes["cc"].items():
+        cc[index] = value
+    termios.tcsetattr(fd, termios.TCSANOW, [modes["iflag"], modes["oflag"], modes["cflag"], modes["lflag"],
+                                            modes["speed"], modes["speed"], cc])
+    if rows and cols:
+        fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
 
 
 def _wire_child(sources):
@@ -88,7 +99,7 @@ def _wire_child(sources):
     for fd, target in zip(high, SOCKET_DESCRIPTORS):
         os.dup2(fd, target)
         os.close(fd)
-    _misaligned_termios()
+    set_termios(0, WWIV_TERMIOS)
 
 
 class WwivDoor:
