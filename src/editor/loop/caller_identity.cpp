@@ -17,6 +17,40 @@ namespace {
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 bool digit(char c) { return c >= '0' && c <= '9'; }
+bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool letterOrDigit(char c) { return letter(c) || digit(c); }
+
+// The longest date a board writes before the time ("22-Dec-2026", "2026-12-22").
+constexpr std::size_t DATE_MAX = 11;
+
+// The length of what a board may set before the time of a line: a one-character mark
+// ("> ", "*") and a date of letters and digits in parts ("22-Dec", "12/22/26",
+// "22.12.2026"), each with the blanks after it. A date needs a blank after it, so the
+// time itself is never taken for one.
+std::size_t leadLength(std::string_view s) {
+  std::size_t i = 0;
+  if (!s.empty() && s[0] > ' ' && s[0] < 0x7F && !letterOrDigit(s[0])) {
+    ++i;
+    while (i < s.size() && blank(s[i])) ++i;
+  }
+  const std::size_t date = i;
+  bool digits = false, parts = false;
+  for (; i < s.size() && i - date <= DATE_MAX; ++i) {
+    const char c = s[i];
+    if (c == '-' || c == '/' || c == '.') {
+      if (i == date || !letterOrDigit(s[i - 1])) return date;
+      parts = true;
+    } else if (letterOrDigit(c)) {
+      digits = digits || digit(c);
+    } else {
+      break;
+    }
+  }
+  if (!digits || !parts || i - date > DATE_MAX || !letterOrDigit(s[i - 1]) || i >= s.size() || !blank(s[i]))
+    return date;
+  while (i < s.size() && blank(s[i])) ++i;
+  return i;
+}
 
 // The length of the time a logon line begins with, 0 when it begins otherwise.
 std::size_t timeLength(std::string_view s) {
@@ -98,6 +132,7 @@ class LogLinesBackward {
 
 bool logonLineName(std::string_view line, std::string_view marker, String255& name) {
   if (line.size() > LOGON_LINE_MAX) return false;
+  line.remove_prefix(leadLength(line));
   const std::size_t time = timeLength(line);
   if (time == 0 || time >= line.size() || !blank(line[time])) return false;
   const std::string_view rest = line.substr(time);

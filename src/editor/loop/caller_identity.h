@@ -27,9 +27,11 @@ bool callerFilesKept();
 std::string logMarker();
 
 // The name on a logon line as the BBS writes it: at the start of the line the time
-// (h:mm or hh:mm, seconds optional), one or more blanks, the caller's first and last
-// name (two words, fewer than 40 bytes), then the marker (any case). Any other line,
-// such as one where a caller's own text carries the marker, is no logon line.
+// (h:mm or hh:mm, seconds optional), with a one-character mark ("> "), a date
+// ("22-Dec", "12/22/26") or both before it if the board writes them, one or more
+// blanks, the caller's first and last name (two words, fewer than 40 bytes), then the
+// marker (any case). Any other line, such as one where a caller's own text carries the
+// marker, is no logon line.
 bool logonLineName(std::string_view line, std::string_view marker, String255& name);
 
 // Sets session.callerName from the newest logon line of the log (config.logFilePath),

@@ -105,6 +105,35 @@ TEST(LogonLine, OnlyTheTimeTheNameAndTheMarkerAtTheLineStart) {
       {"12:00 Zaphod logged on", nullptr},
       {"12:00 John Smith", nullptr},
       {"12:00 Johnathan-Alexander Montgomery-Smithersons logged on", nullptr},
+      // A date, a mark or both before the time, as boards write them.
+      {"22-Dec 13:00:00 Jane Doe logged on", "Jane Doe"},
+      {"12/22/26 13:00 Jane Doe logged on", "Jane Doe"},
+      {"2026-12-22 13:00 Jane Doe logged on", "Jane Doe"},
+      {"22.12.2026\t13:00 Jane Doe logged on", "Jane Doe"},
+      {"22-Dec-2026 13:00 Jane Doe logged on", "Jane Doe"},
+      {"> 13:00 Jane Doe logged on", "Jane Doe"},
+      {">13:00 Jane Doe logged on", "Jane Doe"},
+      {"* 22-Dec 13:00 Jane Doe logged on", "Jane Doe"},
+      {"> 12/22/26 13:00:05  Jane Doe logged on", "Jane Doe"},
+      // Still exactly a date, a mark and a time: no words and no second date before
+      // it, and the name still two words.
+      {"22-Dec 13:00 Evil Jane Doe logged on", nullptr},
+      {"22-Dec 13:00 Zaphod logged on", nullptr},
+      {"22-Dec Jane Doe logged on", nullptr},
+      {"Mon 22-Dec 13:00 Jane Doe logged on", nullptr},
+      {"22-Dec 2026 13:00 Jane Doe logged on", nullptr},
+      {"22-Dec13:00 Jane Doe logged on", nullptr},
+      {"Dec 13:00 Jane Doe logged on", nullptr},
+      {"2026 13:00 Jane Doe logged on", nullptr},
+      {"22--12 13:00 Jane Doe logged on", nullptr},
+      {"22-Dec- 13:00 Jane Doe logged on", nullptr},
+      {"-22-Dec 13:00 Jane Doe logged on", "Jane Doe"},
+      {"2026-12-22-13-00 13:00 Jane Doe logged on", nullptr},
+      {">> 13:00 Jane Doe logged on", nullptr},
+      {"a 13:00 Jane Doe logged on", nullptr},
+      {"> > 13:00 Jane Doe logged on", nullptr},
+      {"12:00 22-Dec Jane Doe logged on", nullptr},
+      {"12:05 Chat: > 13:00 Sysop Name logged on", nullptr},
   };
   for (const auto& c : cases) {
     String255 name;
@@ -132,6 +161,14 @@ TEST_F(CallerIdentityTest, AnOverlongLineIsNoLogonLine) {
             "Jane Doe");
   EXPECT_EQ(nameFromLog("11:00 John Smith logged on\r\n" + std::string(3 * LOG_BLOCK_SIZE, 'x') +
                         "12:01 Jane Doe logged on\r\n"),
+            "John Smith");
+}
+
+TEST_F(CallerIdentityTest, ADatedLogNamesTheNewestCaller) {
+  std::string log = "22-Dec 11:00:00 John Smith logged on\r\n22-Dec 11:30:00 Read message 17\r\n"
+                    "22-Dec 12:00:00 Jane Doe logged on\r\n22-Dec 12:01:10 Jane Doe read the bulletins\r\n";
+  EXPECT_EQ(nameFromLog(filler(2000) + log), "Jane Doe");
+  EXPECT_EQ(nameFromLog("> 12/22/26 11:00 John Smith logged on\r\n> 12/22/26 12:00 Chat: Sysop Name logged on\r\n"),
             "John Smith");
 }
 
