@@ -165,6 +165,9 @@ void consoleOpen() {
       if (fd >= 0) {
         con.inFd = con.outFd = fd;
         con.ownsFd = true;
+        // A terminal kept for the door has nothing reading it between calls: what was
+        // typed there meanwhile is nobody's key, least of all this caller's.
+        if (isatty(fd)) tcflush(fd, TCIFLUSH);
       }
     }
   } else if (!anyPortOnStdio()) {

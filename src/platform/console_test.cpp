@@ -55,6 +55,27 @@ TEST_F(ConsoleTest, AKeyboardThatNeverStopsCannotFillTheMemory) {
   }
 }
 
+TEST_F(ConsoleTest, KeysTypedAtANamedTerminalBeforeTheDoorAreNotTheDoorsKeys) {
+  // The sysop's pane between two calls: nothing reads it, and what was typed there
+  // (a line ended or not) must not reach the next caller's message.
+  consoleRestoreTerminal();
+  consoleState = ConsoleState{};
+  const std::string path = ptsname(master);
+  for (const std::string typed : {"stray", "ls -l\r"}) {
+    ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    // Its echo shows that the terminal has taken it in.
+    ASSERT_NE(readUntil(master, typed.substr(0, 4)).find(typed.substr(0, 4)), std::string::npos);
+    setenv("PLKCONSOLE", path.c_str(), 1);
+    consoleOpen();
+    EXPECT_FALSE(consoleKeyWaiting()) << typed;
+    ASSERT_EQ(write(master, "k", 1), 1);
+    EXPECT_EQ(consoleReadKey(), 'k') << typed;
+    consoleRestoreTerminal();
+    if (consoleState.ownsFd) close(consoleState.inFd);
+    consoleState = ConsoleState{};
+  }
+}
+
 TEST_F(ConsoleTest, CtrlSlashAndCtrlSixReachTheEditorAsThemselves) {
   // What the sysop's terminal sends for Ctrl-/ (or Ctrl-_) and Ctrl-6 (or Ctrl-^): the
   // editor's undo and redo.
