@@ -42,10 +42,11 @@ class SysopConsole(unittest.TestCase):
         raise AssertionError("the pane never showed %r:\n%s" % (needle, session.text()))
 
     def door(self):
-        with open(self.name_file) as f:
-            console = f.read().strip()
+        # The BBS's start script as the guide gives it.
         node = plk.caller_node(self, log=None)
-        door = plk.Door(node, env={"PLKCONSOLE": console, "COMSPEC": "/bin/sh"})
+        door = plk.Door(node, env={"COMSPEC": "/bin/sh"},
+                        shell="PLKCONSOLE=$(cat %s 2>/dev/null || echo none) exec %s 1 2400 30 60"
+                        % (self.name_file, plk.PENLARK))
         self.addCleanup(door.close)
         self.doors.append(door)
         door.caller_sees(READY)
