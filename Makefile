@@ -7,14 +7,15 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX     ?= /usr/local
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: all build deps test unit-asan tidy fuzz demo bench install clean
+.PHONY: all build deps test unit-asan tidy fuzz demo bench install deb clean
 
 all: build
 
 deps:
 	@sh scripts/deps
 
-CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The prefix is the build's: the door's system directory is compiled in from it.
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
 
 build:
 	@$(CONFIGURE)
@@ -26,6 +27,7 @@ test:
 	@$(MAKE) build unit-asan
 	@$(MAKE) fuzz
 	@$(MAKE) tidy
+	@$(MAKE) deb
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -55,14 +57,26 @@ demo:
 	@cmake --build $(BUILD) -j $(JOBS) --target penlark plk_default_config
 	@sh scripts/demo $(BUILD)
 
-# penlark and plkinst in $(PREFIX)/bin, their data files in $(PREFIX)/share/penlark, the
-# manual pages in $(PREFIX)/share/man/man1 and the factory PENLARK.CFG, unless one is
-# there, in the system directory ($(PREFIX)/etc/penlark, /etc/penlark for /usr), which
-# the programs are built to look in; DESTDIR stages it for a package.
+# What `make` built, stripped: penlark and plkinst in $(PREFIX)/bin, the spelling plugin
+# in $(PREFIX)/lib/penlark, the data files in $(PREFIX)/share/penlark, the manual pages in
+# $(PREFIX)/share/man/man1 and the factory PENLARK.CFG, unless one is there, in the system
+# directory ($(PREFIX)/etc/penlark, /etc/penlark for /usr). It builds nothing: build with
+# the same PREFIX first. DESTDIR stages it for a package.
 install:
-	@$(CONFIGURE) -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
-	@cmake --build $(BUILD) -j $(JOBS) --target penlark plkinst factory_config
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@sh scripts/install $(BUILD) "$(PREFIX)"
+
+# penlark_VERSION_ARCH.deb in $(DEB_BUILD)/, built for /usr with Debian's build flags and
+# checked with lintian.
+DEB_BUILD ?= build-deb
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+deb:
+	@sh scripts/deps deb
+	@cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" \
+	  -DCMAKE_MODULE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" >/dev/null
+	@cmake --build $(DEB_BUILD) -j $(JOBS) --target penlark plkinst factory_config
+	@sh scripts/deb . $(DEB_BUILD)
 
 # joe and nano are measured beside penlark; make test never needs them.
 bench:
@@ -71,4 +85,4 @@ bench:
 	@$(BUILD)/bin/penlark_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)

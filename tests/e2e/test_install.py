@@ -310,6 +310,97 @@ class SystemDirectory(unittest.TestCase):
         self.assertIn("Usage: penlark-wwiv MESSAGE-FILE", done.stderr)
 
 
+def built_prefix(build):
+    with open(os.path.join(build, "CMakeCache.txt")) as f:
+        return next(line.split("=", 1)[1].strip() for line in f if line.startswith("CMAKE_INSTALL_PREFIX:"))
+
+
+class MakeInstall(unittest.TestCase):
+    """make install installs what make built and nothing else: it never configures or
+    builds, and stops, naming what to run, where the build is missing, stale or made
+    for another prefix."""
+
+    def make_install(self, build, prefix, destdir):
+        return subprocess.run(["make", "-s", "-C", plk.SOURCE, "install", "BUILD=" + build, "PREFIX=" + prefix,
+                               "DESTDIR=" + destdir], capture_output=True, text=True, timeout=120)
+
+    def test_installs_the_build_stripped(self):
+        destdir = tempfile.mkdtemp(prefix="plk-destdir-")
+        self.addCleanup(shutil.rmtree, destdir, True)
+        prefix = built_prefix(BUILD)
+        done = self.make_install(BUILD, prefix, destdir)
+        self.assertEqual(0, done.returncode, done.stderr)
+        root = destdir + prefix
+        for path in ("bin/penlark", "bin/plkinst", "lib/penlark/penlark-spelling.so"):
+            sections = subprocess.run(["readelf", "-S", "-W", os.path.join(root, path)],
+                                      capture_output=True, text=True, check=True).stdout
+            self.assertNotIn(".symtab", sections, path)
+        version = subprocess.run([os.path.join(root, "bin", "penlark"), "--version"], capture_output=True, text=True)
+        self.assertEqual("penlark 1.20\n", version.stdout)
+
+    def fake_build(self, prefix="/usr/local", built=True):
+        """A build directory as make leaves it, with a cmake_install.cmake that only
+        writes cmake's manifest, and its own source tree."""
+        top = tempfile.mkdtemp(prefix="plk-fake-build-")
+        self.addCleanup(shutil.rmtree, top, True)
+        source, build = os.path.join(top, "src"), os.path.join(top, "build")
+        os.makedirs(os.path.join(source, "src"))
+        with open(os.path.join(source, "CMakeLists.txt"), "w") as f:
+            f.write("")
+        os.makedirs(os.path.join(build, "factory"))
+        with open(os.path.join(build, "CMakeCache.txt"), "w") as f:
+            f.write("CMAKE_INSTALL_PREFIX:PATH=%s\nCMAKE_HOME_DIRECTORY:INTERNAL=%s\n" % (prefix, source))
+        with open(os.path.join(build, "cmake_install.cmake"), "w") as f:
+            f.write('file(WRITE "${CMAKE_CURRENT_LIST_DIR}/install_manifest.txt" "installed")\n')
+        if built:
+            os.makedirs(os.path.join(build, "bin"))
+            for name in ("bin/penlark", "bin/plkinst", "factory/PENLARK.CFG"):
+                with open(os.path.join(build, name), "w") as f:
+                    f.write("")
+        return source, build
+
+    def test_stops_and_says_what_to_run(self):
+        cases = (
+            ("nothing built", dict(built=False), "/usr/local", "is not built: run make first"),
+            ("no build at all", dict(), "/usr/local", "nothing is built in"),
+            ("another prefix", dict(prefix="/usr/local"), "/opt/x",
+             "was built for /usr/local, not /opt/x: run make PREFIX=/opt/x first"),
+            ("sources changed", dict(), "/usr/local", "changed after the build: run make first"),
+        )
+        for name, fake, prefix, message in cases:
+            with self.subTest(name):
+                source, build = self.fake_build(**fake)
+                if name == "no build at all":
+                    os.remove(os.path.join(build, "CMakeCache.txt"))
+                if name == "sources changed":
+                    changed = os.path.join(source, "src", "main.cpp")
+                    with open(changed, "w") as f:
+                        f.write("")
+                    later = os.stat(os.path.join(build, "bin", "penlark")).st_mtime + 10
+                    os.utime(changed, (later, later))
+                destdir = tempfile.mkdtemp(prefix="plk-destdir-")
+                self.addCleanup(shutil.rmtree, destdir, True)
+                done = self.make_install(build, prefix, destdir)
+                self.assertNotEqual(0, done.returncode)
+                self.assertIn(message, done.stderr)
+                self.assertEqual([], os.listdir(destdir))
+                self.assertFalse(os.path.exists(os.path.join(build, "install_manifest.txt")))
+
+    @unittest.skipIf(os.geteuid() != 0, "a sysop's build installed by root needs root")
+    def test_as_root_leaves_the_build_directory_the_sysops(self):
+        source, build = self.fake_build()
+        sysop = 65534
+        for path in (os.path.dirname(build), build):
+            os.chown(path, sysop, sysop)
+        destdir = tempfile.mkdtemp(prefix="plk-destdir-")
+        self.addCleanup(shutil.rmtree, destdir, True)
+        done = self.make_install(build, "/usr/local", destdir)
+        self.assertEqual(0, done.returncode, done.stderr)
+        # cmake's list of what it installed is the one file the install writes there.
+        manifest = os.stat(os.path.join(build, "install_manifest.txt"))
+        self.assertEqual((sysop, sysop), (manifest.st_uid, manifest.st_gid))
+
+
 class Demo(unittest.TestCase):
     def test_demo_node_has_a_message_to_quote(self):
         build = tempfile.mkdtemp(prefix="plk-demo-")
