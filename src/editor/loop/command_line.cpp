@@ -29,6 +29,7 @@ constexpr char USAGE[] =
     "\n"
     "Options of a BBS package: --msg FILE --node DIR --socket N --telnet yes|no\n"
     "  --drop FILE --minutes N --speed N --cols N --rows N (before the numbers)\n"
+    "  --             ends the options (a file named -x: penlark -- -x)\n"
     "  -h, --help     show this text\n"
     "  -V, --version  show the version\n"
     "\n"
@@ -169,6 +170,21 @@ bool isOption(std::string_view arg, std::string& name, std::string& value, bool&
   return false;
 }
 
+// What else starting with "-" may stand among the positional parameters: a number
+// ("-1"), or "-" alone, a file of that name as ever.
+bool positionalDash(const std::string& arg) {
+  std::int32_t number = 0;
+  return arg == "-" || parseParameter(arg, number);
+}
+
+std::string unknownOptionProblem(const std::string& arg) {
+  const std::string key = arg.substr(0, arg.find('='));
+  if (key == "--help" || key == "-h" || key == "--version" || key == "-V")
+    return key + " is given alone";
+  return "unknown option \"" + key + "\" (a file whose name starts with \"-\" goes after \"--\" or as ./" +
+         arg + ")";
+}
+
 }  // namespace
 
 bool parseDoorOptions(const std::vector<std::string>& args, DoorOptions& options, std::string& problem) {
@@ -176,7 +192,17 @@ bool parseDoorOptions(const std::vector<std::string>& args, DoorOptions& options
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name, value;
     bool hasValue = false;
+    if (args[i] == "--") {
+      o.positional.insert(o.positional.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      break;
+    }
     if (!isOption(args[i], name, value, hasValue)) {
+      // An option the door does not know is never taken as a file or a number: a
+      // misspelt one would shift the numbers and end the call as if its time ran out.
+      if (args[i].starts_with('-') && !positionalDash(args[i])) {
+        problem = unknownOptionProblem(args[i]);
+        return false;
+      }
       o.positional.push_back(args[i]);
       continue;
     }
