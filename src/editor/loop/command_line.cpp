@@ -14,15 +14,15 @@ int hexDigit(char c) {
 }
 
 constexpr char USAGE[] =
-    "Usage: penlark PORT SPEED MINUTES IDLE   edit a message for the caller on line PORT\n"
-    "       penlark FILE                      edit a text file at this terminal\n"
-    "       penlark                           run the demonstration, or the call that a\n"
-    "                                         DOOR32.SYS or DOOR.SYS here describes\n"
+    "Usage: penlark PORT SPEED MINUTES IDLE  edit a message for the caller on PORT\n"
+    "       penlark FILE                     edit a text file at this terminal\n"
+    "       penlark                          run the demonstration, or the call that\n"
+    "                                        a DOOR32.SYS or DOOR.SYS here describes\n"
     "\n"
-    "Run by the BBS in the node directory; the new message is written to MSGTMP there.\n"
-    "PORT selects PLKPORTn (1: PLKPORT1), SPEED is the caller's bit rate (0: no caller),\n"
-    "MINUTES the time left and IDLE the seconds without a key before the caller is dropped\n"
-    "(0: no limit). Numbers may be hexadecimal after a \"$\".\n"
+    "Run by the BBS in the node directory; the new message is written to MSGTMP.\n"
+    "PORT selects PLKPORTn (1: PLKPORT1), SPEED is the caller's bit rate (0: no\n"
+    "caller), MINUTES the time left and IDLE the seconds without a key before the\n"
+    "caller is dropped (0: no limit). Numbers may be hexadecimal after a \"$\".\n"
     "\n"
     "Exit codes: 0 message saved, 1 not saved or an error, 2 time or inactivity limit\n"
     "exceeded or hung up by the sysop.\n"
