@@ -72,6 +72,38 @@ class Limits(LimitTest):
         self.assert_ended(door, 2)
 
 
+class DemonstrationClock(unittest.TestCase):
+    """The demonstration on a clock the test sets (libfaketime reading a file), so the
+    banner can be read for longer than the idle limit without waiting for it."""
+
+    def set_clock(self, hms):
+        with open(self.clock, "w") as f:
+            f.write("@2027-01-05 %s\n" % hms)
+
+    def test_inactivity_counts_from_the_key_that_dismisses_the_banner(self):
+        node = plk.Node()
+        self.addCleanup(node.cleanup)
+        self.clock = node.file("clock")
+        self.set_clock("12:00:00")
+        # The wrapper's own setting would win over the file: the door runs without it.
+        s = plk.Session(["-f", "@2027-01-05 12:00:00", "env", "-u", "FAKETIME", plk.PENLARK], cwd=node.path,
+                        program="faketime",
+                        env={"FAKETIME_TIMESTAMP_FILE": self.clock, "FAKETIME_NO_CACHE": "1",
+                             "FAKETIME_DONT_FAKE_MONOTONIC": "1"})
+        self.addCleanup(s.child.terminate, True)
+        s.wait_for("Press any key.")
+        self.set_clock("12:00:50")  # the banner read for 50 s, past the 45 s limit
+        s.send("x")
+        s.wait_for("<F10> for Help")
+        self.assertIn("Press <Ctrl><K> <?> or <F1> for Help", s.screen.display[1])
+        self.assertNotIn("inactivity", s.text())
+        self.set_clock("12:01:11")  # 21 s after the key: the warning
+        s.wait_for("User inactivity time out")
+        self.set_clock("12:01:36")  # 46 s after it: the end
+        s.wait_for("Idle time limit exceeded")
+        self.assertEqual(2, s.wait_exit())
+
+
 class LineFailures(LimitTest):
     def test_caller_hangs_up(self):
         for kind in ("socket", "pty"):

@@ -133,6 +133,14 @@ class LocalModes(SysopTest):
         self.assert_restored(s, 0)
         self.assertEqual(b"written at the console \r\n \r\n", node.read("MSGTMP"))
 
+    def test_the_first_key_after_file_not_found_is_typed(self):
+        node = self.node()
+        s = self.sysop_shell(node, ["NEWFILE.TXT"])
+        s.wait_for("File not found")
+        s.send("abc")
+        s.wait_for("abc")
+        self.assertEqual("abc", s.screen.display[2].rstrip())
+
     def test_local_file_shows_soft_ends_and_no_time(self):
         node = self.node()
         long_line = " ".join(["paragraph"] * 10)  # 99 characters: two lines on screen

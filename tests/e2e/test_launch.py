@@ -23,6 +23,8 @@ from plk import (AUTO_LOCAL_EDITOR, LOCAL_EDITOR_CMDLINE, LOCAL_EDITOR_PATH, PRO
 ALT_J, ALT_E = b"\x1bj", b"\x1be"
 WAIT_TEXT = "The Sysop has shelled to DOS, please wait..."
 RETURN_TEXT = "The Sysop has returned from DOS, thanks for waiting!"
+EDITOR_TEXT = "The Sysop is editing your message, please wait..."
+DRAFT_KEPT_TEXT = "The Sysop took the message over; your text is kept for your next message."
 BANNER = ("Penlark:  Sysop Jump to DOS Function", 'Type "EXIT" to Return to Penlark!')
 HELP_PROMPT = "Press <Ctrl><K> <?> or <F1> for Help"
 UPLOAD = "".join("Offline line %d of the upload.\r\n" % i for i in range(1, 6))
@@ -178,6 +180,39 @@ class LocalEditor(LaunchTest):
                     self.assertFalse(os.path.exists(node.file("MSGTMP")))
                 else:
                     self.assertEqual(after, node.read("MSGTMP"))
+
+    def test_the_caller_sees_a_whole_row_2_and_is_told_the_draft_was_kept(self):
+        # Alt-J and back, then Alt-E: the caller's row 2 says what happens, whole, and
+        # the caller, dropped, hears where the text went.
+        node = self.node(config(strings={LOCAL_EDITOR_PATH: "/bin/sh", LOCAL_EDITOR_CMDLINE: "edit.sh"}))
+        node.write("SYSTEM.LOG", CALLER_LOG)
+        node.write("edit.sh", "echo; echo EDITING; read answer\n")
+        door = self.door(node, env={"COMSPEC": "/bin/sh"})
+        door.type("kept for later")
+        door.sysop.send(ALT_J)
+        self.shell_prompt(door)
+        door.sysop.send(b"exit\r")
+        door.caller_sees(RETURN_TEXT)
+        self.assertEqual(RETURN_TEXT, door.caller.row(2).strip())
+        door.sysop.send(ALT_E)
+        door.sysop_sees("EDITING")
+        door.caller_sees(EDITOR_TEXT)
+        self.assertEqual(EDITOR_TEXT, door.caller.row(2).strip())
+        door.sysop.send(b"\r")
+        door.caller_sees(DRAFT_KEPT_TEXT)
+        self.assertEqual(1, door.exit_code())
+        self.assertEqual(1, len([f for f in os.listdir(node.path) if f.startswith("PLKDRAFT-")]))
+
+    def test_the_caller_hears_how_the_local_editor_ended(self):
+        # Nobody named (no draft kept) or the message saved by the local editor.
+        for program, cmdline, text in (("/bin/true", "MSGTMP.", "it was not saved."),
+                                       ("/usr/bin/touch", "MSGTMP.", "The Sysop has saved your message.")):
+            with self.subTest(program):
+                node = self.node(config(strings={LOCAL_EDITOR_PATH: program, LOCAL_EDITOR_CMDLINE: cmdline}))
+                door = self.door(node)
+                door.type("typed")
+                door.sysop.send(ALT_E)
+                door.caller_sees(text)
 
     def test_a_missing_local_editor_leaves_the_editing_going(self):
         node = self.node(config(strings={LOCAL_EDITOR_PATH: "NO-SUCH-EDITOR"}))

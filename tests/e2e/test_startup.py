@@ -152,6 +152,26 @@ class Modes(NodeTest):
         s.wait_for("for Help")
         self.assertNotIn("Usage", s.text())
 
+    def test_an_unknown_option_is_named_and_ends_with_1(self):
+        node = self.node()
+        for args in (["--bogus"], ["--bogus=1", "1", "0", "30", "60"], ["-x", "1", "2400", "30", "60"]):
+            with self.subTest(args=args):
+                s, code = plk.run(args, cwd=node.path)
+                self.assertIn('unknown option "%s"' % args[0].split("=")[0], s.text())
+                self.assertNotIn("Time limit exceeded", s.text())
+                self.assertEqual(1, code)
+                self.assertEqual(["PENLARK.CFG"], os.listdir(node.path))
+
+    def test_a_file_whose_name_starts_with_a_dash(self):
+        node = self.node()
+        for args in (["--", "--bogus"], ["./-x"]):
+            with self.subTest(args=args):
+                s = plk.Session(args, cwd=node.path)
+                self.addCleanup(s.child.terminate, True)
+                s.wait_for("for Help")
+                self.assertNotIn("unknown option", s.text())
+                s.child.terminate(True)
+
     def test_file_name_longer_than_32_is_refused(self):
         node = self.node()
         name = "n" * 29 + ".txt"  # 33 characters

@@ -249,6 +249,30 @@ std::string dropFileOfAnotherCaller(const DropFileInfo& drop, const BbsMessage& 
   return "names " + named.front() + ", not " + message.infoFile + "'s " + callers.front();
 }
 
+namespace {
+
+// A word cut at the width was saved with 8Dh alone after it: a whole line's width of
+// text since the last line end. Anywhere else the byte is the code page's letter and
+// stays. The pieces between those ends, each but the last a line ending inside a word.
+std::vector<std::string_view> cutWordPieces(std::string_view line) {
+  std::vector<std::string_view> pieces;
+  std::size_t pieceStart = 0, lineStart = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != SOFT_LINE_END) continue;
+    if (i > 0 && line[i - 1] == ' ') {
+      lineStart = i + 1;
+    } else if (i - lineStart == static_cast<std::size_t>(LINE_WIDTH)) {
+      pieces.push_back(line.substr(pieceStart, i - pieceStart));
+      pieceStart = lineStart = i + 1;
+    }
+  }
+  // A cut word ending the line ends the message's last line: no empty one after it.
+  if (pieces.empty() || pieceStart < line.size()) pieces.push_back(line.substr(pieceStart));
+  return pieces;
+}
+
+}  // namespace
+
 std::vector<StartingLine> startingLines(std::string_view bytes, bool utf8) {
   std::vector<StartingLine> out;
   const std::string_view softEnd(" \x8D", 2);
@@ -275,17 +299,23 @@ std::vector<StartingLine> startingLines(std::string_view bytes, bool utf8) {
     } else {
       line.assign(raw);
     }
-    line = expandTabsUncut(line, 8);
-    for (char& c : line)
-      if (static_cast<std::uint8_t>(c) < 0x20) c = ' ';
-    std::vector<std::string> shown = replyLines(line, LINE_WIDTH);
-    if (shown.empty()) shown.emplace_back();
-    // A piece cut at a blank keeps it; one cut inside a word longer than the line does
-    // not, and must join its next piece with nothing between.
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-      const bool last = i + 1 == shown.size();
-      const bool atBlank = !shown[i].empty() && shown[i].back() == ' ';
-      out.push_back(StartingLine{shown[i], last ? hard : atBlank ? soft : forced});
+    const std::vector<std::string_view> pieces = utf8 ? std::vector<std::string_view>{line} : cutWordPieces(line);
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+      std::string piece = expandTabsUncut(pieces[p], 8);
+      for (char& c : piece)
+        if (static_cast<std::uint8_t>(c) < 0x20) c = ' ';
+      std::vector<std::string> shown = replyLines(piece, LINE_WIDTH);
+      if (shown.empty()) shown.emplace_back();
+      // A piece cut at a blank keeps it; one cut inside a word longer than the line does
+      // not, and must join its next piece with nothing between.
+      const bool lastPiece = p + 1 == pieces.size();
+      for (std::size_t i = 0; i < shown.size(); ++i) {
+        const bool last = i + 1 == shown.size();
+        const bool atBlank = !shown[i].empty() && shown[i].back() == ' ';
+        LineEnd kind = atBlank ? soft : forced;
+        if (last) kind = lastPiece ? hard : forced;
+        out.push_back(StartingLine{shown[i], kind});
+      }
     }
   }
   while (!out.empty() && std::string_view(trim(out.back().text)).empty() && out.back().kind == hard) out.pop_back();

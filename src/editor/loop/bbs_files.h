@@ -57,7 +57,8 @@ struct StartingLine {
   LineEnd kind = hard;
 };
 // The lines of a message file the BBS gives as the starting text, in code page 437:
-// CR LF, LF or a lone CR end a line; blank 8Dh ends a wrapped one; a paragraph wider
+// CR LF, LF or a lone CR end a line; blank 8Dh ends a wrapped one, 8Dh alone after a
+// full line's width one cut inside a word (code page 437 files); a paragraph wider
 // than the message is wrapped; the trailing empty lines (the " " lines this editor
 // ends a message with) are left out.
 std::vector<StartingLine> startingLines(std::string_view bytes, bool utf8);

@@ -117,6 +117,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {{std::string(50, 'a') + " ", soft}, {std::string(50, 'b'), hard}}},
         StartCase{"a word longer than the line is broken, not ended softly", std::string(100, 'u') + "\r\n", false,
                   {{std::string(76, 'u'), forced}, {std::string(24, 'u'), hard}}},
+        StartCase{"a word cut at the width as saved", std::string(76, 'u') + "\x8D" + "rl end\r\n", false,
+                  {{std::string(76, 'u'), forced}, {"rl end", hard}}},
+        StartCase{"a cut word after a wrap at a blank", "see \x8D" + std::string(76, 'u') + "\x8D" + "rl\r\n", false,
+                  {{"see ", soft}, {std::string(76, 'u'), forced}, {"rl", hard}}},
+        StartCase{"a cut word ending the file", std::string(76, 'u') + "\x8D", false, {{std::string(76, 'u'), hard}}},
+        StartCase{"8Dh inside a line is the code page's letter", "cos\x8D e poi\r\n", false,
+                  {{"cos\x8D e poi", hard}}},
+        StartCase{"utf-8 keeps 8Dh as part of a letter", std::string(75, 'u') + "\xc4\x8D" + "x\r\n", true,
+                  {{std::string(75, 'u') + "c", forced}, {"x", hard}}},
         StartCase{"controls become blanks", "a\x07z\r\n", false, {{"a z", hard}}}),
     CaseName{});
 

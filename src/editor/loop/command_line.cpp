@@ -14,21 +14,22 @@ int hexDigit(char c) {
 }
 
 constexpr char USAGE[] =
-    "Usage: penlark PORT SPEED MINUTES IDLE   edit a message for the caller on line PORT\n"
-    "       penlark FILE                      edit a text file at this terminal\n"
-    "       penlark                           run the demonstration, or the call that a\n"
-    "                                         DOOR32.SYS or DOOR.SYS here describes\n"
+    "Usage: penlark PORT SPEED MINUTES IDLE  edit a message for the caller on PORT\n"
+    "       penlark FILE                     edit a text file at this terminal\n"
+    "       penlark                          run the demonstration, or the call that\n"
+    "                                        a DOOR32.SYS or DOOR.SYS here describes\n"
     "\n"
-    "Run by the BBS in the node directory; the new message is written to MSGTMP there.\n"
-    "PORT selects PLKPORTn (1: PLKPORT1), SPEED is the caller's bit rate (0: no caller),\n"
-    "MINUTES the time left and IDLE the seconds without a key before the caller is dropped\n"
-    "(0: no limit). Numbers may be hexadecimal after a \"$\".\n"
+    "Run by the BBS in the node directory; the new message is written to MSGTMP.\n"
+    "PORT selects PLKPORTn (1: PLKPORT1), SPEED is the caller's bit rate (0: no\n"
+    "caller), MINUTES the time left and IDLE the seconds without a key before the\n"
+    "caller is dropped (0: no limit). Numbers may be hexadecimal after a \"$\".\n"
     "\n"
     "Exit codes: 0 message saved, 1 not saved or an error, 2 time or inactivity limit\n"
     "exceeded or hung up by the sysop.\n"
     "\n"
     "Options of a BBS package: --msg FILE --node DIR --socket N --telnet yes|no\n"
     "  --drop FILE --minutes N --speed N --cols N --rows N (before the numbers)\n"
+    "  --             ends the options (a file named -x: penlark -- -x)\n"
     "  -h, --help     show this text\n"
     "  -V, --version  show the version\n"
     "\n"
@@ -169,6 +170,21 @@ bool isOption(std::string_view arg, std::string& name, std::string& value, bool&
   return false;
 }
 
+// What else starting with "-" may stand among the positional parameters: a number
+// ("-1"), or "-" alone, a file of that name as ever.
+bool positionalDash(const std::string& arg) {
+  std::int32_t number = 0;
+  return arg == "-" || parseParameter(arg, number);
+}
+
+std::string unknownOptionProblem(const std::string& arg) {
+  const std::string key = arg.substr(0, arg.find('='));
+  if (key == "--help" || key == "-h" || key == "--version" || key == "-V")
+    return key + " is given alone";
+  return "unknown option \"" + key + "\" (a file whose name starts with \"-\" goes after \"--\" or as ./" +
+         arg + ")";
+}
+
 }  // namespace
 
 bool parseDoorOptions(const std::vector<std::string>& args, DoorOptions& options, std::string& problem) {
@@ -176,7 +192,17 @@ bool parseDoorOptions(const std::vector<std::string>& args, DoorOptions& options
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name, value;
     bool hasValue = false;
+    if (args[i] == "--") {
+      o.positional.insert(o.positional.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      break;
+    }
     if (!isOption(args[i], name, value, hasValue)) {
+      // An option the door does not know is never taken as a file or a number: a
+      // misspelt one would shift the numbers and end the call as if its time ran out.
+      if (args[i].starts_with('-') && !positionalDash(args[i])) {
+        problem = unknownOptionProblem(args[i]);
+        return false;
+      }
       o.positional.push_back(args[i]);
       continue;
     }

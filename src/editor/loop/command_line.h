@@ -65,8 +65,9 @@ struct DoorOptions {
   bool given = false;
 };
 
-// Splits the options from the positional parameters. False with the reason in
-// `problem` for an option without its value or with a value it cannot take.
+// Splits the options from the positional parameters; all after "--" are positional.
+// False with the reason in `problem` for an option without its value, with a value it
+// cannot take, or unknown (anything else starting with "-" but a number or "-" alone).
 bool parseDoorOptions(const std::vector<std::string>& args, DoorOptions& options, std::string& problem);
 
 // Whether a telnet socket line speaks telnet: --telnet, else PLKTELNET ("yes"/"no"),

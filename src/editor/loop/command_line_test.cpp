@@ -180,7 +180,7 @@ TEST_P(DoorOptionParse, SplitsOptionsFromTheNumbers) {
   EXPECT_EQ(o.telnet, c.telnet);
   EXPECT_EQ(o.hasMinutes ? o.minutes : -1, c.minutes);
   EXPECT_EQ(o.hasSpeed ? o.speed : -1, c.speed);
-  EXPECT_EQ(o.given, c.args.size() != c.positional.size());
+  EXPECT_EQ(o.given, c.args.size() != c.positional.size() && (c.args.empty() || c.args.front() != "--"));
 }
 
 constexpr auto UNSET = TelnetChoice::unset;
@@ -195,7 +195,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "/n2", "", -1, UNSET, -1, 0},
         OptionCase{"drop file and terminal size", {"--drop", "D32.SYS", "--cols", "80", "--rows", "25"}, true, {}, "",
                    "", "D32.SYS", -1, UNSET, -1, -1},
-        OptionCase{"unknown double dash is a file name", {"--mystery"}, true, {"--mystery"}, "", "", "", -1, UNSET, -1, -1},
+        OptionCase{"a dash before a hexadecimal number is no number", {"1", "-$10"}, false, {}, "", "", "", -1, UNSET, -1,
+                   -1},
+        OptionCase{"signed numbers and a dash alone", {"-1", "2400", "-5", "+60"}, true, {"-1", "2400", "-5", "+60"}, "",
+                   "", "", -1, UNSET, -1, -1},
+        OptionCase{"a dash alone is a file", {"-"}, true, {"-"}, "", "", "", -1, UNSET, -1, -1},
+        OptionCase{"after a double dash all are positional", {"--msg", "M", "--", "--bogus", "-x"}, true,
+                   {"--bogus", "-x"}, "M", "", "", -1, UNSET, -1, -1},
+        OptionCase{"a file after a double dash alone", {"--", "--help"}, true, {"--help"}, "", "", "", -1, UNSET, -1, -1},
+        OptionCase{"unknown double dash", {"--mystery"}, false, {}, "", "", "", -1, UNSET, -1, -1},
+        OptionCase{"unknown option before the numbers", {"--bogus=1", "1", "0", "30", "60"}, false, {}, "", "", "", -1,
+                   UNSET, -1, -1},
+        OptionCase{"unknown single dash", {"1", "2400", "-x", "60"}, false, {}, "", "", "", -1, UNSET, -1, -1},
+        OptionCase{"help among the numbers", {"-h", "1", "2400", "30", "60"}, false, {}, "", "", "", -1, UNSET, -1, -1},
         OptionCase{"value missing", {"--msg"}, false, {}, "", "", "", -1, UNSET, -1, -1},
         OptionCase{"socket not a number", {"--socket", "five"}, false, {}, "", "", "", -1, UNSET, -1, -1},
         OptionCase{"negative minutes", {"--minutes", "-3"}, false, {}, "", "", "", -1, UNSET, -1, -1},
@@ -207,6 +219,26 @@ INSTANTIATE_TEST_SUITE_P(
       for (char& ch : n) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return n;
     });
+
+// The sysop is told which option, and how to give a file of such a name.
+TEST(DoorOptionParse, AnUnknownOptionIsNamed) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option \"--bogus\" (a file whose name starts with \"-\" goes after \"--\" or as ./--bogus)"},
+      {{"--bogus=1", "1", "0", "30", "60"}, "unknown option \"--bogus\""},
+      {{"-x"}, "unknown option \"-x\""},
+      {{"--version", "1"}, "--version is given alone"},
+  };
+  for (const Case& c : cases) {
+    DoorOptions o;
+    std::string problem;
+    EXPECT_FALSE(parseDoorOptions(c.args, o, problem));
+    EXPECT_TRUE(problem.starts_with(c.problem)) << problem;
+  }
+}
 
 TEST(DoorOptionApply, OptionsWinOverTheNumbersAndDescribeACallAlone) {
   DoorOptions o;

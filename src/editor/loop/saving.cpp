@@ -1,5 +1,7 @@
 #include "editor/loop/saving.h"
 
+#include <string_view>
+
 #include "config/config_record.h"
 #include "editor/loop/bbs_files.h"
 #include "editor/loop/tagline.h"
@@ -18,10 +20,22 @@
 
 namespace {
 
-// Line terminators: hard, then wrapped. A line broken inside a word ends as a soft one
-// does: blank 8Dh is all a BBS knows of wrapped lines, and a bare 8Dh would be a letter
-// to one that takes the byte as code page 437.
-constexpr char TERMINATORS[2][2] = {{'\r', '\n'}, {' ', '\x8D'}};
+// Line terminators. A wrap at a blank keeps that blank before its 8Dh; a word cut at
+// the width has no blank of its own, and one written there would stand inside the word
+// (a long URL) for a BBS that joins its soft line ends.
+constexpr std::string_view HARD_END("\r\n", 2);
+constexpr std::string_view SOFT_END(" \x8D", 2);
+constexpr std::string_view FORCED_END("\x8D", 1);
+
+std::string_view terminatorFor(LineEnd kind, MessageFormat format) {
+  if (format.softEndsAsHard) return HARD_END;
+  switch (kind) {
+    case soft: return SOFT_END;
+    case forced: return FORCED_END;
+    case hard: break;
+  }
+  return HARD_END;
+}
 constexpr char TRAILER[] = " \r\n \r\n";
 
 // Lets the line send what is queued before the program ends; a caller who has hung up
@@ -62,8 +76,7 @@ std::string formatMessage(const UnstoredLine* unstored, MessageFormat format) {
     }
     trimRight(text);
     out.append(text.view());
-    const bool softEnd = wrapped(kind) && !format.softEndsAsHard;
-    if (i < count || !format.trailer) out.append(TERMINATORS[softEnd ? 1 : 0], 2);
+    if (i < count || !format.trailer) out.append(terminatorFor(kind, format));
   }
   if (format.trailer) out.append(TRAILER);
   return out;

@@ -32,7 +32,7 @@ struct MessageFormat {
 MessageFormat messageFormatFor(const BbsMessage& message);
 
 // The message in the BBS's format: each line but the last followed by CR LF (hard) or
-// blank 8Dh (wrapped, at a blank or inside a word), then " " CR LF " " CR LF. Empty
+// blank 8Dh (wrapped at a blank) or 8Dh alone (a word cut at the width), then " " CR LF " " CR LF. Empty
 // lines after the last text are left out. Without the trailer every line ends CR LF.
 std::string formatMessage(const UnstoredLine* unstored = nullptr, MessageFormat format = {});
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/message/bbs_message.h"
 #include "editor/message/line_store.h"
 #include "platform/file_size_limit.h"
 #include "platform/heap.h"
@@ -49,9 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"EmptyLinesInsideKeptAfterDropped",
                    {{"a", hard}, {"", hard}, {"b  ", hard}, {"", hard}, {"", hard}, {"", hard}},
                    "a\r\n\r\nb \r\n \r\n"},
-        // The BBS knows one kind of wrapped line: a word longer than a line is cut as any.
+        // No blank inside a cut word: a BBS joining its soft ends gets the word whole.
         FormatCase{"WordBrokenAtTheWidth", {{std::string(76, 'w'), forced}, {"ww", hard}},
-                   std::string(76, 'w') + " \x8Dww \r\n \r\n"},
+                   std::string(76, 'w') + "\x8Dww \r\n \r\n"},
+        FormatCase{"CutWordAfterAWrapAtABlank",
+                   {{"see", soft}, {std::string(76, 'u'), forced}, {"rl end", hard}},
+                   "see \x8D" + std::string(76, 'u') + "\x8Drl end \r\n \r\n"},
         FormatCase{"LastLineSoftHasNoTerminator", {{"x", hard}, {"y", soft}}, "x\r\ny \r\n \r\n"}),
     [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
@@ -63,6 +67,20 @@ TEST_F(FormatTest, TheLineTheHeapCouldNotTakeIsSavedInItsPlace) {
   // Beyond the stored lines, as when the store gave up the slot.
   UnstoredLine below{4, String255("four"), hard};
   EXPECT_EQ(formatMessage(&below), "kept\r\nstale\r\n\r\nfour \r\n \r\n");
+}
+
+// WWIV's message base and a UTF-8 file take every line with CR LF, however it wrapped.
+TEST_F(FormatTest, EveryLineEndsWithCrLfWhereWrappedLinesAreNotMarked) {
+  storeLine(String255("see"), 1, soft);
+  storeLine(String255(std::string(76, 'u')), 2, forced);
+  storeLine(String255("rl"), 3, hard);
+  const std::string lines = "see\r\n" + std::string(76, 'u') + "\r\nrl";
+  BbsMessage wwiv;
+  wwiv.style = BbsStyle::wwiv;
+  EXPECT_EQ(formatMessage(nullptr, messageFormatFor(wwiv)), lines + "\r\n");
+  BbsMessage utf8;
+  utf8.utf8File = true;
+  EXPECT_EQ(formatMessage(nullptr, messageFormatFor(utf8)), lines + " \r\n \r\n");
 }
 
 class MessageFileTest : public FormatTest {

@@ -9,6 +9,7 @@
 #include "editor/loop/caller_identity.h"
 #include "editor/loop/command_line.h"
 #include "editor/loop/draft_keeper.h"
+#include "editor/loop/draft_store.h"
 #include "editor/loop/drop_file.h"
 #include "editor/loop/editor_loop.h"
 #include "editor/loop/exit_handler.h"
@@ -262,6 +263,7 @@ namespace {
     session.titleText = bbsHeaderText(bbsMessage, BBS_HEADER_WIDTH);
 
   keepDraftsOfCutOffCalls();
+  sysopPrograms.draftKept = [] { return callerFilesKept() && draftWaiting(session.callerName.view()); };
   writeResultEdOnLocalSaves();
   newMessage();
   if (bbsMessage.style != BbsStyle::plain) {

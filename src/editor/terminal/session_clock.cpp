@@ -19,6 +19,9 @@ void startSessionClock() {
   if (deadline > LIMIT) deadline = LIMIT;
   if (deadline < -LIMIT) deadline = -LIMIT;
   sessionClock.sessionDeadline = static_cast<std::int32_t>(deadline);
+  // Inactivity counts from here, when the caller can type: the time spent reading a
+  // start-up banner and the key that dismissed it are not idle time.
+  sessionClock.lastKeyTime = now;
 }
 
 std::int32_t sessionSecondsLeft(std::int32_t now) {

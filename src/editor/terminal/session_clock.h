@@ -28,7 +28,8 @@ struct ClockState {
 };
 extern ClockState sessionClock;
 
-// Fixes the deadline at start-up: minutesLeft from now.
+// Fixes the deadline at start-up, minutesLeft from now, and starts the inactivity
+// clock: called once the caller can type.
 void startSessionClock();
 // Seconds until the session's deadline at clockSeconds() `now`; 0 or less once it has
 // passed.

@@ -104,6 +104,22 @@ TEST_F(SessionClockTest, InactivityWarnsThenEnds) {
   EXPECT_EXIT(exitAsProgram([&] { checkAt(hms(12, 1, 1)); }), ::testing::ExitedWithCode(2), "Idle time limit exceeded\r\n");
 }
 
+// A banner read for longer than the limit before the editor starts is not idle time.
+TEST_F(SessionClockTest, InactivityCountsFromTheStartNotFromABannerBeforeIt) {
+  session.params.idleLimit = 45;
+  fakeClockNow() = hms(12, 0, 0);
+  sessionClock.lastKeyTime = hms(12, 0, 0);  // the door started; the banner is read
+  fakeClockNow() = hms(12, 0, 50);
+  session.params.minutesLeft = 30;
+  startSessionClock();  // the key dismissed it and the caller can type
+  checkAt(hms(12, 0, 50));
+  EXPECT_FALSE(rowShows("inactivity"));
+  checkAt(hms(12, 1, 10));
+  EXPECT_FALSE(rowShows("inactivity"));
+  checkAt(hms(12, 1, 11));
+  EXPECT_TRUE(rowShows("User inactivity"));
+}
+
 TEST_F(SessionClockTest, InactivityAcrossMidnightCountsTheRealTime) {
   session.params.idleLimit = 60;
   startAt(hms(23, 59, 50), 30);

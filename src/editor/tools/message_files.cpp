@@ -168,6 +168,12 @@ void importFile(std::string_view fileName, std::int32_t& lineNumber, std::int32_
     noteFileError(reader.error());
     noteFileError(reader.close());
   }
+  if (wholeFile && fileState.pendingError == DOS_FILE_NOT_FOUND) {
+    // The local file is new: the key after the notice is the text's first.
+    fileState.pendingError = DOS_OK;
+    showMessageAndPass(fileErrorText(DOS_FILE_NOT_FOUND));
+    return;
+  }
   if (reportFileError()) return;
   if (report.tooLong) showMessageAndWait(FILE_TOO_LONG);
   if (report.controlsRemoved) showMessageAndWait(CONTROLS_REMOVED);

@@ -249,6 +249,19 @@ TEST_F(ImportFileTest, PrivilegedMissingFileSaysFileNotFound) {
   EXPECT_TRUE(editor.showSoftEnds);
 }
 
+// A local file not there yet is the new one: the key after the notice is typed.
+TEST_F(ImportFileTest, ANewLocalFileSaysFileNotFoundAndKeepsTheKey) {
+  session.privileged = true;
+  keys("a");
+  std::int32_t after = 0;
+  importFile("NEWFILE.TXT", after, 20000, true);
+  EXPECT_NE(rowAtLastKey(2).find("File not found"), std::string::npos);
+  EXPECT_EQ(fileState.pendingError, DOS_OK);
+  std::uint8_t key = 0;
+  EXPECT_EQ(readCommand(key), CMD_CHARACTER);
+  EXPECT_EQ(key, 'a');
+}
+
 TEST_F(ImportFileTest, PrivilegedImportShowsTheNoticesInOrder) {
   session.privileged = true;
   std::string bytes;
