@@ -35,6 +35,17 @@ def as_other_user():
     return plk.PENLARK, []
 
 
+def door_user():
+    """The user as_other_user runs the door as."""
+    return 65534 if os.geteuid() == 0 else os.geteuid()
+
+
+def with_stderr_to(path, program, lead):
+    """program and leading arguments that start the same door with its standard error
+    going to the file at path."""
+    return "/bin/sh", ["-c", 'exec "$@" 2>"$0"', path, program] + list(lead)
+
+
 def start_door(node, program, lead, caller=None, args=("1", "2400", "30", "60"), env=None):
     """A plk.Door whose penlark runs through program and its lead arguments."""
     return plk.Door(node, caller=caller, args=tuple(lead) + tuple(args), env=env, program=program)

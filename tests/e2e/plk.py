@@ -80,6 +80,9 @@ class Node:
 
     def __init__(self, config=True, data_files=False):
         self.path = tempfile.mkdtemp(prefix="plk-node-")
+        # The state directory of the door's user, where a draft goes that the node
+        # directory will not take: the test's, never the home of whoever runs the tests.
+        self.state = tempfile.mkdtemp(prefix="plk-state-")
         if config is True:
             self.write("PENLARK.CFG", default_config())
         elif config is not None:
@@ -106,6 +109,7 @@ class Node:
             for f in files:
                 os.chmod(os.path.join(root, f), 0o600)
         shutil.rmtree(self.path, ignore_errors=True)
+        shutil.rmtree(self.state, ignore_errors=True)
 
 
 class _Spawn(pexpect.spawn):
@@ -311,6 +315,7 @@ class Door:
         self.node = node
         self.caller = caller or CallerLine()
         environment = {} if caller_on_stdio else {"PLKPORT1": self.caller.port}
+        environment["XDG_STATE_HOME"] = node.state
         environment.update(env or {})
         command = [PENLARK] + list(args)
         if caller_on_stdio:

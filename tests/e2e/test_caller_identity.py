@@ -6,6 +6,7 @@ whatever the case of the name, and kept whenever the text would otherwise be los
 
 import hashlib
 import os
+import shutil
 import sys
 import time
 import unittest
@@ -154,6 +155,10 @@ class DraftFiles(DoorTest):
             os.symlink(node.file("victim"), link)
         self.cut_off(node, env={"PLKDRAFTS": shared})
         self.assertEqual(b"untouched\r\n", node.read("victim"))
+        # The draft went to the door user's own directory instead.
+        own = os.path.join(node.state, "penlark", "drafts")
+        self.assertEqual(1, len(self.drafts(own)))
+        shutil.rmtree(own)
         # Without the links the draft is the door user's alone.
         for link in draft_name("Jane Doe", shared):
             os.unlink(link)
@@ -209,7 +214,12 @@ class TextKeptAsADraft(DoorTest):
         door = self.door(node, env={"PLKDRAFTS": drafts})
         door.type(b"My unfinished reply\rsecond line")
         door.type(b"\x1a", settle=False)
-        door.caller_sees("Disk Error, please inform the SysOp")
+        door.caller_sees("Disk Error, please inform the SysOp - not saved, a draft is kept")
+        self.assertIn("second line", door.caller.text(), "the caller is still editing the text")
+        self.assertEqual(1, len(self.drafts(drafts)))
+        door.type(b"\x0bA", settle=False)
+        door.caller_sees("Are you sure you want to Exit?")
+        door.type(b"y", settle=False)
         self.assertEqual(1, door.exit_code())
         self.assertEqual(1, len(self.drafts(drafts)))
         os.rmdir(node.file("MSGTMP"))

@@ -30,8 +30,12 @@ class Faults(unittest.TestCase):
                 door = self.open_door()
                 make(self.node.file("MSGTMP"))
                 door.type("lost words\x0bS", settle=False)
+                door.caller_sees("Disk Error, please inform the SysOp")
+                self.assertIn("lost words", door.caller.text(), "still editing")
+                door.type("\x0bA", settle=False)
+                door.caller_sees("Are you sure you want to Exit?")
+                door.type("y", settle=False)
                 self.assertEqual(1, door.exit_code())
-                self.assertIn("Disk Error, please inform the SysOp", door.caller.text())
                 self.assertTrue(door.terminal_restored())
 
     def test_heap_too_small_for_the_message_still_saves(self):

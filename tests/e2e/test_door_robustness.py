@@ -5,8 +5,10 @@ moment, and sixteen doors at once. After each: the documented exit code, both te
 in their normal modes, and never a cut MSGTMP where a message was expected."""
 
 import os
+import shutil
 import signal
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -35,24 +37,49 @@ class DoorTest(unittest.TestCase):
         node.write("MSGTMP", REPLIED)
         return node
 
-    def open_door(self, node, run_as=None, caller="pty"):
+    def open_door(self, node, run_as=None, caller="pty", env=None):
         """The door in node, on a caller's line of that kind, ready for keys; run_as
         is a (program, lead arguments) pair from faults_support."""
         line = plk.CallerLine(caller)
-        door = fs.start_door(node, *run_as, caller=line) if run_as else plk.Door(node, caller=line)
+        if run_as:
+            door = fs.start_door(node, *run_as, caller=line, env=env)
+        else:
+            door = plk.Door(node, caller=line, env=env)
         self.addCleanup(door.close)
         door.caller_sees("for Help")
         return door
 
 
 class SavingFails(DoorTest):
+    def own_places(self, owner=None):
+        """The door's user's state and temporary directories, in a directory of the
+        test's (a draft must never land in the home of whoever runs the tests)."""
+        top = tempfile.mkdtemp(prefix="plk-own-")
+        self.addCleanup(shutil.rmtree, top, True)
+        env = {"XDG_STATE_HOME": os.path.join(top, "state"), "TMPDIR": os.path.join(top, "tmp")}
+        for path in env.values():
+            os.mkdir(path, 0o700)
+            if owner is not None:
+                os.chown(path, owner, owner)
+        os.chmod(top, 0o755)
+        return env
+
+    def leave(self, door):
+        """The caller gives up after the failed save: ^K A, then Y."""
+        door.type("\x0bA", settle=False)
+        door.caller_sees("Are you sure you want to Exit?")
+        door.type("y", settle=False)
+
     def assert_disk_error_keeps(self, door, node, kept):
         door.type(message_text(), settle=False)
         door.caller_sees(LINES[-1][:20], timeout=20)
         door.type("\x0bS", settle=False)
+        door.caller_sees(DISK_ERROR)
+        self.assertTrue(door.sysop.child.isalive(), "the caller is still editing")
+        self.assertIn(LINES[-1][:20], door.caller.text())
+        self.leave(door)
         code, sysop_normal, line_normal = fs.end_of(door)
         self.assertEqual(1, code)
-        self.assertIn(DISK_ERROR, door.caller.text())
         self.assertTrue(sysop_normal)
         self.assertNotEqual(False, line_normal)  # None: a socket has no mode
         self.assertEqual(kept, node.read("MSGTMP"), "the replied message is left whole")
@@ -60,7 +87,7 @@ class SavingFails(DoorTest):
 
     def test_a_file_size_limit_is_a_disk_error(self):
         node = self.reply_node()
-        door = self.open_door(node, fs.limited(1024))
+        door = self.open_door(node, fs.limited(1024), env=self.own_places())
         self.assert_disk_error_keeps(door, node, REPLIED)
 
     def test_a_full_disk_is_a_disk_error(self):
@@ -69,9 +96,13 @@ class SavingFails(DoorTest):
             self.skipTest("a small file system needs root")
         self.addCleanup(fs.SmallDisk.remove, node)
         self.reply_node(node)
+        node.write("SYSTEM.LOG", plk.CALLER_LOG)  # a named caller keeps a draft
         fs.fill_disk(node.path)
-        door = self.open_door(node)
+        env = self.own_places()
+        door = self.open_door(node, env=env)
         self.assert_disk_error_keeps(door, node, REPLIED)
+        self.assertEqual(1, len(os.listdir(os.path.join(env["XDG_STATE_HOME"], "penlark", "drafts"))),
+                         "the draft went where it could be written")
 
     def test_a_node_directory_without_write_permission(self):
         node = self.reply_node()
@@ -79,8 +110,47 @@ class SavingFails(DoorTest):
             os.chmod(node.file(name), 0o644)
         os.chmod(node.path, 0o555)
         # A socket: the door's user could not open a pty that root made.
-        door = self.open_door(node, fs.as_other_user(), caller="socket")
+        door = self.open_door(node, fs.as_other_user(), caller="socket", env=self.own_places(fs.door_user()))
         self.assert_disk_error_keeps(door, node, REPLIED)
+
+    def test_a_read_only_node_keeps_the_draft_in_the_users_state_directory_and_offers_it(self):
+        node = self.reply_node(plk.caller_node(self))
+        for name in os.listdir(node.path):
+            os.chmod(node.file(name), 0o644)
+        os.chmod(node.path, 0o555)
+        env = self.own_places(fs.door_user())
+        drafts = os.path.join(env["XDG_STATE_HOME"], "penlark", "drafts")
+        err = os.path.join(os.path.dirname(env["TMPDIR"]), "stderr")
+        program, lead = fs.with_stderr_to(err, *fs.as_other_user())
+        door = self.open_door(node, (program, lead), caller="socket", env=env)
+        door.type("My only copy\rof this reply", settle=False)
+        door.caller_sees("of this reply")
+        door.type("\x0bS", settle=False)
+        door.caller_sees(DISK_ERROR + " - not saved, a draft is kept")
+        self.assertIn("My only copy", door.caller.text())
+        # The node takes no PENLARK.ERR: the sysop's line is on standard error.
+        door.wait(lambda: os.path.exists(err) and b"could not be written" in open(err, "rb").read(),
+                  "the line on standard error")
+        logged = open(err, "rb").read().decode()
+        self.assertIn("MSGTMP could not be written (access denied); the caller's draft is " + drafts, logged)
+        self.assertFalse(os.path.exists(node.file("PENLARK.ERR")))
+        kept = os.listdir(drafts)
+        self.assertEqual(1, len(kept))
+        self.assertEqual(0o700, os.stat(drafts).st_mode & 0o777)
+        self.assertEqual(0o600, os.stat(os.path.join(drafts, kept[0])).st_mode & 0o777)
+        self.leave(door)
+        self.assertEqual(1, fs.end_of(door)[0])
+        self.assertEqual(REPLIED, node.read("MSGTMP"))
+
+        # The next call, the node writable again: the draft is offered and restored.
+        os.chmod(node.path, 0o777)
+        door = fs.start_door(node, *fs.as_other_user(), caller=plk.CallerLine("socket"), env=env)
+        self.addCleanup(door.close)
+        door.caller_sees("Restore the message you were writing? (Y/N)")
+        door.type("y", settle=False)
+        door.caller_sees("of this reply")
+        self.assertIn("My only copy", door.caller.text())
+        self.assertEqual([], os.listdir(drafts), "an offered draft is deleted")
 
     def test_msgtmp_a_fifo_neither_blocks_the_quote_window_nor_takes_the_save(self):
         node = plk.Node()
@@ -90,6 +160,8 @@ class SavingFails(DoorTest):
         door.type("\x0bQ", settle=False)
         door.caller_sees(DISK_ERROR)
         door.type("words\x0bS", settle=False)
+        door.caller_sees(DISK_ERROR + " - not saved")
+        self.leave(door)
         code, sysop_normal, line_normal = fs.end_of(door)
         self.assertEqual((1, True, True), (code, sysop_normal, line_normal))
         self.assertTrue(os.path.exists(node.file("MSGTMP")) and not os.path.isfile(node.file("MSGTMP")))

@@ -38,16 +38,23 @@ void restoreDraft() {
   drawTextArea();
 }
 
-void keepDraft() {
-  if (!callerFilesKept()) return;
+// The caller's text as their draft now; false when there is no text, the session keeps
+// no drafts, or no directory would take it.
+bool keepDraftAt(std::string* where) {
+  if (!callerFilesKept()) return false;
   storeWorkingLine();
   std::string text = draftText();
-  if (!text.empty()) saveDraft(session.callerName.view(), text);
+  return !text.empty() && saveDraft(session.callerName.view(), text, where) == DOS_OK;
 }
+
+void keepDraft() { keepDraftAt(nullptr); }
 
 }  // namespace
 
-void keepDraftsOfCutOffCalls() { setCallCutOffHandler(keepDraft); }
+void keepDraftsOfCutOffCalls() {
+  setCallCutOffHandler(keepDraft);
+  saving.keepDraft = keepDraftAt;
+}
 
 void offerDraft() {
   if (!callerFilesKept() || !draftWaiting(session.callerName.view())) return;

@@ -3,7 +3,8 @@
 // caller the BBS did not name have no draft.
 #pragma once
 
-// Start-up: from now on a cut-off call keeps its text as the caller's draft.
+// Start-up: from now on a cut-off call or a failed save keeps its text as the caller's
+// draft.
 void keepDraftsOfCutOffCalls();
 // At the start of the message: a draft of this caller's is offered on row 2; Y loads it,
 // and either answer deletes it.

@@ -1,11 +1,13 @@
 #include "editor/loop/draft_store.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "editor/message/text_helpers.h"
 #include "platform/dos_file.h"
 #include "platform/host_env.h"
 #include "platform/sha256.h"
+#include "platform/user_directories.h"
 
 namespace {
 
@@ -49,11 +51,48 @@ std::string earlierDraftFileName(std::string_view callerName) {
   return "PLKDRAFT-" + readablePart(trimmed(callerName)) + "-" + hexDigits(h, 8) + ".TXT";
 }
 
+std::string inDirectory(std::string dir, const std::string& name) {
+  if (dir.empty()) return name;
+  if (dir.back() != '/') dir += '/';
+  return dir + name;
+}
+
 std::string inDraftDirectory(const std::string& name) {
   std::string dir = environmentValue("PLKDRAFTS");
-  if (dir.empty()) return name;
-  if (dir.back() != '/' && dir.back() != '\\') dir += '/';
-  return dir + name;
+  if (!dir.empty() && dir.back() == '\\') dir.pop_back();
+  return inDirectory(dir, name);
+}
+
+// Where a draft goes when its own directory takes none (a full disk, a node directory
+// the door may not write): the door's user's state directory, else a directory of that
+// user's own in the system's temporary directory.
+std::vector<std::string> fallbackDraftDirectories() {
+  std::vector<std::string> dirs;
+  std::string state = userStateDirectory();
+  if (!state.empty()) dirs.push_back(state + "/penlark/drafts");
+  dirs.push_back(systemTemporaryDirectory() + "/penlark-" + userNumberText());
+  return dirs;
+}
+
+// Every place a draft of this caller may be, its own first.
+std::vector<std::string> draftPlaces(std::string_view callerName) {
+  std::vector<std::string> places{draftPath(callerName)};
+  for (const std::string& dir : fallbackDraftDirectories()) places.push_back(inDirectory(dir, draftFileName(callerName)));
+  places.push_back(inDraftDirectory(earlierDraftFileName(callerName)));
+  return places;
+}
+
+// Deletes this caller's drafts in these places but one; a file under the name that is
+// someone else's stays.
+void deleteOwnedFiles(const std::vector<std::string>& places, std::string_view callerName,
+                      const std::string& keep = {}) {
+  for (const std::string& path : places) {
+    if (path == keep) continue;
+    DosTextReader reader;
+    if (!openOwnedBy(path, callerName, reader)) continue;
+    reader.close();
+    dosDelete(path);
+  }
 }
 
 std::string callerFileName(std::string_view prefix, std::string_view extension, std::string_view callerName) {
@@ -98,13 +137,27 @@ bool draftBelongsTo(std::string_view ownerLine, std::string_view callerName) {
   return !trimmed(callerName).empty() && comparable(ownerLine) == comparable(draftOwnerLine(callerName));
 }
 
-DosError saveDraft(std::string_view callerName, std::string_view text) {
-  return dosReplacePrivateFile(draftPath(callerName), text);
+DosError saveDraft(std::string_view callerName, std::string_view text, std::string* where) {
+  std::string path = draftPath(callerName);
+  DosError error = dosReplacePrivateFile(path, text);
+  for (const std::string& dir : fallbackDraftDirectories()) {
+    if (error == DOS_OK) break;
+    if (!makePrivateDirectory(dir)) continue;
+    path = inDirectory(dir, draftFileName(callerName));
+    if (dosReplacePrivateFile(path, text) == DOS_OK) error = DOS_OK;
+  }
+  if (error != DOS_OK) return error;
+  // One draft per caller: an older one elsewhere would be offered in its place.
+  deleteOwnedFiles(draftPlaces(callerName), callerName, path);
+  if (where) *where = path;
+  return DOS_OK;
 }
 
 bool openDraft(std::string_view callerName, DosTextReader& reader) {
-  return openOwnedBy(draftPath(callerName), callerName, reader) ||
-         openOwnedBy(inDraftDirectory(earlierDraftFileName(callerName)), callerName, reader);
+  for (const std::string& path : draftPlaces(callerName)) {
+    if (openOwnedBy(path, callerName, reader)) return true;
+  }
+  return false;
 }
 
 bool draftWaiting(std::string_view callerName) {
@@ -114,12 +167,4 @@ bool draftWaiting(std::string_view callerName) {
   return true;
 }
 
-void deleteDraft(std::string_view callerName) {
-  // Only this caller's: a file under the name that is someone else's stays.
-  for (const std::string& path : {draftPath(callerName), inDraftDirectory(earlierDraftFileName(callerName))}) {
-    DosTextReader reader;
-    if (!openOwnedBy(path, callerName, reader)) continue;
-    reader.close();
-    dosDelete(path);
-  }
-}
+void deleteDraft(std::string_view callerName) { deleteOwnedFiles(draftPlaces(callerName), callerName); }

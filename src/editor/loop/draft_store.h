@@ -1,8 +1,9 @@
 // Drafts: the text of a caller whose call ended before the message was saved (the line
 // dropped, a limit ran out, the sysop hung up or took the message to the local editor,
 // the save failed), kept for that caller's next message. One file per caller, in the
-// node directory or the one PLKDRAFTS names, for the door's user alone; never a saved
-// message, never MSGTMP.
+// node directory or the one PLKDRAFTS names, else (that directory takes no file) in a
+// directory of the door's user's own; for that user alone; never a saved message, never
+// MSGTMP.
 #pragma once
 
 #include <string>
@@ -33,10 +34,15 @@ bool draftBelongsTo(std::string_view ownerLine, std::string_view callerName);
 // (nothing open) otherwise, or when the file is not the door's own.
 bool openOwnedBy(const std::string& path, std::string_view callerName, DosTextReader& reader);
 
-// Written whole or not at all, for the door's user alone, never through a link.
-DosError saveDraft(std::string_view callerName, std::string_view text);
-// Opens this caller's draft past its first line; false (nothing open) when there is
-// none, or the file there is not the door's own or names someone else.
+// Written whole or not at all, for the door's user alone, never through a link: in
+// draftPath, else in $XDG_STATE_HOME/penlark/drafts (~/.local/state/penlark/drafts),
+// else in $TMPDIR/penlark-UID (/tmp), each made mode 0700 and refused when another
+// user's. where, when given, gets the path it went to; the caller's drafts elsewhere are
+// deleted. The error of the draft's own directory when none takes it.
+DosError saveDraft(std::string_view callerName, std::string_view text, std::string* where = nullptr);
+// Opens this caller's draft past its first line, from the first of those places that
+// holds one; false (nothing open) when there is none, or the file there is not the
+// door's own or names someone else.
 bool openDraft(std::string_view callerName, DosTextReader& reader);
 bool draftWaiting(std::string_view callerName);
 void deleteDraft(std::string_view callerName);

@@ -1,6 +1,7 @@
 #include "editor/loop/editor_reset.h"
 
 #include "editor/launch/launch_reset.h"
+#include "editor/loop/saving.h"
 #include "editor/terminal/terminal_reset.h"
 #include "editor/tools/tools_reset.h"
 
@@ -8,4 +9,5 @@ void resetEditorState() {
   resetTerminalState();
   resetToolsState();
   resetLaunchState();
+  saving = SavingState();
 }

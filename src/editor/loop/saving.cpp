@@ -17,6 +17,8 @@
 #include "editor/terminal/status_line.h"
 #include "editor/terminal/status_questions.h"
 #include "platform/event_wait.h"
+#include "platform/fault_log.h"
+#include "platform/program_files.h"
 
 namespace {
 
@@ -50,7 +52,39 @@ std::int32_t linesToSave(const UnstoredLine* unstored) {
   return count;
 }
 
+// Why the file could not be written, for the sysop.
+std::string failureReason(DosError error) {
+  switch (error) {
+    case DOS_WRITE_FAULT: return "disk full or file too large";
+    case DOS_ACCESS_DENIED: return "access denied";
+    case DOS_PATH_NOT_FOUND: return "path not found";
+    default: return "error " + std::to_string(error);
+  }
+}
+
+// The caller is told on row 2 and stays in the editor with the text; the sysop learns
+// why and where the draft went on row 25 and in PENLARK.ERR (else the system's logs).
+void reportFailedSave(DosError error) {
+  std::string where;
+  const bool kept = saving.keepDraft && saving.keepDraft(&where);
+  saving.draftKept = saving.draftKept || kept;
+  std::string line = "Penlark : " + hostPathForDisplay(bbsMessage.messageFile) + " could not be written (" +
+                     failureReason(error) + ")";
+  line += kept ? "; the caller's draft is " + where : "; no draft kept";
+  appendFaultLogLine(line);
+  showSysopNotice(line);
+  // The reason takes the whole row, the clock's columns too, until the next key.
+  status.messageBusy = true;
+  showMessage(kept ? SAVE_FAILED_DRAFT_TEXT : SAVE_FAILED_TEXT);
+  screen.helpPromptShown = false;
+  std::uint8_t key;
+  EditCommand command = readCommand(key);
+  pushBackCommand(command, key);
+}
+
 }  // namespace
+
+SavingState saving;
 
 MessageFormat messageFormatFor(const BbsMessage& message) {
   // The WWIV style's message base takes the file's lines as they are, where 8Dh would
@@ -94,22 +128,27 @@ DosError writeBbsMessageFile(const BbsMessage& message, const UnstoredLine* unst
 
 void saveAndExit(const UnstoredLine* unstored) {
   if (linesToSave(unstored) == 0) fatalExit(ExitCode::notSaved, THANK_YOU_TEXT);
-  // The caller sees the farewell before the file is written.
+  // Written before the farewell clears the screen: a save that fails leaves the caller
+  // with the text in front of them, to try again or leave.
+  DosError error = writeBbsMessageFile(bbsMessage, unstored);
+  if (error != DOS_OK) {
+    reportFailedSave(error);
+    return;
+  }
   sendAttributesOff();
   clearScreen();
   sendString(THANK_YOU_TEXT);
-  if (writeBbsMessageFile(bbsMessage, unstored) != DOS_OK) {
-    // The message is not lost with the file: the caller gets it back as a draft.
-    callCutOff();
-    fatalExit(ExitCode::notSaved, DISK_ERROR_TEXT);
-  }
   writeTagline(bbsMessage, config.taglinesAtSave == TAGLINES_ON);
   waitOutputDrained();
   endSession(ExitCode::saved);
 }
 
 void confirmAbort() {
-  if (askQuestion(ABORT_QUESTION, "YN") == 'Y') fatalExit(ExitCode::notSaved, THANK_YOU_TEXT);
+  if (askQuestion(ABORT_QUESTION, "YN") == 'Y') {
+    // A caller told their draft was kept leaves it as the text is now.
+    if (saving.draftKept) saving.keepDraft(nullptr);
+    fatalExit(ExitCode::notSaved, THANK_YOU_TEXT);
+  }
   restoreStatusLine();
 }
 

@@ -14,6 +14,17 @@
 constexpr char MESSAGE_FILE[] = "MSGTMP.";
 constexpr char THANK_YOU_TEXT[] = "Thank you for using the Penlark. \r\n";
 constexpr char ABORT_QUESTION[] = "Are you sure you want to Exit? (Y/N) ";
+// Row 2 after a save that failed; the caller is still editing.
+constexpr char SAVE_FAILED_DRAFT_TEXT[] = "Disk Error, please inform the SysOp - not saved, a draft is kept";
+constexpr char SAVE_FAILED_TEXT[] = "Disk Error, please inform the SysOp - not saved";
+
+struct SavingState {
+  // Keeps the caller's text as their draft (where gets its path); false when none was
+  // kept. Set at start-up by the drafts' keeper; none by default.
+  bool (*keepDraft)(std::string* where) = nullptr;
+  bool draftKept = false;  // a failed save kept the caller's draft
+};
+extern SavingState saving;
 
 // The line being edited when the heap could not take it: saving writes it in its
 // place, so a full heap never costs the caller the line they were typing.
@@ -42,11 +53,13 @@ std::string formatMessage(const UnstoredLine* unstored = nullptr, MessageFormat 
 DosError writeBbsMessageFile(const BbsMessage& message, const UnstoredLine* unstored = nullptr);
 
 // Writes the message file and ends with exit code 0; an empty message ends with 1 and writes
-// nothing; a file that cannot be written ends with 1 and the disk error text, the text
-// kept as the caller's draft.
-[[noreturn]] void saveAndExit(const UnstoredLine* unstored = nullptr);
+// nothing. When the file cannot be written it returns, the caller still editing: row 2
+// gives the disk error until the next key (left for the editor), the text is kept as the
+// caller's draft, and the sysop is told why and where the draft is.
+void saveAndExit(const UnstoredLine* unstored = nullptr);
 
-// Asks before leaving without saving; returns only when the answer is N.
+// Asks before leaving without saving; returns only when the answer is N. After a failed
+// save the draft is kept again as the text is now.
 void confirmAbort();
 
 // The status row as it is between commands, after a question.

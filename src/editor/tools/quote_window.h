@@ -13,14 +13,15 @@ constexpr std::int32_t QUOTE_MAX_LINES = 20000;
 // the main loop hands them down so that ^K S, ^K Q, Alt-J and Alt-E act from the window
 // as they do from the message.
 struct LeaveCommands {
-  void (*save)();          // does not return
+  void (*save)();          // returns only when the save failed (row 2 says so)
   void (*confirmAbort)();  // returns when the caller answers N
   void (*shell)();         // returns to the window as it was
   void (*localEditor)();   // returns only when the local editor could not start
 };
 
 // Entered on CMD_QUOTE_WINDOW; returns when the caller goes back to the message (the
-// window stays shown) or never, when the caller saves or leaves from here.
+// window stays shown) or never, when the caller saves or leaves from here (a failed
+// save leaves the caller in the window).
 void quoteWindow(const LeaveCommands& leave);
 
 // Reads the replied message into quoteStore: tabs expanded, control lines (holding
