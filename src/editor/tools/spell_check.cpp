@@ -207,7 +207,7 @@ void spellCheckCommand(const CallerWordList& callerWords) {
          line <= std::min<std::int32_t>(lineCount(messageStore), MAX_LINES)) {
     const std::string text(peekText(messageStore, line));
     std::int32_t column = 0, length = 0;
-    if (quoted(text) || !nextWordToCheck(text, from, column, length)) {
+    if (quoted(text) || lineQuoted(line) || !nextWordToCheck(text, from, column, length)) {
       ++line;
       from = 1;
       continue;

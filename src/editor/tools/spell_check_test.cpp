@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "editor/message/line_store.h"
 #include "editor/tools/files_test_support.h"
 #include "platform/test_case_name.h"
 
@@ -182,6 +183,16 @@ TEST_F(SpellCheckTest, QuotedLinesAndWordsWithDigitsAreLeftAlone) {
   ASSERT_EQ(watcher.stops.size(), 2u);
   EXPECT_EQ(watcher.stops[0].row, TEXT_TOP_ROW + 3);
   EXPECT_EQ(message().back(), (std::pair<std::string, LineEnd>{"world", hard}));
+}
+
+TEST_F(SpellCheckTest, LinesTheQuoteWindowPutInAreLeftAloneWithoutAPrefix) {
+  setMessage({{"", hard}, {"helo", hard}, {"wrold", hard}});
+  ASSERT_TRUE(storeQuotedLine(String255("helo wrold"), 1, hard));
+  keys("iix");
+  spellCheckCommand({});
+  ASSERT_EQ(watcher.stops.size(), 3u);  // helo, wrold, the end's message
+  EXPECT_EQ(watcher.stops[0].row, TEXT_TOP_ROW + 1);
+  EXPECT_EQ(watcher.stops[1].row, TEXT_TOP_ROW + 2);
 }
 
 TEST_F(SpellCheckTest, TheCheckStartsAtTheWordUnderTheCursor) {
