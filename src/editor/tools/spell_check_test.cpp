@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "editor/message/bbs_message.h"
 #include "editor/message/line_store.h"
 #include "editor/tools/files_test_support.h"
+#include "editor/tools/tools_reset.h"
 #include "platform/test_case_name.h"
 
 namespace {
@@ -63,6 +65,7 @@ TEST(SpellingQuestion, OffersAsManySuggestionsAsTheRowHolds) {
 struct Stop {
   std::string row2;
   int row, first, last;
+  std::string row25 = "";  // the sysop's notice
 };
 
 class WatchingCaller : public ScriptedCaller {
@@ -70,7 +73,7 @@ class WatchingCaller : public ScriptedCaller {
   std::vector<Stop> stops;
   long read(std::uint8_t* into, std::size_t room) override {
     long n = ScriptedCaller::read(into, room);
-    if (n > 0) stops.push_back({screenRow(2), screen.highlightRow, screen.highlightFirst, screen.highlightLast});
+    if (n > 0) stops.push_back({screenRow(2), screen.highlightRow, screen.highlightFirst, screen.highlightLast, status.sysopNotice});
     return n;
   }
 };
@@ -233,6 +236,31 @@ TEST_F(SpellCheckTest, OnlyCodePageSuggestionsAndTheMessageStaysInTheCodePage) {
   EXPECT_EQ(message(), (MessageLines{{"caf\x82 coloux", hard}}));
 }
 
+TEST_F(SpellCheckTest, TheDictionaryInUseIsNamedAtTheStartAndTheEnd) {
+  setMessage({{"helo", hard}});
+  keys("ix");
+  spellCheckCommand({});
+  expectEndMessage("Spelling checked, no word changed (plktest)");
+  DictionaryChoice standIn;
+  standIn.name = "en_US";
+  EXPECT_EQ(spellingStartText(standIn), "Checking spelling with en_US");
+  standIn.insteadOf = "de_DE";
+  EXPECT_EQ(spellingStartText(standIn), "No de_DE dictionary: Checking spelling with en_US, press a key");
+}
+
+TEST_F(SpellCheckTest, TheBoardsTheCallersAndTheRecipientsNamesAreKnown) {
+  config.bbsName.assign("Blorp Hollow");
+  session.callerName.assign("Jane Zyxwv");
+  bbsMessage.to = "Qwerty Smithe";
+  bbsMessage.from = "Vrenk";
+  setMessage({{"Blorp Hollow, Zyxwv Qwerty Smithe Vrenk: helo", hard}});
+  keys("ix");
+  spellCheckCommand({});
+  bbsMessage = BbsMessage();
+  ASSERT_EQ(watcher.stops.size(), 2u);  // helo only
+  EXPECT_EQ(watcher.stops[0].first, 42);
+}
+
 TEST_F(SpellCheckTest, WithoutADictionaryTheRowSaysSoAndNothingChanges) {
   setenv("PLKDICT", "/nonexistent/none", 1);
   const MessageLines text{{"helo wrold", hard}};
@@ -243,6 +271,29 @@ TEST_F(SpellCheckTest, WithoutADictionaryTheRowSaysSoAndNothingChanges) {
   EXPECT_EQ(watcher.stops.size(), 1u);
   EXPECT_EQ(message(), text);
   EXPECT_EQ(editor.currentColumn, 1);
+}
+
+// The sysop, on row 25 and in PENLARK.ERR, is told what was looked for.
+TEST_F(SpellCheckTest, WhatIsMissingIsNamedForTheSysop) {
+  struct Case {
+    std::string setting, said;
+  };
+  for (const Case& c : {Case{"/nonexistent/none", "no dictionary /nonexistent/none.aff"},
+                        Case{"xx_NOWHERE", "no dictionary xx_NOWHERE installed"}}) {
+    resetToolsState();
+    std::filesystem::remove("PENLARK.ERR");
+    setenv("PLKDICT", c.setting.c_str(), 1);
+    watcher.stops.clear();
+    setMessage({{"helo", hard}});
+    keys("x");
+    spellCheckCommand({});
+    const std::string said = std::string(SPELLING_NOT_AVAILABLE) + ": " + c.said;
+    ASSERT_EQ(watcher.stops.size(), 1u);
+    EXPECT_EQ(watcher.stops[0].row2.substr(MESSAGE_COLUMN - 1, 26), std::string(SPELLING_NOT_AVAILABLE) + " ");
+    EXPECT_EQ(watcher.stops[0].row25, said);
+    EXPECT_EQ(TempDir::read("PENLARK.ERR"), "Penlark : " + said + "\r\n");
+    dropPendingCommand();
+  }
 }
 
 }  // namespace
