@@ -22,6 +22,7 @@ void complete(const Utf8Decoder& d, char32_t cp, std::string& chars) {
   std::uint8_t byte = 0;
   if (!d.nearestAscii && unicodeToCp437(cp, byte)) chars += static_cast<char>(byte);
   else if (d.exact && !d.nearestAscii) chars += NOT_IN_CODE_PAGE;
+  else if (!d.nearestAscii && nearestCp437(cp, byte)) chars += static_cast<char>(byte);
   else appendNearestAscii(cp, chars);  // ő, ł, € on any board; é where only ASCII goes
 }
 
