@@ -102,7 +102,10 @@ bool dictionaryReady(const CallerWordList& callerWords) {
       for (const std::string& word : callerWords.read()) accept(word);
     // Another language standing in for the caller's is said once, and waits for a
     // key: otherwise every word of the caller's own language would seem wrong.
-    if (!spellCheck.choice.insteadOf.empty()) showMessageAndWait(spellingStartText(spellCheck.choice));
+    if (!spellCheck.choice.insteadOf.empty()) {
+      status.messageBusy = true;  // the row is the notice's: no time or insert field
+      showMessageAndWait(spellingStartText(spellCheck.choice));
+    }
   }
   return spellCheck.dictionary.loaded();
 }
@@ -216,7 +219,7 @@ bool nextWordToCheck(std::string_view line, std::int32_t from, std::int32_t& col
 
 std::string spellingStartText(const DictionaryChoice& choice) {
   if (choice.insteadOf.empty()) return SPELLING_WITH + choice.name;
-  return "No " + choice.insteadOf + " dictionary: " + SPELLING_WITH + choice.name + ", press a key";
+  return "No " + choice.insteadOf + " dictionary: checking with " + choice.name + ", press a key";
 }
 
 std::string spellingQuestion(const std::vector<std::string>& suggestions, std::size_t width, std::size_t& shown) {

@@ -245,7 +245,7 @@ TEST_F(SpellCheckTest, TheDictionaryInUseIsNamedAtTheStartAndTheEnd) {
   standIn.name = "en_US";
   EXPECT_EQ(spellingStartText(standIn), "Checking spelling with en_US");
   standIn.insteadOf = "de_DE";
-  EXPECT_EQ(spellingStartText(standIn), "No de_DE dictionary: Checking spelling with en_US, press a key");
+  EXPECT_EQ(spellingStartText(standIn), "No de_DE dictionary: checking with en_US, press a key");
 }
 
 TEST_F(SpellCheckTest, TheBoardsTheCallersAndTheRecipientsNamesAreKnown) {
