@@ -6,7 +6,6 @@
 #include "editor/message/bbs_message.h"
 #include "editor/message/line_store.h"
 #include "editor/tools/files_test_support.h"
-#include "editor/tools/tools_reset.h"
 #include "platform/test_case_name.h"
 
 namespace {
@@ -280,7 +279,7 @@ TEST_F(SpellCheckTest, WhatIsMissingIsNamedForTheSysop) {
   };
   for (const Case& c : {Case{"/nonexistent/none", "no dictionary /nonexistent/none.aff"},
                         Case{"xx_NOWHERE", "no dictionary xx_NOWHERE installed"}}) {
-    resetToolsState();
+    spellCheck = SpellCheckState{};  // looked for again
     std::filesystem::remove("PENLARK.ERR");
     setenv("PLKDICT", c.setting.c_str(), 1);
     watcher.stops.clear();
