@@ -205,3 +205,18 @@ std::string_view nearestAscii(char32_t codePoint) {
   if (found == end || found->codePoint != codePoint) return {};
   return found->ascii;
 }
+
+bool nearestCp437(char32_t codePoint, unsigned char& byte) {
+  // A dash or a currency sign reads better spelt in ASCII ("-", "EUR") than as a box
+  // line or a lookalike letter, so only the ticks are here.
+  switch (codePoint) {
+    case 0x2611:  // ballot box with check
+    case 0x2705:  // heavy white check mark
+    case 0x2713:  // check mark
+    case 0x2714:  // heavy check mark
+      byte = 0xFB;  // the square root's tick
+      return true;
+    default:
+      return false;
+  }
+}

@@ -8,3 +8,8 @@
 
 // Empty when the character has no such form.
 std::string_view nearestAscii(char32_t codePoint);
+
+// For a board that takes high characters: the code page 437 character that looks like
+// one the code page lacks (a check mark as the square root's tick), where that reads
+// better than its ASCII form; false when there is none.
+bool nearestCp437(char32_t codePoint, unsigned char& byte);

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/host_env.h"
@@ -23,10 +24,14 @@ namespace {
 
 // Beside the program (the build tree), then in lib/penlark beside its bin directory,
 // where make install puts it; never the current directory, which may be a caller's.
-const SpellingPluginCalls* loadPlugin() {
+std::vector<std::string> pluginPlaces() {
   const std::string dir = directoryOf(programPath());
-  if (dir.empty()) return nullptr;
-  for (const std::string& path : {dir + SPELLING_PLUGIN_FILE, dir + "../lib/penlark/" + SPELLING_PLUGIN_FILE}) {
+  if (dir.empty()) return {};
+  return {dir + SPELLING_PLUGIN_FILE, dir + "../lib/penlark/" + SPELLING_PLUGIN_FILE};
+}
+
+const SpellingPluginCalls* loadPlugin() {
+  for (const std::string& path : pluginPlaces()) {
     // Kept loaded for the rest of the run: a dictionary may still be in use.
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) continue;
@@ -68,20 +73,57 @@ std::string languageOf(std::string_view locale) {
 }  // namespace
 
 std::string findDictionary(std::string_view setting, std::string_view locale) {
+  return chooseDictionary(setting, locale).affPath;
+}
+
+namespace {
+
+std::string noPlugin() {
+  std::string places;
+  for (const std::string& path : pluginPlaces()) places += (places.empty() ? "" : " or ") + path;
+  return "no spelling plugin " + (places.empty() ? std::string(SPELLING_PLUGIN_FILE) : places);
+}
+
+DictionaryChoice chosen(std::string affPath) {
+  DictionaryChoice choice;
+  choice.name = std::filesystem::path(affPath).stem().string();
+  choice.affPath = std::move(affPath);
+  return choice;
+}
+
+DictionaryChoice none(std::string missing) {
+  DictionaryChoice choice;
+  choice.missing = std::move(missing);
+  return choice;
+}
+
+}  // namespace
+
+DictionaryChoice chooseDictionary(std::string_view setting, std::string_view locale) {
   if (setting.find('/') != std::string_view::npos) {
     std::filesystem::path path{std::string(setting)};
     if (path.extension() == ".dic" || path.extension() == ".aff") path.replace_extension();
     path += ".aff";
     std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec) ? path.string() : std::string();
+    if (!std::filesystem::is_regular_file(path, ec)) return none("no dictionary " + path.string());
+    return chosen(path.string());
   }
-  if (!setting.empty()) return installed(setting);
+  // A name is looked up through the plugin: without it nothing is found.
+  if (!plugin()) return none(noPlugin());
+  if (!setting.empty()) {
+    std::string found = installed(setting);
+    return found.empty() ? none("no dictionary " + std::string(setting) + " installed") : chosen(found);
+  }
   const std::string language = languageOf(locale);
   std::string found = language.empty() ? std::string() : installed(language);
-  if (found.empty()) found = installed("en_US");
+  if (!found.empty()) return chosen(found);
+  found = installed("en_US");
   // The empty name is the first dictionary found.
   if (found.empty()) found = installed("");
-  return found;
+  if (found.empty()) return none("no dictionary installed");
+  DictionaryChoice choice = chosen(found);
+  if (choice.name != language) choice.insteadOf = language;
+  return choice;
 }
 
 SpellingDictionary::SpellingDictionary() = default;
@@ -91,10 +133,16 @@ SpellingDictionary& SpellingDictionary::operator=(SpellingDictionary&&) noexcept
 
 bool SpellingDictionary::load(const std::string& affPath) {
   dictionary_.reset();
+  failure_.clear();
   const SpellingPluginCalls* calls = plugin();
-  if (affPath.empty() || !calls) return false;
+  if (!calls) failure_ = noPlugin();
+  else if (affPath.empty()) failure_ = "no dictionary";
+  if (!failure_.empty()) return false;
   void* dictionary = calls->load(affPath.c_str());
-  if (!dictionary) return false;
+  if (!dictionary) {
+    failure_ = "dictionary " + affPath + " could not be read";
+    return false;
+  }
   dictionary_ = std::make_unique<Loaded>(calls, dictionary);
   return true;
 }

@@ -19,6 +19,15 @@
 //    installed, else en_US, else the first dictionary found.
 std::string findDictionary(std::string_view setting, std::string_view language);
 
+// The same choice, with what the caller and the sysop are told of it.
+struct DictionaryChoice {
+  std::string affPath;   // "" when none answers
+  std::string name;      // the dictionary's name ("en_US", or a path's file name)
+  std::string insteadOf; // the locale's language, when it is not installed and another stands in
+  std::string missing;   // why none answers, naming what was looked for
+};
+DictionaryChoice chooseDictionary(std::string_view setting, std::string_view language);
+
 class SpellingDictionary {
  public:
   SpellingDictionary();
@@ -29,6 +38,8 @@ class SpellingDictionary {
   // Loads the pair beside affPath; false (and nothing loaded) when it cannot be read
   // or is no dictionary.
   bool load(const std::string& affPath);
+  // Why the last load failed, naming the plugin or the dictionary it looked for.
+  const std::string& failure() const { return failure_; }
   bool loaded() const { return dictionary_ != nullptr; }
 
   // A word in code page 437; false when nothing is loaded.
@@ -40,4 +51,5 @@ class SpellingDictionary {
  private:
   struct Loaded;
   std::unique_ptr<Loaded> dictionary_;
+  std::string failure_;
 };

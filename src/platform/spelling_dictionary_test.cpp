@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/temp_dir.h"
+#include "platform/test_case_name.h"
 
 namespace {
 
@@ -44,6 +45,41 @@ TEST_F(DictionarySearch, WithoutASettingTheLocalesLanguageComesFirst) {
   EXPECT_FALSE(findDictionary("", "C").empty());
 }
 
+struct ChoiceCase {
+  const char* name;
+  std::string setting, locale;
+  std::string dictionary, insteadOf, missing;  // dictionary "": none; "*" any other
+};
+
+class DictionaryChoiceSaid : public DictionarySearch, public ::testing::WithParamInterface<ChoiceCase> {};
+
+// What the caller and the sysop are told: the dictionary in use, the language it stands
+// in for, or what was looked for and is not there.
+TEST_P(DictionaryChoiceSaid, NamesWhatIsUsedOrWhatWasLookedFor) {
+  const ChoiceCase& c = GetParam();
+  const DictionaryChoice choice = chooseDictionary(c.setting, c.locale);
+  if (c.dictionary == "*") {
+    EXPECT_FALSE(choice.name.empty());
+  } else {
+    EXPECT_EQ(choice.name, c.dictionary);
+  }
+  EXPECT_EQ(choice.affPath.empty(), c.dictionary.empty());
+  EXPECT_EQ(choice.insteadOf, c.insteadOf);
+  EXPECT_EQ(choice.missing, c.missing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, DictionaryChoiceSaid,
+    ::testing::Values(ChoiceCase{"ThePathsFileName", FIXTURES + "/plktest.dic", "", "plktest", "", ""},
+                      ChoiceCase{"AMissingPathItself", FIXTURES + "/en_GB", "", "", "",
+                                 "no dictionary " + FIXTURES + "/en_GB.aff"},
+                      ChoiceCase{"AnInstalledName", "plktest", "de_DE.UTF-8", "plktest", "", ""},
+                      ChoiceCase{"ANameNotInstalled", "xx_NOWHERE", "", "", "", "no dictionary xx_NOWHERE installed"},
+                      ChoiceCase{"TheLocalesLanguage", "", "plktest.UTF-8", "plktest", "", ""},
+                      ChoiceCase{"AnotherForALanguageNotInstalled", "", "xx_NOWHERE.UTF-8", "*", "xx_NOWHERE", ""},
+                      ChoiceCase{"NoLanguageToStandInFor", "", "C", "*", "", ""}),
+    CaseName{});
+
 TEST(SpellingDictionary, ChecksAndSuggestsInTheCodePage) {
   SpellingDictionary d;
   EXPECT_FALSE(d.knows("hello"));  // nothing loaded yet
@@ -68,6 +104,7 @@ TEST(SpellingDictionary, WhatIsNoDictionaryDoesNotLoad) {
   EXPECT_FALSE(d.load(""));
   EXPECT_FALSE(d.load(dir.path() + "/missing.aff"));
   EXPECT_FALSE(d.load(dir.path() + "/bad.aff"));
+  EXPECT_EQ(d.failure(), "dictionary " + dir.path() + "/bad.aff could not be read");
   ASSERT_TRUE(d.load(FIXTURE_AFF));
   EXPECT_FALSE(d.load(dir.path() + "/bad.aff"));  // a failed load leaves none, not the last
   EXPECT_FALSE(d.loaded());

@@ -20,7 +20,9 @@ void complete(const Utf8Decoder& d, char32_t cp, std::string& chars) {
     return;
   }
   std::uint8_t byte = 0;
-  if (!d.nearestAscii && unicodeToCp437(cp, byte)) chars += static_cast<char>(byte);
+  // The code page's own character, else (where it must not tell) its lookalike.
+  const bool inCodePage = !d.nearestAscii && (unicodeToCp437(cp, byte) || (!d.exact && nearestCp437(cp, byte)));
+  if (inCodePage) chars += static_cast<char>(byte);
   else if (d.exact && !d.nearestAscii) chars += NOT_IN_CODE_PAGE;
   else appendNearestAscii(cp, chars);  // ő, ł, € on any board; é where only ASCII goes
 }

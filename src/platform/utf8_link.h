@@ -20,8 +20,9 @@ struct Utf8Decoder {
 };
 
 // One byte from the caller; the character it completes, if any, is appended to `chars`.
-// A character the code page lacks (or every one beyond ASCII, with nearestAscii)
-// becomes its nearest ASCII, one to four characters; one without such a form, and
+// A character the code page lacks becomes the code page's lookalike where there is one
+// (a check mark as FBh), else its nearest ASCII, one to four characters (every one
+// beyond ASCII does, with nearestAscii); one without such a form, and
 // every broken or overlong sequence, becomes '?'.
 void utf8LinkDecode(Utf8Decoder& decoder, std::uint8_t byte, std::string& chars);
 // A character for the caller; returns the bytes written to out (1 to 3). Bytes below
@@ -37,6 +38,6 @@ void cp437ToNearestAscii(std::uint8_t byte, std::string& chars);
 // What neither has, and broken sequences, become '?'.
 std::string utf8TextToCp437(std::string_view utf8);
 std::string utf8TextToNearestAscii(std::string_view utf8);
-// As utf8TextToCp437, but what the code page lacks as its nearest ASCII (Ł as L, € as
-// EUR): text a BBS hands over for the message.
+// As utf8TextToCp437, but what the code page lacks as its lookalike (✓ as √) or its
+// nearest ASCII (Ł as L, € as EUR): what a caller types, text a BBS hands over.
 std::string utf8TextToCp437OrAscii(std::string_view utf8);

@@ -76,6 +76,37 @@ TEST(Utf8Link, NearestAsciiWhereHighCharactersAreNotAllowed) {
   EXPECT_EQ(chars, "Merci, a bientot - ca va? 1/2 EUR n");
 }
 
+struct LacksCase {
+  const char* name;
+  std::string typed;
+  std::string highCharacters, asciiOnly;
+};
+
+class CharacterTheCodePageLacks : public ::testing::TestWithParam<LacksCase> {};
+
+// A board that takes high characters keeps the code page's lookalike, else the nearest
+// ASCII, never '?' where either exists; byte by byte as the caller's line reads it.
+TEST_P(CharacterTheCodePageLacks, BecomesItsNearestCodePageCharacterElseItsNearestAscii) {
+  const LacksCase& c = GetParam();
+  for (bool ascii : {false, true}) {
+    Utf8Decoder d;
+    d.nearestAscii = ascii;
+    std::string chars;
+    for (char b : c.typed) utf8LinkDecode(d, static_cast<std::uint8_t>(b), chars);
+    EXPECT_EQ(chars, ascii ? c.asciiOnly : c.highCharacters) << (ascii ? "ASCII only" : "high characters");
+  }
+  EXPECT_EQ(utf8TextToCp437OrAscii(c.typed), c.highCharacters);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, CharacterTheCodePageLacks,
+    ::testing::Values(LacksCase{"EmDash", "\xE2\x80\x94", "-", "-"}, LacksCase{"Euro", "\xE2\x82\xAC", "EUR", "EUR"},
+                      LacksCase{"CheckMark", "\xE2\x9C\x93", "\xFB", "?"},
+                      LacksCase{"HeavyCheckMark", "\xE2\x9C\x94", "\xFB", "?"},
+                      LacksCase{"SquareRootItself", "\xE2\x88\x9A", "\xFB", "?"},
+                      LacksCase{"NoFormAtAll", "\xF0\x9F\x98\x80", "?", "?"}),
+    CaseName{});
+
 TEST(Utf8Link, EncodesUpperHalfAsUtf8AndLowerAsItself) {
   std::uint8_t out[3];
   ASSERT_EQ(utf8LinkEncode('A', out), 1);

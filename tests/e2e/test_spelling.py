@@ -56,7 +56,7 @@ class SpellingTest(unittest.TestCase):
         d.type("1", settle=False)
         self.stop_at(d, "1 world, " + CHOICES, 3, 7, 11)
         d.type("a", settle=False)  # Jane Doe keeps it; the quoted line, PENLARK.DIC's word and helo2 pass
-        d.caller_sees("Spelling checked, 1 word changed")
+        d.caller_sees("Spelling checked, 1 word changed (plktest)")
         self.assertEqual("hello wrold", d.caller.row(3))
         self.assertEqual((3, 1), d.caller.cursor())
         [words] = glob.glob(node.file("PLKWORDS-JANE_DOE-*.DIC"))
@@ -86,7 +86,10 @@ class SpellingTest(unittest.TestCase):
         d.type("helo" + CHECK, settle=False)
         d.caller_sees("Spelling is not available")
         self.assertEqual("helo", d.caller.row(3))
+        said = "Spelling is not available: no dictionary %s.aff" % node.file("none")
+        d.sysop_sees(said[:80])
         d.close()
+        self.assertIn(("Penlark : " + said + "\r\n").encode(), node.read("PENLARK.ERR"))
         # The program copied somewhere without its spelling plugin still edits.
         alone = tempfile.mkdtemp(prefix="plk-alone-")
         self.addCleanup(shutil.rmtree, alone, ignore_errors=True)
@@ -97,6 +100,46 @@ class SpellingTest(unittest.TestCase):
         d.type("helo" + CHECK, settle=False)
         d.caller_sees("Spelling is not available")
         self.assertEqual("helo", d.caller.row(3))
+        plugin = os.path.join(alone, "penlark-spelling.so")
+        d.sysop_sees("Spelling is not available: no spelling plugin " + plugin[:25])
+        self.assertIn(b"no spelling plugin " + plugin.encode() + b" or ", node.read("PENLARK.ERR"))
+
+    def test_a_name_not_installed_is_named(self):
+        node = plk.Node()
+        self.addCleanup(node.cleanup)
+        d = self.door(node, env={"PLKDICT": "en_GB", "DICPATH": os.path.dirname(DICTIONARY)})
+        d.type("helo" + CHECK, settle=False)
+        d.caller_sees("Spelling is not available")
+        d.sysop_sees("Spelling is not available: no dictionary en_GB installed")
+        d.close()
+        self.assertIn(b"Penlark : Spelling is not available: no dictionary en_GB installed\r\n",
+                      node.read("PENLARK.ERR"))
+
+    def test_another_language_standing_in_for_the_callers_is_said(self):
+        node = plk.Node()
+        self.addCleanup(node.cleanup)
+        d = self.door(node, env={"PLKDICT": "", "LANG": "xx_XX.UTF-8", "DICPATH": os.path.dirname(DICTIONARY)})
+        d.type("hello" + CHECK, settle=False)
+        d.wait(lambda: d.caller.row(2).strip().startswith("No xx_XX dictionary: checking with ")
+               and d.caller.row(2).strip().endswith(", press a key"), "the stand-in named")
+        d.type("x", settle=False)  # the key that was asked for, not typed
+        d.caller_sees("Spelling checked, ")
+        self.assertEqual("hello", d.caller.row(3))
+
+    def test_a_quoted_line_is_passed_over_without_a_prefix_and_saved_as_it_was(self):
+        node = plk.Node()
+        self.addCleanup(node.cleanup)
+        node.write("MSGTMP", b"helo quoted\r\n")  # nobody named: the factory prefix is none
+        d = self.door(node)
+        d.type("\x0bQ", settle=False)
+        d.caller_sees("Quote window")
+        d.type("\r\x0bQ", settle=False)
+        d.caller_sees("helo quoted")
+        d.type("wrold" + TOP + CHECK, settle=False)
+        self.stop_at(d, "1 world, " + CHOICES, 4, 1, 5)
+        d.type("i", settle=False)
+        d.caller_sees("Spelling checked, no word changed (plktest)")
+        self.assertEqual(b"helo quoted\r\nwrold" + TRAILER, self.save(d, node))
 
 
 if __name__ == "__main__":

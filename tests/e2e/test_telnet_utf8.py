@@ -53,6 +53,13 @@ class TelnetAndUtf8(unittest.TestCase):
         self.door.caller_sees("Merci, a bientot - ca va? 1/2 EUR n")
         self.assertEqual(b"Merci, a bientot - ca va? 1/2 EUR n" + TRAILER, self.save())
 
+    def test_utf8_caller_with_high_characters_keeps_what_the_code_page_lacks_near(self):
+        # A tick the code page has as its square root; a dash and the euro read better in ASCII.
+        self.start(env={"PLKCHARSET": "utf-8"})
+        self.door.type("\u2014 \u20ac \u2713 done")
+        self.door.caller_sees("- EUR \u221a done")
+        self.assertEqual(b"- EUR \xfb done" + TRAILER, self.save())
+
     def test_cp437_telnet_caller_sends_ff_and_sees_it(self):
         self.start(charset="cp437", env={"PLKCHARSET": "auto"})
         self.door.type(b"a\xff\x82b")  # the client doubles the FFh, the door undoubles it

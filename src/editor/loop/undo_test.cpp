@@ -346,6 +346,49 @@ TEST_F(UndoTest, QuotedLinesUndoOneAtATimeInTheQuoteWindow) {
   EXPECT_EQ(editor.currentLine, 1);
 }
 
+struct QuotedKeysCase {
+  const char* name;
+  std::string keys;  // with the cursor at the start of the quoted line
+  std::vector<bool> quoted;
+  int steps = 1;  // undo steps the keys make
+};
+
+class QuotedLineThroughKeys : public UndoTest, public ::testing::WithParamInterface<QuotedKeysCase> {};
+
+// What the caller does to a quoted line decides whether it stays the replied author's;
+// undo and redo bring each line's mark back with its bytes.
+TEST_P(QuotedLineThroughKeys, TheMarkFollowsTheQuotedTextAndComesBackWithUndo) {
+  const QuotedKeysCase& c = GetParam();
+  TempDir::write("QUOTES.TXT", "quoted text\r\n");
+  bbsMessage.quoteFile = "QUOTES.TXT";
+  start({{"mine", hard}});
+  keys("\x0bQ\r\x0bQ");  // prefix none: nothing on the line tells it is quoted
+  ASSERT_EQ(texts(), (std::vector<std::string>{"quoted text", "mine"}));
+  editor.currentLine = 1;
+  editor.currentColumn = 1;
+  const Snapshot before = snapshot();
+  keys(c.keys);
+  const Snapshot after = snapshot();
+  std::vector<bool> quoted;
+  for (std::int32_t n = 1; n <= lineCount(messageStore); ++n) quoted.push_back(lineQuoted(n));
+  EXPECT_EQ(quoted, c.quoted);
+  for (int i = 0; i < c.steps; ++i) keys(UNDO);
+  EXPECT_EQ(snapshot().lines, before.lines);
+  EXPECT_TRUE(lineQuoted(1));
+  for (int i = 0; i < c.steps; ++i) keys(REDO);
+  EXPECT_EQ(snapshot().lines, after.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, QuotedLineThroughKeys,
+    ::testing::Values(QuotedKeysCase{"EnterSplitsItIntoTwoQuotedLines", "\x04\x04\x04\x04\x04\x04\r",
+                                     {true, true, false}},
+                      QuotedKeysCase{"EnterBeforeItOpensALineOfTheCallers", "\r", {false, true, false}},
+                      QuotedKeysCase{"TypingInItMakesItTheCallers", "\x04\x04x", {false, false}},
+                      QuotedKeysCase{"DeletingACharacterToo", "\x07", {false, false}},
+                      QuotedKeysCase{"AWordTypedAboveLeavesItQuoted", "\x0e" "above", {false, true, false}, 2}),
+    [](const ::testing::TestParamInfo<QuotedKeysCase>& info) { return std::string(info.param.name); });
+
 // Keys of a caller who types, deletes, splits and clears at random, undoing and redoing
 // now and then.
 std::string randomKeys(std::mt19937& random) {

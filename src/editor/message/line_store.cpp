@@ -191,25 +191,53 @@ void deleteAt(LineStore& store, std::int32_t n) {
   }
 }
 
-bool storeLine(const String255& text, std::int32_t n, LineEnd kind) {
+namespace {
+
+bool storeMarked(const String255& text, std::int32_t n, LineEnd kind, bool quoted) {
   if (text.empty()) return storeText(messageStore, n, EMPTY_TEXT);
   // The LineEnd byte must survive: a 255-byte text gives up its last byte for it.
   std::uint8_t stored[256];
   const std::size_t length = text.length() < 255 ? text.length() : 254;
   std::memcpy(stored, text.data, length);
-  stored[length] = static_cast<std::uint8_t>(kind);
+  stored[length] = static_cast<std::uint8_t>(kind | (quoted ? QUOTED_LINE_MARK : 0));
   return storeText(messageStore, n, std::string_view(reinterpret_cast<const char*>(stored), length + 1));
 }
 
+}  // namespace
+
+LineEnd lineEndOf(std::string_view stored) {
+  if (stored.empty()) return hard;
+  const std::uint8_t end = static_cast<std::uint8_t>(stored.back()) & ~QUOTED_LINE_MARK;
+  return end == soft || end == forced ? static_cast<LineEnd>(end) : hard;
+}
+
+bool lineQuoted(std::int32_t n) {
+  const std::string_view stored = peekText(messageStore, n);
+  return !stored.empty() && (static_cast<std::uint8_t>(stored.back()) & QUOTED_LINE_MARK) != 0;
+}
+
+bool holdsQuotedText(std::int32_t n, const String255& text) {
+  if (!lineQuoted(n)) return false;
+  std::string_view held = peekText(messageStore, n);
+  held.remove_suffix(1);
+  const std::string_view given = text.view();
+  if (held.substr(0, given.size()) != given) return false;
+  return held.find_first_not_of(' ', given.size()) == std::string_view::npos;
+}
+
+bool storeLine(const String255& text, std::int32_t n, LineEnd kind) {
+  return storeMarked(text, n, kind, holdsQuotedText(n, text));
+}
+
+bool storeQuotedLine(const String255& text, std::int32_t n, LineEnd kind) { return storeMarked(text, n, kind, true); }
+
 void fetchLine(std::int32_t n, String255& text, LineEnd& kind) {
   const std::string_view stored = peekText(messageStore, n);
+  kind = lineEndOf(stored);
   if (stored.empty()) {
     text.clear();
-    kind = hard;
     return;
   }
-  const std::uint8_t end = static_cast<std::uint8_t>(stored.back());
-  kind = end == soft || end == forced ? static_cast<LineEnd>(end) : hard;
   text.assign(stored.substr(0, stored.size() - 1));
 }
 
@@ -218,9 +246,11 @@ void setLineEnd(std::int32_t n, LineEnd kind) {
   LineBlock* block = blockAt(messageStore, blockIndex(n), false);
   if (!block) return;
   std::uint8_t* line = block->lines[slotIndex(n)];
-  if (!line || line[line[0]] == static_cast<std::uint8_t>(kind)) return;
+  if (!line) return;
+  const auto end = static_cast<std::uint8_t>(kind | (line[line[0]] & QUOTED_LINE_MARK));
+  if (line[line[0]] == end) return;
   if (messageStore.observer) messageStore.observer->lineChanging(n, viewOf(line));
-  line[line[0]] = static_cast<std::uint8_t>(kind);
+  line[line[0]] = end;
 }
 
 bool insertLine(std::int32_t n) {

@@ -1,7 +1,8 @@
 // The message as numbered lines on the editor's heap: a chain of blocks of 40 line
 // slots, each non-empty line its own allocation in 16-byte size classes. Three stores
 // live for the whole run: the message, the deleted lines (newest first) and the quote
-// window's text. Message lines carry their LineEnd as a last byte.
+// window's text. Message lines carry their LineEnd as a last byte, with a mark on the
+// lines the quote window put there.
 #pragma once
 
 #include <cstddef>
@@ -80,7 +81,28 @@ bool insertEmpty(LineStore& store, std::int32_t n);
 void deleteAt(LineStore& store, std::int32_t n);
 
 // Message operations on messageStore.
+//
+// A line the quote window inserted carries QUOTED_LINE_MARK in its end byte, beside
+// the LineEnd, so the spelling check can tell the replied author's words from the
+// caller's whatever the quote prefix (none shows nothing). The mark is part of the
+// bytes as stored, so undo and redo bring it back with the line; it never reaches a
+// saved file, since every reader of a line's end goes through lineEndOf. A line keeps
+// its mark while its text stays what was quoted (a visit, a change of its end, a
+// split at Enter); once the caller changes the text it is the caller's line and the
+// mark goes: it may now hold the caller's own words, and asking about a quoted word
+// costs the caller a key where skipping it could let the caller's own typo through.
+constexpr std::uint8_t QUOTED_LINE_MARK = 0x10;
+// The LineEnd of a message line's bytes as stored (hard for an empty line).
+LineEnd lineEndOf(std::string_view stored);
+bool lineQuoted(std::int32_t n);
+// Line n is marked and holds `text`, its trailing blanks aside (the line editor drops
+// them).
+bool holdsQuotedText(std::int32_t n, const String255& text);
+// Keeps line n's quoted mark when it holds the text already, else stores the line as
+// the caller's.
 bool storeLine(const String255& text, std::int32_t n, LineEnd kind);
+// Stores a line of quoted text, marked; an empty line has no end byte to mark.
+bool storeQuotedLine(const String255& text, std::int32_t n, LineEnd kind);
 void fetchLine(std::int32_t n, String255& text, LineEnd& kind);
 void setLineEnd(std::int32_t n, LineEnd kind);
 bool insertLine(std::int32_t n);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/heap.h"
+#include "platform/test_case_name.h"
 
 namespace {
 
@@ -368,5 +369,67 @@ INSTANTIATE_TEST_SUITE_P(
         ObservedCase{"Clear", [] { clearStore(messageStore); }, {"clearing 2"}},
         ObservedCase{"AnotherStore", [] { storeText(deletedLines, 1, "x"); clearStore(quoteStore); }, {}}),
     [](const ::testing::TestParamInfo<ObservedCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A quoted line "quoted text" (hard) at line 2 between two of the caller's, then one
+// change; which of the lines are quoted after it.
+struct MarkCase {
+  const char* name;
+  void (*change)();
+  std::vector<bool> quoted;
+};
+
+class QuotedMark : public LineStoreTest, public ::testing::WithParamInterface<MarkCase> {
+ protected:
+  void SetUp() override {
+    LineStoreTest::SetUp();
+    ASSERT_TRUE(storeLine(String255("mine"), 1, hard));
+    ASSERT_TRUE(storeQuotedLine(String255("quoted text"), 2, hard));
+    ASSERT_TRUE(storeLine(String255("also mine"), 3, hard));
+  }
+};
+
+TEST_P(QuotedMark, StaysWithTheQuotedTextUntilTheCallerChangesIt) {
+  GetParam().change();
+  std::vector<bool> quoted;
+  for (std::int32_t n = 1; n <= lineCount(messageStore); ++n) quoted.push_back(lineQuoted(n));
+  EXPECT_EQ(quoted, GetParam().quoted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, QuotedMark,
+    ::testing::Values(
+        MarkCase{"Nothing", [] {}, {false, true, false}},
+        MarkCase{"StoredAgainUnchanged", [] { storeLine(String255("quoted text"), 2, hard); }, {false, true, false}},
+        MarkCase{"ItsEndChanges", [] { setLineEnd(2, soft); }, {false, true, false}},
+        MarkCase{"ALineInsertedAbove", [] { insertLine(1); }, {false, false, true, false}},
+        MarkCase{"TheLineAboveDeleted", [] { deleteLine(1); }, {true, false}},
+        MarkCase{"TheCallerTypesInIt", [] { storeLine(String255("quoted textx"), 2, hard); }, {false, false, false}},
+        MarkCase{"TheCallerShortensIt", [] { storeLine(String255("quoted"), 2, hard); }, {false, false, false}},
+        MarkCase{"AnotherTextStoredOverIt", [] { storeLine(String255("mine"), 2, hard); }, {false, false, false}}),
+    CaseName{});
+
+TEST_F(LineStoreTest, TheQuotedMarkNeverReachesTheTextOrTheLineEnd) {
+  for (LineEnd kind : {hard, soft, forced}) {
+    ASSERT_TRUE(storeQuotedLine(String255("quoted"), 1, kind));
+    String255 text;
+    LineEnd read = hard;
+    fetchLine(1, text, read);
+    EXPECT_EQ(text.str(), "quoted");
+    EXPECT_EQ(read, kind);
+    EXPECT_EQ(lineEndOf(peekText(messageStore, 1)), kind);
+    EXPECT_TRUE(lineQuoted(1));
+  }
+  // The line editor's copy has its trailing blanks dropped: still the quoted text.
+  ASSERT_TRUE(storeQuotedLine(String255("quoted  "), 1, hard));
+  EXPECT_TRUE(holdsQuotedText(1, String255("quoted")));
+  EXPECT_FALSE(holdsQuotedText(1, String255("quote")));
+  // An empty quoted line has no end byte to carry a mark.
+  ASSERT_TRUE(storeQuotedLine(String255(""), 1, hard));
+  EXPECT_FALSE(lineQuoted(1));
+}
 
 }  // namespace

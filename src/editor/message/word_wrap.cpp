@@ -97,11 +97,14 @@ void reflowFrom(std::int32_t& column, std::int32_t& line, const String255& carry
 }
 
 bool splitLine(String255& text, LineEnd kind, std::int32_t column, std::int32_t n) {
+  // Enter in a quoted line the caller has not changed adds no words of the caller's:
+  // both parts stay quoted.
+  const bool quoted = holdsQuotedText(n, text);
   if (!insertLine(n + 1)) return false;
   String255 rest = restFrom(text, column);
   if (column >= 1) text.truncate(static_cast<std::size_t>(column - 1));
-  bool firstStored = storeLine(text, n, hard);
-  bool secondStored = storeLine(rest, n + 1, kind);
+  bool firstStored = quoted ? storeQuotedLine(text, n, hard) : storeLine(text, n, hard);
+  bool secondStored = quoted ? storeQuotedLine(rest, n + 1, kind) : storeLine(rest, n + 1, kind);
   return firstStored && secondStored;
 }
 

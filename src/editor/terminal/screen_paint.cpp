@@ -41,7 +41,7 @@ void drawTextLine(std::int32_t lineNumber, int row) {
     if (n > SCREEN_COLS) n = SCREEN_COLS;
     std::memcpy(cells, stored.data(), n);
   }
-  if (editor.showSoftEnds && !stored.empty() && static_cast<std::uint8_t>(stored.back()) != hard)
+  if (editor.showSoftEnds && lineEndOf(stored) != hard)
     cells[SOFT_END_COL - 1] = '>';
 }
 

@@ -231,7 +231,7 @@ void resetQuote() {
 
 void insertQuotedLine(std::int32_t k) {
   if (!insertLine(editor.currentLine)) return;
-  if (!storeLine(fetchText(quoteStore, k), editor.currentLine, hard)) return;
+  if (!storeQuotedLine(fetchText(quoteStore, k), editor.currentLine, hard)) return;
   if (editor.currentLine < MAX_LINES) ++editor.currentLine;
   bringIntoView(false);
 }

@@ -15,7 +15,10 @@
 #include "editor/terminal/screen_paint.h"
 #include "editor/terminal/status_line.h"
 #include "editor/terminal/status_questions.h"
+#include "editor/message/bbs_message.h"
+#include "editor/terminal/session_state.h"
 #include "platform/dos_file.h"
+#include "platform/fault_log.h"
 #include "platform/host_env.h"
 #include "platform/program_files.h"
 
@@ -61,14 +64,47 @@ void readSysopWords() {
   reader.close();
 }
 
+// The board's name and the names of the caller and of the one written to are no
+// misspellings, word by word.
+void acceptNames() {
+  for (const std::string_view name : {config.bbsName.view(), session.callerName.view(),
+                                      std::string_view(bbsMessage.from), std::string_view(bbsMessage.to),
+                                      std::string_view(bbsMessage.realName)}) {
+    std::int32_t column = 0, length = 0;
+    for (std::int32_t from = 1; nextWordToCheck(name, from, column, length); from = column + length)
+      accept(name.substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(length)));
+  }
+}
+
+// The caller hears that spelling is not available; the sysop and PENLARK.ERR what was
+// looked for.
+void reportMissing(const std::string& missing) {
+  const std::string text = std::string(SPELLING_NOT_AVAILABLE) + ": " + missing;
+  showSysopNotice(text);
+  appendFaultLogLine("Penlark : " + text);
+}
+
 bool dictionaryReady(const CallerWordList& callerWords) {
   if (!spellCheck.looked) {
     spellCheck.looked = true;
-    spellCheck.dictionary.load(findDictionary(environmentValue("PLKDICT"), environmentValue("LANG")));
-    if (spellCheck.dictionary.loaded()) {
-      readSysopWords();
-      if (callerWords.read)
-        for (const std::string& word : callerWords.read()) accept(word);
+    spellCheck.choice = chooseDictionary(environmentValue("PLKDICT"), environmentValue("LANG"));
+    if (spellCheck.choice.affPath.empty()) {
+      reportMissing(spellCheck.choice.missing);
+      return false;
+    }
+    if (!spellCheck.dictionary.load(spellCheck.choice.affPath)) {
+      reportMissing(spellCheck.dictionary.failure());
+      return false;
+    }
+    readSysopWords();
+    acceptNames();
+    if (callerWords.read)
+      for (const std::string& word : callerWords.read()) accept(word);
+    // Another language standing in for the caller's is said once, and waits for a
+    // key: otherwise every word of the caller's own language would seem wrong.
+    if (!spellCheck.choice.insteadOf.empty()) {
+      status.messageBusy = true;  // the row is the notice's: no time or insert field
+      showMessageAndWait(spellingStartText(spellCheck.choice));
     }
   }
   return spellCheck.dictionary.loaded();
@@ -80,9 +116,11 @@ bool known(std::string_view word) {
 
 bool quoted(std::string_view line) { return existingQuotePrefix(line) > 0; }
 
+// Ends with the dictionary's name: the start's row is soon the first question's.
 std::string changedText(int changed) {
-  if (changed == 0) return "Spelling checked, no word changed";
-  return "Spelling checked, " + std::to_string(changed) + (changed == 1 ? " word changed" : " words changed");
+  const std::string with = " (" + spellCheck.choice.name + ")";
+  if (changed == 0) return "Spelling checked, no word changed" + with;
+  return "Spelling checked, " + std::to_string(changed) + (changed == 1 ? " word changed" : " words changed") + with;
 }
 
 enum class Answer { replace, ignore, add, edit, stop };
@@ -179,6 +217,11 @@ bool nextWordToCheck(std::string_view line, std::int32_t from, std::int32_t& col
   return false;
 }
 
+std::string spellingStartText(const DictionaryChoice& choice) {
+  if (choice.insteadOf.empty()) return SPELLING_WITH + choice.name;
+  return "No " + choice.insteadOf + " dictionary: checking with " + choice.name + ", press a key";
+}
+
 std::string spellingQuestion(const std::vector<std::string>& suggestions, std::size_t width, std::size_t& shown) {
   std::string offer;
   shown = 0;
@@ -197,6 +240,9 @@ void spellCheckCommand(const CallerWordList& callerWords) {
     showBusyMessageAndPass(SPELLING_NOT_AVAILABLE);
     return;
   }
+  // Seen while a long message is read through to its first unknown word.
+  status.messageBusy = true;
+  showMessage(SPELLING_WITH + spellCheck.choice.name);
   const std::int32_t startLine = editor.currentLine;
   const std::int32_t startColumn = editor.currentColumn;
   std::int32_t line = startLine;
@@ -207,7 +253,7 @@ void spellCheckCommand(const CallerWordList& callerWords) {
          line <= std::min<std::int32_t>(lineCount(messageStore), MAX_LINES)) {
     const std::string text(peekText(messageStore, line));
     std::int32_t column = 0, length = 0;
-    if (quoted(text) || !nextWordToCheck(text, from, column, length)) {
+    if (quoted(text) || lineQuoted(line) || !nextWordToCheck(text, from, column, length)) {
       ++line;
       from = 1;
       continue;

@@ -13,6 +13,7 @@
 #include "platform/spelling_dictionary.h"
 
 constexpr char SPELLING_NOT_AVAILABLE[] = "Spelling is not available";
+constexpr char SPELLING_WITH[] = "Checking spelling with ";
 constexpr char SPELLING_CHOICES[] = "I ignore, A add, E edit, Esc stop";
 // The sysop's words, one a line, found where penlark's other files are.
 constexpr char SYSOP_WORD_LIST[] = "PENLARK.DIC";
@@ -28,6 +29,7 @@ struct CallerWordList {
 struct SpellCheckState {
   bool looked = false;  // the dictionary and the lists were looked for this session
   SpellingDictionary dictionary;
+  DictionaryChoice choice;
   // The words of the lists and those ignored, upper-cased: a list word counts in any case.
   std::set<std::string> accepted;
 };
@@ -38,6 +40,10 @@ extern SpellCheckState spellCheck;
 // ones too) and inner apostrophes; a word with digits, and a run of characters holding
 // "@", "/", "\" or "_" (an address, a path), is passed over.
 bool nextWordToCheck(std::string_view line, std::int32_t from, std::int32_t& column, std::int32_t& length);
+
+// What row 2 says as the check starts: the dictionary in use, and the language it stands
+// in for when the caller's is not installed.
+std::string spellingStartText(const DictionaryChoice& choice);
 
 // The row-2 offer: the suggestions numbered from 1, as many as fit in `width` columns
 // before the choices.

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "editor/message/bbs_message.h"
+#include "editor/message/line_store.h"
 #include "editor/tools/files_test_support.h"
 #include "platform/test_case_name.h"
 
@@ -62,6 +64,7 @@ TEST(SpellingQuestion, OffersAsManySuggestionsAsTheRowHolds) {
 struct Stop {
   std::string row2;
   int row, first, last;
+  std::string row25 = "";  // the sysop's notice
 };
 
 class WatchingCaller : public ScriptedCaller {
@@ -69,7 +72,7 @@ class WatchingCaller : public ScriptedCaller {
   std::vector<Stop> stops;
   long read(std::uint8_t* into, std::size_t room) override {
     long n = ScriptedCaller::read(into, room);
-    if (n > 0) stops.push_back({screenRow(2), screen.highlightRow, screen.highlightFirst, screen.highlightLast});
+    if (n > 0) stops.push_back({screenRow(2), screen.highlightRow, screen.highlightFirst, screen.highlightLast, status.sysopNotice});
     return n;
   }
 };
@@ -184,6 +187,16 @@ TEST_F(SpellCheckTest, QuotedLinesAndWordsWithDigitsAreLeftAlone) {
   EXPECT_EQ(message().back(), (std::pair<std::string, LineEnd>{"world", hard}));
 }
 
+TEST_F(SpellCheckTest, LinesTheQuoteWindowPutInAreLeftAloneWithoutAPrefix) {
+  setMessage({{"", hard}, {"helo", hard}, {"wrold", hard}});
+  ASSERT_TRUE(storeQuotedLine(String255("helo wrold"), 1, hard));
+  keys("iix");
+  spellCheckCommand({});
+  ASSERT_EQ(watcher.stops.size(), 3u);  // helo, wrold, the end's message
+  EXPECT_EQ(watcher.stops[0].row, TEXT_TOP_ROW + 1);
+  EXPECT_EQ(watcher.stops[1].row, TEXT_TOP_ROW + 2);
+}
+
 TEST_F(SpellCheckTest, TheCheckStartsAtTheWordUnderTheCursor) {
   setMessage({{"wrold helo", hard}, {"wrold", hard}});
   editor.currentColumn = 9;  // inside "helo"
@@ -222,6 +235,31 @@ TEST_F(SpellCheckTest, OnlyCodePageSuggestionsAndTheMessageStaysInTheCodePage) {
   EXPECT_EQ(message(), (MessageLines{{"caf\x82 coloux", hard}}));
 }
 
+TEST_F(SpellCheckTest, TheDictionaryInUseIsNamedAtTheStartAndTheEnd) {
+  setMessage({{"helo", hard}});
+  keys("ix");
+  spellCheckCommand({});
+  expectEndMessage("Spelling checked, no word changed (plktest)");
+  DictionaryChoice standIn;
+  standIn.name = "en_US";
+  EXPECT_EQ(spellingStartText(standIn), "Checking spelling with en_US");
+  standIn.insteadOf = "de_DE";
+  EXPECT_EQ(spellingStartText(standIn), "No de_DE dictionary: checking with en_US, press a key");
+}
+
+TEST_F(SpellCheckTest, TheBoardsTheCallersAndTheRecipientsNamesAreKnown) {
+  config.bbsName.assign("Blorp Hollow");
+  session.callerName.assign("Jane Zyxwv");
+  bbsMessage.to = "Qwerty Smithe";
+  bbsMessage.from = "Vrenk";
+  setMessage({{"Blorp Hollow, Zyxwv Qwerty Smithe Vrenk: helo", hard}});
+  keys("ix");
+  spellCheckCommand({});
+  bbsMessage = BbsMessage();
+  ASSERT_EQ(watcher.stops.size(), 2u);  // helo only
+  EXPECT_EQ(watcher.stops[0].first, 42);
+}
+
 TEST_F(SpellCheckTest, WithoutADictionaryTheRowSaysSoAndNothingChanges) {
   setenv("PLKDICT", "/nonexistent/none", 1);
   const MessageLines text{{"helo wrold", hard}};
@@ -232,6 +270,29 @@ TEST_F(SpellCheckTest, WithoutADictionaryTheRowSaysSoAndNothingChanges) {
   EXPECT_EQ(watcher.stops.size(), 1u);
   EXPECT_EQ(message(), text);
   EXPECT_EQ(editor.currentColumn, 1);
+}
+
+// The sysop, on row 25 and in PENLARK.ERR, is told what was looked for.
+TEST_F(SpellCheckTest, WhatIsMissingIsNamedForTheSysop) {
+  struct Case {
+    std::string setting, said;
+  };
+  for (const Case& c : {Case{"/nonexistent/none", "no dictionary /nonexistent/none.aff"},
+                        Case{"xx_NOWHERE", "no dictionary xx_NOWHERE installed"}}) {
+    spellCheck = SpellCheckState{};  // looked for again
+    std::filesystem::remove("PENLARK.ERR");
+    setenv("PLKDICT", c.setting.c_str(), 1);
+    watcher.stops.clear();
+    setMessage({{"helo", hard}});
+    keys("x");
+    spellCheckCommand({});
+    const std::string said = std::string(SPELLING_NOT_AVAILABLE) + ": " + c.said;
+    ASSERT_EQ(watcher.stops.size(), 1u);
+    EXPECT_EQ(watcher.stops[0].row2.substr(MESSAGE_COLUMN - 1, 26), std::string(SPELLING_NOT_AVAILABLE) + " ");
+    EXPECT_EQ(watcher.stops[0].row25, said);
+    EXPECT_EQ(TempDir::read("PENLARK.ERR"), "Penlark : " + said + "\r\n");
+    dropPendingCommand();
+  }
 }
 
 }  // namespace
