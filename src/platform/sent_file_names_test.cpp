@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace std::string_literals;
+
 namespace {
 
 // A Ymodem header block as a sender makes it: the name, NUL, the rest, padded.
@@ -56,26 +58,26 @@ TEST_P(SentNameTest, HeaderBlockArrivesWithItsLastNamePart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SentNameTest,
-    ::testing::Values(NameCase{"AbsolutePath", std::string("/tmp/x/offline.txt\0" "55 14000000000 100644", 39),
-                               std::string("offline.txt\0" "55 14000000000 100644", 32)},
-                      NameCase{"UpwardPath", std::string("../../etc/passwd\0" "9", 18), std::string("passwd\0" "9", 8)},
-                      NameCase{"DosPath", std::string("C:\\MSG\\TEXT.TXT\0", 16), std::string("TEXT.TXT\0", 9)},
-                      NameCase{"PlainNameKept", std::string("offline.txt\0" "55", 14), std::string("offline.txt\0" "55", 14)},
+    ::testing::Values(NameCase{"AbsolutePath", "/tmp/x/offline.txt\0" "55 14000000000 100644"s,
+                               "offline.txt\0" "55 14000000000 100644"s},
+                      NameCase{"UpwardPath", "../../etc/passwd\0" "9"s, "passwd\0" "9"s},
+                      NameCase{"DosPath", "C:\\MSG\\TEXT.TXT\0"s, "TEXT.TXT\0"s},
+                      NameCase{"PlainNameKept", "offline.txt\0" "55"s, "offline.txt\0" "55"s},
                       // A name ending in a slash has no last part: the receiver refuses it.
-                      NameCase{"NoLastPartKept", std::string("dir/\0", 5), std::string("dir/\0", 5)},
+                      NameCase{"NoLastPartKept", "dir/\0"s, "dir/\0"s},
                       NameCase{"EndOfBatch", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SentFileNames, LongHeaderBlock) {
-  const std::string sent = std::string("/a/b/long.txt\0" "1", 15);
-  EXPECT_EQ(headerBlock(std::string("long.txt\0" "1", 10), '\x02'), filtered(headerBlock(sent, '\x02')));
+  const std::string sent = "/a/b/long.txt\0" "1"s;
+  EXPECT_EQ(headerBlock("long.txt\0" "1"s, '\x02'), filtered(headerBlock(sent, '\x02')));
 }
 
 TEST(SentFileNames, WhatIsNoHeaderBlockPassesAsItCame) {
   // A data block holding the start of a header, and a header whose check is wrong.
-  std::string broken = headerBlock(std::string("/x/y\0", 5));
+  std::string broken = headerBlock("/x/y\0"s);
   broken.back() ^= 1;
-  for (const std::string& bytes : {std::string("\x01\x01\xfe" "abc\x01\x00\xff" "def", 13), broken,
+  for (const std::string& bytes : {"\x01\x01\xfe" "abc\x01\x00\xff" "def"s, broken,
                                    std::string("**\x18" "B0100000023be50\r\n\x11")}) {
     EXPECT_EQ(bytes, filtered(bytes));
     EXPECT_EQ(bytes, filtered(bytes, 1));
@@ -90,7 +92,7 @@ TEST(SentFileNames, AnIncompleteStartIsHeldOnlyAWhile) {
   releaseHeldBytes(filter, out, 1000 + HELD_BLOCK_MS - 1);
   EXPECT_EQ("ab", out);
   releaseHeldBytes(filter, out, 1000 + HELD_BLOCK_MS);
-  EXPECT_EQ(std::string("ab\x01\x00\xff" "cd", 7), out);
+  EXPECT_EQ("ab\x01\x00\xff" "cd"s, out);
 }
 
 }  // namespace
