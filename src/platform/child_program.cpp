@@ -38,6 +38,7 @@ struct KeysWhileLent {
 };
 
 bool watchSaysEnd() {
+  if (!watch) return false;
   std::string keys;
   const int keyboard = consoleState.inFd;
   struct pollfd p = {keyboard, POLLIN, 0};
@@ -78,6 +79,10 @@ struct BlockingWhileLent {
   }
 };
 
+// The caller's side gave up, or never began: the receiver would wait a minute and more
+// with the caller's keys.
+bool relayOrWatchSaysEnd() { return transferRelayVerdict() != TransferVerdict::goingOn || watchSaysEnd(); }
+
 }  // namespace
 
 void runChildProgram(std::string_view program, std::string_view arguments, ChildStdio stdio) {
@@ -101,11 +106,12 @@ void runChildProgram(std::string_view program, std::string_view arguments, Child
     io.input = io.output = relayed;
     io.relayWatch = transferRelayWatch;
     io.relayMove = transferRelayMove;
+    io.mustEnd = relayOrWatchSaysEnd;
   }
   const bool watched = stdio == ChildStdio::callerLink && watch;
   if (watched) {
     io.keyboard = consoleState.inFd;
-    io.mustEnd = watchSaysEnd;
+    if (!io.mustEnd) io.mustEnd = watchSaysEnd;
     io.keepTerminal = true;
     watchDecoder = KeyDecoder{};
     escapeSince = -1;

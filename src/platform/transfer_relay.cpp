@@ -10,7 +10,9 @@
 
 #include "platform/caller_line.h"
 #include "platform/host_env.h"
+#include "platform/sent_file_names.h"
 #include "platform/telnet_filter.h"
+#include "platform/transfer_watch.h"
 
 namespace {
 
@@ -22,12 +24,14 @@ struct Relay {
   int ours = -1;
   int theirs = -1;  // the program's end
   int lineIn = -1, lineOut = -1;
-  TelnetFilter* telnet = nullptr;  // the line's own, so its state goes on after the program
+  TelnetFilter* telnet = nullptr;  // the line's own, so its state goes on after the program; null off telnet
   int inFlags = -1, outFlags = -1;
   bool lineEnded = false;
   bool programEnded = false;
   bool ending = false;  // what the caller sends now is no longer the program's
   std::string toProgram, toLine;
+  TransferWatch watch;
+  SentNameFilter names;
 };
 Relay relay;
 
@@ -67,10 +71,21 @@ void fromLine() {
   std::size_t room = RELAY_BUFFER - relay.toProgram.size();
   ssize_t n = takeSome(relay.lineIn, buf, room < sizeof buf ? room : sizeof buf);
   if (n < 0) relay.lineEnded = true;
-  std::string reply;
-  for (ssize_t i = 0; i < n; ++i)
-    telnetReceive(*relay.telnet, static_cast<std::uint8_t>(buf[i]), relay.toProgram, reply);
-  relay.toLine += reply;
+  const long long now = monotonicMillis();
+  if (n <= 0) {
+    releaseHeldBytes(relay.names, relay.toProgram, now);
+    return;
+  }
+  std::string sent;
+  if (relay.telnet) {
+    std::string reply;
+    for (ssize_t i = 0; i < n; ++i) telnetReceive(*relay.telnet, static_cast<std::uint8_t>(buf[i]), sent, reply);
+    relay.toLine += reply;
+  } else {
+    sent.assign(buf, static_cast<std::size_t>(n));
+  }
+  transferWatchBytes(relay.watch, sent.data(), sent.size(), now);
+  filterSentBytes(relay.names, sent, relay.toProgram, now);
 }
 
 void fromProgram() {
@@ -80,8 +95,11 @@ void fromProgram() {
   if (n < 0) relay.programEnded = true;
   for (ssize_t i = 0; i < n; ++i) {
     std::uint8_t encoded[2];
-    relay.toLine.append(reinterpret_cast<char*>(encoded),
-                        static_cast<std::size_t>(telnetEncode(static_cast<std::uint8_t>(buf[i]), encoded)));
+    if (relay.telnet)
+      relay.toLine.append(reinterpret_cast<char*>(encoded),
+                          static_cast<std::size_t>(telnetEncode(static_cast<std::uint8_t>(buf[i]), encoded)));
+    else
+      relay.toLine.push_back(buf[i]);
   }
 }
 
@@ -100,11 +118,12 @@ int beginTransferRelay() {
   relay.theirs = pair[1];
   makeNonBlocking(relay.ours);
   relay.telnet = telnet;
+  startTransferWatch(relay.watch, monotonicMillis());
   relay.lineIn = lineInputDescriptor();
   relay.lineOut = lineOutputDescriptor();
   relay.inFlags = makeNonBlocking(relay.lineIn);
   if (relay.lineOut != relay.lineIn) relay.outFlags = makeNonBlocking(relay.lineOut);
-  telnet->binaryData = true;
+  if (telnet) telnet->binaryData = true;
   return relay.theirs;
 }
 
@@ -125,6 +144,10 @@ void transferRelayMove() {
   if (relay.programEnded) relay.toProgram.clear();
 }
 
+TransferVerdict transferRelayVerdict() {
+  return relay.ours < 0 ? TransferVerdict::goingOn : transferVerdict(relay.watch, monotonicMillis());
+}
+
 void endTransferRelay() {
   if (relay.ours < 0) return;
   // Once the program's end is closed, what it left is read to its end.
@@ -143,6 +166,6 @@ void endTransferRelay() {
   close(relay.ours);
   if (relay.inFlags != -1) fcntl(relay.lineIn, F_SETFL, relay.inFlags);
   if (relay.outFlags != -1) fcntl(relay.lineOut, F_SETFL, relay.outFlags);
-  relay.telnet->binaryData = false;
+  if (relay.telnet) relay.telnet->binaryData = false;
   relay = Relay{};
 }

@@ -1,10 +1,13 @@
 // A transfer program talks binary to the caller's own program, which on a telnet line
-// comes wrapped in telnet. The program then gets one end of a socket pair, and the
-// relay turns the line's bytes into the program's and back while the program runs,
-// without the charset. It never waits: every descriptor it touches is non-blocking and
+// comes wrapped in telnet. The program gets one end of a socket pair, and the relay
+// turns the line's bytes into the program's and back while the program runs, without
+// the charset. Going through the door, the caller's side is watched (a sender gone or never started, a cancel the receiver does not
+// heed end the program) and the names a Ymodem sender gives lose their path. It never waits: every descriptor it touches is non-blocking and
 // what one side does not take yet stays in a bounded buffer, while the other side is
 // no longer read.
 #pragma once
+
+#include "platform/transfer_watch.h"
 
 struct pollfd;
 
@@ -14,6 +17,8 @@ int beginTransferRelay();
 void transferRelayWatch(struct pollfd fds[3]);
 // Passes on what it can without waiting.
 void transferRelayMove();
+// Whether the caller's side says the program should end now.
+TransferVerdict transferRelayVerdict();
 // The program has ended: what it left goes to the caller for at most a short while
 // (not at all once the caller has gone), and the pair is closed.
 void endTransferRelay();

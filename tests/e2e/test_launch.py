@@ -558,6 +558,24 @@ class EndedWithTheCall(LaunchTest):
         door.caller.hang_up()
         self.assert_ended(door, 1)
 
+    def test_a_receiver_that_hears_no_sender_or_a_cancel_gives_the_editor_back(self):
+        # A receiver that would wait an hour: the door ends it once the caller's side
+        # is silent (typing is no sender) or has cancelled, and the keys after count.
+        for name, send, within in (("no sender, keys typed", b"abc", 16), ("cancel", b"\x18" * 10 + b"\x08" * 10, 4)):
+            with self.subTest(name):
+                door = self.transfer(DEAF, telnet=True)
+                door.caller.send(send)
+                door.caller_sees(HELP_PROMPT, timeout=within)
+                door.type(b"after")
+                door.caller_sees("after")
+                self.assertEqual(0, self.save(door))
+
+    def save(self, door):
+        door.type(b"\x0bs", settle=False)
+        code = door.exit_code()
+        self.assertEqual(b"after \r\n \r\n", door.node.read("MSGTMP"))
+        return code
+
     def test_a_helper_that_left_the_session_goes_with_the_hang_up(self):
         door = self.transfer(HELPER)
         self.assertTrue(plk.wait_until(lambda: find_process(b"sleep\x00" + HELPER_SLEEP + b"\x00")))

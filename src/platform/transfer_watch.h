@@ -1,0 +1,28 @@
+// What the caller's side of a transfer has shown the door: whether a sender is there
+// at all, and whether it gave up. A receiver cannot be trusted to notice either soon
+// (lrzsz's wait a minute and more for a sender that has gone, whatever their timeouts
+// say on a socket), and until it ends the caller's keys are the receiver's.
+#pragma once
+
+#include <cstddef>
+
+// Nothing heard of the sender for this long ends the transfer: before the sender has
+// started, typing does not count; once it has, any byte does.
+constexpr long long SENDER_SILENCE_MS = 10000;
+// After a cancel (two CAN or more, then nothing but CAN and BS), what the receiver is
+// given to end on its own.
+constexpr long long CANCEL_GRACE_MS = 500;
+
+struct TransferWatch {
+  long long lastHeardMs = 0;
+  bool senderHeard = false;
+  int cancelRun = 0;         // CAN bytes in a row
+  long long cancelMs = -1;   // when the cancel was complete, -1 for none
+};
+
+enum class TransferVerdict : unsigned char { goingOn, senderSilent, cancelled };
+
+void startTransferWatch(TransferWatch& watch, long long nowMs);
+// The caller's bytes as they come, before anything changes them for the receiver.
+void transferWatchBytes(TransferWatch& watch, const char* bytes, std::size_t count, long long nowMs);
+TransferVerdict transferVerdict(const TransferWatch& watch, long long nowMs);

@@ -1,0 +1,54 @@
+#include "platform/transfer_watch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Step {
+  long long atMs;
+  std::string bytes;
+};
+
+struct WatchCase {
+  const char* name;
+  std::vector<Step> steps;
+  long long askAtMs;
+  TransferVerdict expected;
+};
+
+class TransferWatchTest : public ::testing::TestWithParam<WatchCase> {};
+
+TEST_P(TransferWatchTest, Verdict) {
+  const WatchCase& c = GetParam();
+  TransferWatch watch;
+  startTransferWatch(watch, 0);
+  for (const Step& s : c.steps) transferWatchBytes(watch, s.bytes.data(), s.bytes.size(), s.atMs);
+  EXPECT_EQ(c.expected, transferVerdict(watch, c.askAtMs));
+}
+
+const std::string ZRQINIT = "rz\r**\x18" "B00000000000000\r\n\x11";
+const std::string CANCEL = std::string(10, '\x18') + std::string(10, '\b');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TransferWatchTest,
+    ::testing::Values(
+        WatchCase{"NothingYet", {}, 9999, TransferVerdict::goingOn},
+        WatchCase{"NothingForTenSeconds", {}, 10000, TransferVerdict::senderSilent},
+        // A caller who never started a sender and types meanwhile is no sender.
+        WatchCase{"TypingIsNoSender", {{3000, "abc\r"}, {9000, "\x1a" "def"}}, 10000, TransferVerdict::senderSilent},
+        WatchCase{"SenderStartedThenGone", {{2000, ZRQINIT}}, 11999, TransferVerdict::goingOn},
+        WatchCase{"SenderGoneTenSeconds", {{2000, ZRQINIT}}, 12000, TransferVerdict::senderSilent},
+        // Once the sender is there, its data counts however plain it looks.
+        WatchCase{"PlainDataOfASender", {{2000, "\x01\x01\xfe"}, {11000, "text text"}}, 20000, TransferVerdict::goingOn},
+        WatchCase{"CancelWithinGrace", {{1000, CANCEL}}, 1000 + CANCEL_GRACE_MS - 1, TransferVerdict::goingOn},
+        WatchCase{"CancelAfterGrace", {{1000, CANCEL}}, 1000 + CANCEL_GRACE_MS, TransferVerdict::cancelled},
+        WatchCase{"CancelInPieces", {{1000, "\x18"}, {1100, "\x18\x18\b"}, {1200, "\b"}}, 1600, TransferVerdict::cancelled},
+        // Xmodem data goes as it is: CANs in a block followed by more of it are data.
+        WatchCase{"CanInsideData", {{1000, "\x01\x01\xfe\x18\x18\x18" "after"}}, 2000, TransferVerdict::goingOn},
+        WatchCase{"OneCanIsNoCancel", {{1000, "\x18"}}, 2000, TransferVerdict::goingOn}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
