@@ -1,5 +1,7 @@
 #include "platform/transfer_watch.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr unsigned char SOH = 0x01, STX = 0x02, EOT = 0x04, BS = 0x08, CAN = 0x18;
@@ -32,8 +34,12 @@ void transferWatchBytes(TransferWatch& watch, const char* bytes, std::size_t cou
   }
 }
 
+void transferWatchReceiver(TransferWatch& watch, long long nowMs) { watch.receiverAskedMs = nowMs; }
+
 TransferVerdict transferVerdict(const TransferWatch& watch, long long nowMs) {
   if (watch.cancelMs >= 0 && nowMs - watch.cancelMs >= CANCEL_GRACE_MS) return TransferVerdict::cancelled;
-  if (nowMs - watch.lastHeardMs >= SENDER_SILENCE_MS) return TransferVerdict::senderSilent;
-  return TransferVerdict::goingOn;
+  const long long limit = watch.lastHeardMs + SENDER_SILENCE_MS;
+  const long long asked = std::max(limit, watch.receiverAskedMs);
+  const long long end = std::min(asked + SENDER_ANSWER_MS, limit + 2 * SENDER_ANSWER_MS);
+  return nowMs >= end ? TransferVerdict::senderSilent : TransferVerdict::goingOn;
 }
