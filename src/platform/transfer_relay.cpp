@@ -113,9 +113,9 @@ bool programWanted() { return !relay.programEnded && relay.toLine.size() + 2 <= 
 
 int beginTransferRelay() {
   TelnetFilter* telnet = lineTelnetFilter();
-  // A port given up to the program (which drives it itself) is left to it, but for
-  // telnet, which the program cannot speak.
-  if (lineInputDescriptor() < 0 || lineHungUp() || (!telnet && !lineIsOpen())) return -1;
+  // A port the door closed for the program (closeFossil) still reaches it only as its
+  // standard input and output, so it is relayed all the same.
+  if (lineInputDescriptor() < 0 || lineHungUp()) return -1;
   int pair[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
   relay = Relay{};

@@ -5,8 +5,7 @@
 // cancel the receiver does not heed end the program) and the names a Ymodem sender
 // gives lose their path. It never waits: every descriptor it touches is non-blocking
 // and what one side does not take yet stays in a bounded buffer, while the other side
-// is no longer read. A port the door has given up (closed for the program to drive
-// itself) is the program's alone, but on a telnet line.
+// is no longer read.
 #pragma once
 
 #include "platform/transfer_watch.h"

@@ -38,30 +38,39 @@ TEST_P(TransferWatchTest, Verdict) {
 const std::string ZRQINIT = "rz\r**\x18" "B00000000000000\r\n\x11";
 constexpr long long LIMIT = SENDER_SILENCE_MS;
 constexpr long long ANSWER = SENDER_ANSWER_MS;
+constexpr long long ASKS = RECEIVER_ASKS_MS;
 const Step ASKED_AT_START{100, "C", true};
-// An Xmodem receiver asking again just after the silence reached its limit.
-const Step ASKED_AGAIN{LIMIT + 100, "C", true};
+// An Xmodem receiver asking again after the silence reached its limit, as lrzsz's rx
+// does 14 s after its first question.
+const Step ASKED_AGAIN{14000, "C", true};
 const std::string CANCEL = std::string(10, '\x18') + std::string(10, '\b');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TransferWatchTest,
     ::testing::Values(
         WatchCase{"NothingYet", {}, LIMIT - 1, TransferVerdict::goingOn},
-        WatchCase{"SilentUpToTheAnswerTime", {}, LIMIT + ANSWER - 1, TransferVerdict::goingOn},
-        WatchCase{"SilentTenSecondsAndTheAnswerTime", {}, LIMIT + ANSWER, TransferVerdict::senderSilent},
+        // The receiver may still ask again.
+        WatchCase{"SilentWhileTheReceiverMayAsk", {}, LIMIT + ASKS - 1, TransferVerdict::goingOn},
+        WatchCase{"SilentAndNotAskedAgain", {}, LIMIT + ASKS, TransferVerdict::senderSilent},
         // A caller who never started a sender and types meanwhile is no sender.
-        WatchCase{"TypingIsNoSender", {{3000, "abc\r"}, {9000, "\x1a" "def"}}, LIMIT + ANSWER, TransferVerdict::senderSilent},
+        WatchCase{"TypingIsNoSender", {{3000, "abc\r"}, {9000, "\x1a" "def"}}, LIMIT + ASKS, TransferVerdict::senderSilent},
         // The receiver's first question, long unanswered, gives the sender no more time.
-        WatchCase{"AskedLongAgo", {ASKED_AT_START}, LIMIT + ANSWER, TransferVerdict::senderSilent},
-        // Asked again once the silence reached its limit: the sender has the answer time
-        // from then, and what it answers goes on.
-        WatchCase{"AskedAgainAwaitsAnswer", {ASKED_AT_START, ASKED_AGAIN}, LIMIT + 100 + ANSWER - 1, TransferVerdict::goingOn},
-        WatchCase{"AskedAgainUnanswered", {ASKED_AT_START, ASKED_AGAIN}, LIMIT + 100 + ANSWER, TransferVerdict::senderSilent},
-        WatchCase{"AskedAgainAndAnswered", {ASKED_AT_START, ASKED_AGAIN, {LIMIT + 300, "\x01\x01\xfe"}}, LIMIT + 4000, TransferVerdict::goingOn},
-        // A receiver that keeps asking does not hold the end off for ever.
-        WatchCase{"AskingOnAndOn", {ASKED_AGAIN, {LIMIT + 1400, "C", true}, {LIMIT + 2900, "C", true}}, LIMIT + 2 * ANSWER, TransferVerdict::senderSilent},
-        WatchCase{"SenderStartedThenGone", {{2000, ZRQINIT}}, 2000 + LIMIT + ANSWER - 1, TransferVerdict::goingOn},
-        WatchCase{"SenderGoneTenSeconds", {{2000, ZRQINIT}}, 2000 + LIMIT + ANSWER, TransferVerdict::senderSilent},
+        WatchCase{"AskedLongAgo", {ASKED_AT_START}, LIMIT + ASKS, TransferVerdict::senderSilent},
+        // Asked again after the limit: the sender has the answer time from then, and what
+        // it answers goes on.
+        WatchCase{"AskedAgainAwaitsAnswer", {ASKED_AT_START, ASKED_AGAIN}, 14000 + ANSWER - 1, TransferVerdict::goingOn},
+        WatchCase{"AskedAgainUnanswered", {ASKED_AT_START, ASKED_AGAIN}, 14000 + ANSWER, TransferVerdict::senderSilent},
+        WatchCase{"AskedAgainAndAnswered", {ASKED_AT_START, ASKED_AGAIN, {14300, "\x01\x01\xfe"}}, 20000, TransferVerdict::goingOn},
+        // A Zmodem receiver asking just at the limit: its question is the one that counts.
+        WatchCase{"AskedAtTheLimit", {{LIMIT + 50, "*", true}}, LIMIT + 50 + ANSWER, TransferVerdict::senderSilent},
+        // A receiver that keeps asking does not hold the end off: its first question counts.
+        WatchCase{"AskingOnAndOn", {{LIMIT, "C", true}, {LIMIT + 1000, "C", true}, {LIMIT + 2000, "C", true}},
+                  LIMIT + ANSWER, TransferVerdict::senderSilent},
+        WatchCase{"SenderStartedThenGone", {{2000, ZRQINIT}}, 2000 + LIMIT + ASKS - 1, TransferVerdict::goingOn},
+        WatchCase{"SenderGoneTenSeconds", {{2000, ZRQINIT}}, 2000 + LIMIT + ASKS, TransferVerdict::senderSilent},
+        // A question the sender answered is no question left open.
+        WatchCase{"AnsweredQuestionIsNoneOpen", {{LIMIT - 500, "C", true}, {LIMIT - 200, "\x01\x01\xfe"}},
+                  LIMIT + ANSWER, TransferVerdict::goingOn},
         // Once the sender is there, its data counts however plain it looks.
         WatchCase{"PlainDataOfASender", {{2000, "\x01\x01\xfe"}, {11000, "text text"}}, 20000, TransferVerdict::goingOn},
         WatchCase{"CancelWithinGrace", {{1000, CANCEL}}, 1000 + CANCEL_GRACE_MS - 1, TransferVerdict::goingOn},
