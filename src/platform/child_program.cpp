@@ -107,6 +107,8 @@ void runChildProgram(std::string_view program, std::string_view arguments, Child
     io.relayWatch = transferRelayWatch;
     io.relayMove = transferRelayMove;
     io.mustEnd = relayOrWatchSaysEnd;
+    // The door reads the line meanwhile: a line that is its terminal stays its own.
+    io.keepTerminal = true;
   }
   const bool watched = stdio == ChildStdio::callerLink && watch;
   if (watched) {

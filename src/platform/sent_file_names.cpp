@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr char SOH = 0x01, STX = 0x02;
+constexpr char SOH = 0x01, STX = 0x02, EOT = 0x04;
 constexpr std::size_t HEADER = 3, CHECK = 2;
 
 std::size_t dataSize(char start) { return start == STX ? 1024 : 128; }
@@ -58,6 +58,15 @@ void filterSentBytes(SentNameFilter& filter, std::string_view bytes, std::string
   s.append(bytes);
   std::size_t from = 0;
   while (from < s.size()) {
+    // Within a file only data blocks come (an Xmodem block number that wraps to 0 is
+    // none of a header): nothing is held, so the last byte of a block never waits. The
+    // sender's end of file, alone as it waits for the answer, ends it.
+    if (filter.inFile) {
+      out.append(s, from);
+      from = s.size();
+      if (s.back() == EOT) filter.inFile = false;
+      break;
+    }
     const std::size_t start = s.find_first_of(std::string_view("\x01\x02", 2), from);
     if (start == std::string::npos) {
       out.append(s, from);
@@ -67,6 +76,11 @@ void filterSentBytes(SentNameFilter& filter, std::string_view bytes, std::string
     out.append(s, from, start - from);
     std::string_view rest(s.data() + start, s.size() - start);
     if (!mayStartHeader(rest.substr(0, HEADER))) {
+      if (rest.size() >= HEADER && static_cast<unsigned char>(rest[2]) == (~static_cast<unsigned char>(rest[1]) & 0xFF)) {
+        filter.inFile = true;  // a data block, numbered and with its complement
+        from = start;
+        continue;
+      }
       out.push_back(s[start]);
       from = start + 1;
       continue;

@@ -13,6 +13,7 @@
 struct SentNameFilter {
   std::string held;      // the start of what may be a header block, until it is whole
   long long heldSinceMs = -1;
+  bool inFile = false;  // data blocks have come since the last header or end of file
 };
 
 // Bytes from the caller; what may go on to the receiver is appended to out.

@@ -84,6 +84,38 @@ TEST(SentFileNames, WhatIsNoHeaderBlockPassesAsItCame) {
   }
 }
 
+// An Xmodem or Ymodem data block: its number, the complement, 128 bytes, a checksum.
+std::string dataBlock(unsigned char number, char fill, char check) {
+  std::string block{'\x01', static_cast<char>(number), static_cast<char>(~number & 0xFF)};
+  block.append(128, fill);
+  block.push_back(check);
+  return block;
+}
+
+TEST(SentFileNames, WithinAFileNothingIsHeld) {
+  // A block whose checksum is SOH, the last byte the sender sends before it waits for
+  // the answer, and block 256 numbered 0 as a header is: each passes at once.
+  SentNameFilter filter;
+  std::string out;
+  const std::string first = dataBlock(1, 'a', 'x');
+  const std::string endsInSoh = dataBlock(17, 'b', '\x01');
+  const std::string wrapped = dataBlock(0, 'c', 'y');
+  for (const std::string& bytes : {first, endsInSoh, wrapped}) filterSentBytes(filter, bytes, out, 0);
+  EXPECT_EQ(first + endsInSoh + wrapped, out);
+}
+
+TEST(SentFileNames, TheNextFileOfABatchHasItsNameCut) {
+  // Ymodem: a header, a data block, the end of file, then the next file's header.
+  const std::string sent = headerBlock("one.txt\0"s) + dataBlock(1, 'a', 'x') + "\x04" +
+                           headerBlock("/abs/two.txt\0" "9"s);
+  SentNameFilter filter;
+  std::string out;
+  const std::size_t eot = sent.find('\x04', 133 + 132);
+  filterSentBytes(filter, std::string_view(sent).substr(0, eot + 1), out, 0);
+  filterSentBytes(filter, std::string_view(sent).substr(eot + 1), out, 0);
+  EXPECT_EQ(sent.substr(0, eot + 1) + headerBlock("two.txt\0" "9"s), out);
+}
+
 TEST(SentFileNames, AnIncompleteStartIsHeldOnlyAWhile) {
   SentNameFilter filter;
   std::string out;

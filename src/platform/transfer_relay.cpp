@@ -92,7 +92,10 @@ void fromProgram() {
   char buf[4096];
   std::size_t room = (RELAY_BUFFER - relay.toLine.size()) / 2;  // a byte may go out doubled
   ssize_t n = takeSome(relay.ours, buf, room < sizeof buf ? room : sizeof buf);
-  if (n < 0) relay.programEnded = true;
+  // Once the program has ended, what it wrote is all there: a helper it left behind
+  // may hold its end open, and is not waited for.
+  if (n < 0 || (n == 0 && relay.ending)) relay.programEnded = true;
+  if (n > 0) transferWatchReceiver(relay.watch, monotonicMillis());
   for (ssize_t i = 0; i < n; ++i) {
     std::uint8_t encoded[2];
     if (relay.telnet)
@@ -110,7 +113,9 @@ bool programWanted() { return !relay.programEnded && relay.toLine.size() + 2 <= 
 
 int beginTransferRelay() {
   TelnetFilter* telnet = lineTelnetFilter();
-  if (!telnet || lineInputDescriptor() < 0 || lineHungUp()) return -1;
+  // A port the door closed for the program (closeFossil) still reaches it only as its
+  // standard input and output, so it is relayed all the same.
+  if (lineInputDescriptor() < 0 || lineHungUp()) return -1;
   int pair[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
   relay = Relay{};
@@ -150,18 +155,19 @@ TransferVerdict transferRelayVerdict() {
 
 void endTransferRelay() {
   if (relay.ours < 0) return;
-  // Once the program's end is closed, what it left is read to its end.
+  // What the program left goes on to the caller.
   close(relay.theirs);
   relay.theirs = -1;
   relay.ending = true;
   const long long giveUp = monotonicMillis() + END_DRAIN_MS;
-  while (!relay.lineEnded && !lineHungUp() && !(relay.programEnded && relay.toLine.empty())) {
+  for (;;) {
+    transferRelayMove();
+    if (relay.lineEnded || lineHungUp() || (relay.programEnded && relay.toLine.empty())) break;
     long long left = giveUp - monotonicMillis();
     if (left <= 0) break;
     struct pollfd fds[3];
     transferRelayWatch(fds);
     poll(fds, 3, static_cast<int>(left));
-    transferRelayMove();
   }
   close(relay.ours);
   if (relay.inFlags != -1) fcntl(relay.lineIn, F_SETFL, relay.inFlags);

@@ -1,10 +1,11 @@
-// A transfer program talks binary to the caller's own program, which on a telnet line
-// comes wrapped in telnet. The program gets one end of a socket pair, and the relay
-// turns the line's bytes into the program's and back while the program runs, without
-// the charset. Going through the door, the caller's side is watched (a sender gone or never started, a cancel the receiver does not
-// heed end the program) and the names a Ymodem sender gives lose their path. It never waits: every descriptor it touches is non-blocking and
-// what one side does not take yet stays in a bounded buffer, while the other side is
-// no longer read.
+// A transfer program talks binary to the caller's own program through the door: it
+// gets one end of a socket pair, and the relay moves the line's bytes to it and back
+// while it runs (on a telnet line unwrapped from telnet and wrapped again), without the
+// charset. On the way the caller's side is watched (a sender gone or never started, a
+// cancel the receiver does not heed end the program) and the names a Ymodem sender
+// gives lose their path. It never waits: every descriptor it touches is non-blocking
+// and what one side does not take yet stays in a bounded buffer, while the other side
+// is no longer read.
 #pragma once
 
 #include "platform/transfer_watch.h"

@@ -1,5 +1,7 @@
 #include "platform/transfer_watch.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr unsigned char SOH = 0x01, STX = 0x02, EOT = 0x04, BS = 0x08, CAN = 0x18;
@@ -20,7 +22,10 @@ void transferWatchBytes(TransferWatch& watch, const char* bytes, std::size_t cou
   for (std::size_t i = 0; i < count; ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (fromSender(b)) watch.senderHeard = true;
-    if (watch.senderHeard) watch.lastHeardMs = nowMs;
+    if (watch.senderHeard) {
+      watch.lastHeardMs = nowMs;
+      watch.askedAtLimitMs = -1;  // answered
+    }
     if (b == CAN) {
       if (++watch.cancelRun >= CANCEL_RUN && watch.cancelMs < 0) watch.cancelMs = nowMs;
     } else if (b != BS || watch.cancelMs < 0) {
@@ -32,8 +37,15 @@ void transferWatchBytes(TransferWatch& watch, const char* bytes, std::size_t cou
   }
 }
 
+void transferWatchReceiver(TransferWatch& watch, long long nowMs) {
+  if (watch.askedAtLimitMs < 0 && nowMs >= watch.lastHeardMs + SENDER_SILENCE_MS - SENDER_ANSWER_MS)
+    watch.askedAtLimitMs = nowMs;
+}
+
 TransferVerdict transferVerdict(const TransferWatch& watch, long long nowMs) {
   if (watch.cancelMs >= 0 && nowMs - watch.cancelMs >= CANCEL_GRACE_MS) return TransferVerdict::cancelled;
-  if (nowMs - watch.lastHeardMs >= SENDER_SILENCE_MS) return TransferVerdict::senderSilent;
-  return TransferVerdict::goingOn;
+  const long long limit = watch.lastHeardMs + SENDER_SILENCE_MS;
+  const long long end = watch.askedAtLimitMs >= 0 ? std::max(limit, watch.askedAtLimitMs + SENDER_ANSWER_MS)
+                                                  : limit + RECEIVER_ASKS_MS;
+  return nowMs >= end ? TransferVerdict::senderSilent : TransferVerdict::goingOn;
 }

@@ -4,6 +4,7 @@ side and the shipped receive helper on the door's, and all of them with the heap
 swapped out to a drive."""
 
 import fcntl
+import itertools
 import os
 import re
 import socket
@@ -290,13 +291,13 @@ class Uploads(LaunchTest):
         plk.child_pid(door.penlark_pid())
         door.settle(0.2)
 
-    def upload_after_question(self, door, letter, program, name, **pacing):
+    def upload_after_question(self, door, letter, program, *args, **pacing):
         """^K and the protocol's letter, Enter at the question, then the caller's
-        program sends the file; the sender, ended."""
+        program sends the file (args: its options and name); the sender, ended."""
         door.type(b"\x0b" + letter.encode())
         door.caller_sees("<Enter> - start %smodem Upload" % letter)
         self.start_receiver(door)
-        proc = self.sender(door, program, name, **pacing)
+        proc = self.sender(door, program, *args, **pacing)
         proc.wait(timeout=60)
         proc.relay.join()
         return proc
@@ -332,6 +333,55 @@ class Uploads(LaunchTest):
                     self.assertEqual(0, proc.wait(timeout=60))
                     proc.relay.join()
                     self.check_inserted(door)
+
+    def receiver_gone(self, door, timeout):
+        """Waits until the door has no transfer program left."""
+        pid = door.penlark_pid()
+
+        def no_children():
+            try:
+                with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+                    return not f.read().split()
+            except OSError:
+                return False
+
+        self.assertTrue(plk.wait_until(no_children, timeout=timeout), "the receiver still runs")
+
+    def test_a_sender_gone_or_never_started_gives_the_editor_back(self):
+        # The caller's sz is started before the receiver is up and gives up at once
+        # (here on a file it cannot send: its start frame and a cancel), or the caller
+        # never starts one and types instead: on a socket and a pty line the receiver
+        # ends within a cancel's two seconds, or once the silence and the receiver's next
+        # question went unanswered, and the keys typed after it are the editor's.
+        for name, kind, within in (("sz quits at once", "socket", 8), ("no sender", "socket", 20),
+                                   ("no sender", "pty", 20)):
+            with self.subTest(name, line=kind):
+                node, door = self.upload_door(kind)
+                door.type("typed first\r")
+                door.type(b"\x0bz")
+                door.caller_sees("<Enter> - start Zmodem Upload")
+                door.type(b"\r", settle=False)
+                if name == "sz quits at once":
+                    proc = self.sender(door, "sz", "not-there.txt")
+                    self.assertNotEqual(0, proc.wait(timeout=10))
+                    proc.relay.join()
+                else:
+                    plk.child_pid(door.penlark_pid())
+                    door.caller.send(b"abc")
+                self.receiver_gone(door, within)
+                door.type(b"after")
+                door.caller_sees("after")
+                text = self.saved_message(door)
+                self.assertEqual(["typed first", "after"], [line.rstrip() for line in text.split("\r\n")][:2])
+                self.assertFalse(os.path.exists(node.file("PENLARK.DSZ")))
+
+    def test_ymodem_with_a_path_in_the_name(self):
+        # lrzsz's sb -f sends the file's whole name; the receiver takes it by its last part.
+        node, door = self.upload_door("socket")
+        door.type("typed first\r")
+        proc = self.upload_after_question(door, "Y", "sb", "-f", node.file("offline.txt"))
+        self.assertEqual(0, proc.returncode)
+        self.check_inserted(door)
 
     def test_zmodem_started_by_the_callers_terminal(self):
         node, door = self.upload_door("socket", swap=True)
@@ -561,9 +611,10 @@ class EndedWithTheCall(LaunchTest):
     def test_a_receiver_that_hears_no_sender_or_a_cancel_gives_the_editor_back(self):
         # A receiver that would wait an hour: the door ends it once the caller's side
         # is silent (typing is no sender) or has cancelled, and the keys after count.
-        for name, send, within in (("no sender, keys typed", b"abc", 16), ("cancel", b"\x18" * 10 + b"\x08" * 10, 4)):
-            with self.subTest(name):
-                door = self.transfer(DEAF, telnet=True)
+        for (name, send, within), telnet in itertools.product(
+                (("no sender, keys typed", b"abc", 20), ("cancel", b"\x18" * 10 + b"\x08" * 10, 4)), (True, False)):
+            with self.subTest(name, telnet=telnet):
+                door = self.transfer(DEAF, telnet=telnet)
                 door.caller.send(send)
                 door.caller_sees(HELP_PROMPT, timeout=within)
                 door.type(b"after")
