@@ -3,6 +3,9 @@ and the caller's transfer program talking to the door at a modem's pace."""
 
 import os
 import select
+import socket
+import subprocess
+import threading
 import time
 
 import plk
@@ -63,3 +66,19 @@ def pace(sender, line, chunk=256, gap=0.05, wire=None):
             except OSError:
                 pass
     sender.close()
+
+
+def upload_with_sz(test, node, door, lines):
+    """The caller's terminal sends `lines` lines of offline.txt with lrzsz's sz; the
+    door's receiver takes it, and the caller sees the last line in the message."""
+    node.write("offline.txt", "".join("Offline line %d of the upload.\r\n" % i for i in range(1, lines + 1)))
+    ours, theirs = socket.socketpair()
+    sender = subprocess.Popen(["sz", "-b", "offline.txt"], cwd=node.path, stdin=theirs,
+                              stdout=theirs, stderr=subprocess.DEVNULL)
+    theirs.close()
+    test.addCleanup(lambda: sender.poll() is None and sender.kill())
+    relay = threading.Thread(target=pace, args=(ours, door.caller.fd), daemon=True)
+    relay.start()
+    test.assertEqual(0, sender.wait(timeout=60))
+    relay.join()
+    door.caller_sees("Offline line %d of the upload." % lines, timeout=20)

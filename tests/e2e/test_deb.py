@@ -12,11 +12,9 @@ import glob
 import os
 import re
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
-import threading
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -140,19 +138,9 @@ class Installed(unittest.TestCase):
     def test_upload_runs_plkrecv_from_share_with_lrzsz(self):
         node = plk.Node(config=launch_support.config(strings={plk.PROGRAM_PATHS[2]: "plkrecv"}))
         self.addCleanup(node.cleanup)
-        node.write("offline.txt", "".join("Offline line %d of the upload.\r\n" % i for i in range(1, 4)))
         door = self.door(node)
         door.caller_sees("for Help")
-        ours, theirs = socket.socketpair()
-        sender = subprocess.Popen(["sz", "-b", "offline.txt"], cwd=node.path, stdin=theirs,
-                                  stdout=theirs, stderr=subprocess.DEVNULL)
-        theirs.close()
-        self.addCleanup(lambda: sender.poll() is None and sender.kill())
-        relay = threading.Thread(target=launch_support.pace, args=(ours, door.caller.fd), daemon=True)
-        relay.start()
-        self.assertEqual(0, sender.wait(timeout=60))
-        relay.join()
-        door.caller_sees("Offline line 3 of the upload.", timeout=20)
+        launch_support.upload_with_sz(self, node, door, 3)
 
     def test_example_units_verify(self):
         verify = shutil.which("systemd-analyze")

@@ -7,11 +7,9 @@ a later install leaves as the sysop made it."""
 
 import os
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
-import threading
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -126,21 +124,11 @@ class Install(unittest.TestCase):
     def test_installed_door_receives_an_upload_with_plkrecv_from_share(self):
         node = plk.Node(config=launch_support.config(strings={plk.PROGRAM_PATHS[2]: "plkrecv"}))
         self.addCleanup(node.cleanup)
-        node.write("offline.txt", "".join("Offline line %d of the upload.\r\n" % i for i in range(1, 6)))
         door = plk.Door(node, program=self.installed("bin", "penlark"))
         self.addCleanup(door.close)
         door.caller_sees("for Help")
         # The caller's terminal starts a Zmodem send; the door runs plkrecv for it.
-        ours, theirs = socket.socketpair()
-        sender = subprocess.Popen(["sz", "-b", "offline.txt"], cwd=node.path, stdin=theirs,
-                                  stdout=theirs, stderr=subprocess.DEVNULL)
-        theirs.close()
-        self.addCleanup(lambda: sender.poll() is None and sender.kill())
-        relay = threading.Thread(target=launch_support.pace, args=(ours, door.caller.fd), daemon=True)
-        relay.start()
-        self.assertEqual(0, sender.wait(timeout=60))
-        relay.join()
-        door.caller_sees("Offline line 5 of the upload.", timeout=20)
+        launch_support.upload_with_sz(self, node, door, 5)
 
 
 BBS_NAME = (14, 50)
